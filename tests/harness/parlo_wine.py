@@ -117,6 +117,19 @@ def _run(args, env, timeout):
         raise HarnessError("%s failed (%d): %s" % (" ".join(args), r.returncode, r.stderr.decode(errors="replace")[-2000:]))
 
 
+def _copy_prefix(src, dst):
+    """A session's prefix: hard links to the template's read-only bulk (the system DLLs), real
+    copies of everything Wine writes (the registry files and the users' folders)."""
+    subprocess.run(["cp", "-al", src, dst], check=True)
+    for name in os.listdir(dst):
+        if name.endswith(".reg"):
+            os.unlink(os.path.join(dst, name))
+            shutil.copy2(os.path.join(src, name), os.path.join(dst, name))
+    users = os.path.join(dst, "drive_c", "users")
+    shutil.rmtree(users)
+    subprocess.run(["cp", "-a", os.path.join(src, "drive_c", "users"), users], check=True)
+
+
 def to_windows_path(path):
     """Z: maps the Unix root in every prefix."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -229,7 +242,7 @@ class WineSession:
         self._xvfb = None
         self._wineserver = None
         try:
-            subprocess.run(["cp", "-a", "--reflink=auto", template_prefix(), self.prefix], check=True)
+            _copy_prefix(template_prefix(), self.prefix)
             if display:
                 self.display = display
             else:
