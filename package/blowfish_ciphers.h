@@ -1,0 +1,19 @@
+// The two Blowfish modes of the package protections. Both use the standard cipher; they differ in
+// mode and in how a block's bytes form its two 32-bit halves.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace parlo {
+
+// Value cipher: CBC with a zero IV, big-endian halves, keyed by the lowercase hex SHA-384 of the
+// built-in pass phrase plus one zero byte. Whole 8-byte blocks only; a partial tail is left alone.
+void ValueCipherEncrypt(std::span<std::uint8_t> data);
+void ValueCipherDecrypt(std::span<std::uint8_t> data);
+
+// Chunk cipher of encrypted movies: ECB, little-endian halves, keyed by `key` taken cyclically.
+void ChunkCipherEncrypt(std::string_view key, std::span<std::uint8_t> data);
+void ChunkCipherDecrypt(std::string_view key, std::span<std::uint8_t> data);
+
+}  // namespace parlo

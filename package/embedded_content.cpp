@@ -1,0 +1,52 @@
+#include "package/embedded_content.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace parlo {
+namespace {
+
+// zlib cannot expand data by more than about 1032:1; an unpacked length beyond that bound cannot
+// be reached, so the buffer never needs to be larger.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
+}  // namespace
+
+const Blob* FindEmbeddedFile(const ProjectPackage& package, std::u16string_view name) {
+  const auto& files = package.embeddedFiles();
+  const auto it = files.find(std::u16string(name));
+  return it == files.end() ? nullptr : &it->second;
+}
+
+std::optional<std::vector<std::uint8_t>> BlobContent(const Blob& blob) {
+  std::vector<std::uint8_t> bytes = blob.bytes;
+  UnscrambleBytes(bytes, ScrambleKind::kFile);
+  return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field, ScrambleKind kind) {
+  if (field.stored.empty() || field.unpackedLength <= 0) return std::nullopt;
+  std::vector<std::uint8_t> input = field.stored;
+  UnscrambleBytes(input, kind);
+  const std::uint64_t bound = kMaxInflateRatio * input.size() + 1024;
+  const auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(field.unpackedLength, bound));
+  std::vector<std::uint8_t> output(capacity);
+
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return std::nullopt;
+  zs.next_in = input.data();
+  zs.avail_in = static_cast<uInt>(input.size());
+  zs.next_out = output.data();
+  zs.avail_out = static_cast<uInt>(output.size());
+  const int status = inflate(&zs, Z_FINISH);
+  const std::size_t produced = zs.total_out;
+  inflateEnd(&zs);
+  // Anything but a complete stream within the buffer fails: corrupt or truncated bytes, or a
+  // stream that still had output when the u bytes were full.
+  if (status != Z_STREAM_END) return std::nullopt;
+  output.resize(produced);
+  return output;
+}
+
+}  // namespace parlo

@@ -1,0 +1,24 @@
+// Taking embedded content out of a package: embedded files by name, blob contents, and the
+// packed (scrambled, zlib-compressed) image fields.
+#pragma once
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "package/project_package.h"
+#include "package/scramble.h"
+
+namespace parlo {
+
+// The embedded file of exactly this name (case-sensitive), or null.
+const Blob* FindEmbeddedFile(const ProjectPackage& package, std::u16string_view name);
+
+// The blob's bytes with the file scramble removed (empty for an empty blob).
+std::optional<std::vector<std::uint8_t>> BlobContent(const Blob& blob);
+
+// The field's stored bytes unscrambled with `kind` (splash, icon, or movie for a mask bitmap)
+// and inflated. None when the field is empty, the bytes do not inflate, or they would inflate to
+// more than the field's unpacked length; a stream that ends sooner gives what it inflated to.
+std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field, ScrambleKind kind);
+
+}  // namespace parlo

@@ -1,0 +1,35 @@
+// Reads the package's primitive fields and child records from a FileStream. Every count and length
+// is checked against the bytes left in the file before anything is allocated.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "package/form_definition.h"
+#include "package/package_records.h"
+#include "support/file_stream.h"
+
+namespace parlo {
+
+class FieldReader {
+ public:
+  explicit FieldReader(FileStream& stream) : stream_(stream) {}
+
+  bool Int32(std::int32_t& out) { return stream_.ReadInt32(out); }
+  bool Flag(bool& out) { return stream_.ReadFlag(out); }
+  bool Text(std::u16string& out) { return stream_.ReadText(out, true); }
+  bool Bytes(std::vector<std::uint8_t>& out);
+  bool Packed(PackedBytes& out);
+  // An element count; negative counts are none. Fails when `count` elements of at least
+  // `minimumElementBytes` each cannot fit in the bytes left.
+  bool Count(std::size_t& count, std::size_t minimumElementBytes);
+
+  bool Blob(parlo::Blob& out);
+  bool Value(ProtectedValue& out);
+  bool Form(FormDefinition& out);
+
+ private:
+  FileStream& stream_;
+};
+
+}  // namespace parlo

@@ -1,0 +1,37 @@
+// A form definition's movie operations: reading and changing the version of a protected movie,
+// taking the plain movie out (scramble removed, or decrypted with the form's movie key), and
+// protecting a movie loaded from a file at run time.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "package/form_definition.h"
+
+namespace parlo {
+
+// With a movie key: the definition's movieVersion. Otherwise the unscrambled byte 3 of the movie
+// (0 for a movie shorter than 4 bytes).
+std::int32_t MovieVersion(const FormDefinition& form);
+// Without a movie key and with a movie of 4 bytes or more, makes byte 3 unscramble to `version`.
+void SetMovieVersion(FormDefinition& form, std::int32_t version);
+
+// The plain movie; none when the movie key cannot be read or an RSA chunk does not decrypt.
+std::optional<std::vector<std::uint8_t>> MovieBytes(const FormDefinition& form);
+// The preview and configuration movies with their scramble removed (never key-encrypted).
+std::optional<std::vector<std::uint8_t>> PreviewMovieBytes(const FormDefinition& form);
+std::optional<std::vector<std::uint8_t>> ConfigurationMovieBytes(const FormDefinition& form);
+
+// Writes MovieBytes to the path (created or emptied); true when every byte was written.
+bool WriteMovieFile(const FormDefinition& form, std::u16string_view path);
+// Replaces the movie with the file's bytes, scrambled like a stored movie without a key.
+bool LoadMovieFile(FormDefinition& form, std::u16string_view path);
+
+// Decrypts a movie encrypted with `scrambledKey` (PEM text under the key scramble): RSA-OAEP for
+// every 48th chunk of RSA-size bytes, the chunk cipher for the others, then base64.
+std::optional<std::vector<std::uint8_t>> DecryptMovie(std::span<const std::uint8_t> stored,
+                                                      std::span<const std::uint8_t> scrambledKey);
+
+}  // namespace parlo

@@ -1,0 +1,55 @@
+// FileStream: the one wrapper through which the runtime reads and writes files. A buffered stdio
+// stream opened by UTF-16 path; numbers are little-endian. Beside it, the whole-file operations.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parlo {
+
+class FileStream {
+ public:
+  FileStream() = default;
+  ~FileStream();
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  // mode is a stdio mode text; the runtime uses "rb" and "wb+".
+  bool Open(std::u16string_view path, const char* mode);
+  // Harmless when none is open; false when flushing pending writes failed.
+  bool Close();
+  bool IsOpen() const { return file_ != nullptr; }
+
+  std::size_t Read(void* buffer, std::size_t count);
+  std::size_t Write(const void* bytes, std::size_t count);
+  bool ReadByte(std::uint8_t& out);
+  bool ReadInt32(std::int32_t& out);
+  // True when 4 bytes were read; the flag is true exactly when the value is 1.
+  bool ReadFlag(bool& out);
+  // A text field: int32 count n, then n bytes (none when n <= 0), optionally unscrambled as a
+  // stored text, cut at the first zero byte, decoded from UTF-8. n <= 0 leaves `out` unchanged.
+  // A count larger than the bytes left fails before anything is allocated.
+  bool ReadText(std::u16string& out, bool unscramble);
+
+  // Bytes between the read position and the end of the file (as it was when opened).
+  std::uint64_t Remaining() const { return size_ > position_ ? size_ - position_ : 0; }
+  // Moves the read position right after the first occurrence of `pattern` from the current
+  // position on; false (position at the end) when there is none.
+  bool SkipPast(std::span<const std::uint8_t> pattern);
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::uint64_t size_ = 0;
+  std::uint64_t position_ = 0;
+};
+
+// Reads a whole file; none when it cannot be opened, sized or completely read.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::u16string_view path);
+// Creates or empties the file and writes all bytes; true only when every byte was written.
+bool WriteWholeFile(std::u16string_view path, std::span<const std::uint8_t> bytes);
+
+}  // namespace parlo
