@@ -1,0 +1,61 @@
+#include "bridge/command_thread_win.h"
+
+#include <cstdint>
+#include <cwchar>
+#include <string>
+
+namespace parlo {
+
+Win32CommandThread::Win32CommandThread(CommandBridge& bridge, DWORD stopWaitMs)
+    : bridge_(bridge), stopWaitMs_(stopWaitMs) {}
+
+Win32CommandThread::~Win32CommandThread() { Stop(); }
+
+std::wstring Win32CommandThread::QuitEventName(const CommandBridge& bridge) {
+  wchar_t name[256];
+  std::swprintf(name, 256, L"CommandThreadQuitEvent_%x_%d",
+                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&bridge)),
+                static_cast<int>(GetCurrentProcessId()));
+  return name;
+}
+
+bool Win32CommandThread::Start() {
+  if (thread_) return true;
+  quit_ = CreateEventW(nullptr, TRUE, FALSE, QuitEventName(bridge_).c_str());
+  if (!quit_) return false;
+  thread_ = CreateThread(nullptr, 0, &Body, this, 0, &threadId_);
+  if (!thread_) {
+    CloseHandle(quit_);
+    quit_ = nullptr;
+    threadId_ = 0;
+    return false;
+  }
+  return true;
+}
+
+void Win32CommandThread::Stop() {
+  if (quit_) SetEvent(quit_);
+  if (thread_) {
+    DWORD code = 0;
+    if (WaitForSingleObject(thread_, stopWaitMs_) != WAIT_OBJECT_0 && GetExitCodeThread(thread_, &code))
+      TerminateThread(thread_, 0);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+    threadId_ = 0;
+  }
+  if (quit_) {
+    CloseHandle(quit_);
+    quit_ = nullptr;
+  }
+}
+
+DWORD WINAPI Win32CommandThread::Body(void* self) {
+  auto& thread = *static_cast<Win32CommandThread*>(self);
+  for (;;) {
+    if (WaitForSingleObject(thread.quit_, 0) == WAIT_OBJECT_0) return 0;
+    thread.bridge_.PollModules();
+    Sleep(kPollIntervalMs);
+  }
+}
+
+}  // namespace parlo

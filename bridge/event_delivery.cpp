@@ -1,0 +1,56 @@
+#include "bridge/event_delivery.h"
+
+#include "bridge/bridge_text.h"
+#include "bridge/text_tools.h"
+
+namespace parlo {
+namespace {
+
+using bridge_text::kOutboundSeparator;
+
+std::u16string JoinedArguments(std::u16string_view argumentText, std::u16string_view separator) {
+  return TextTools::Join(TextTools::Split(argumentText, separator), kOutboundSeparator);
+}
+
+}  // namespace
+
+bool InvokeXml(PlayerOperations* player, std::u16string_view request) {
+  if (!player) return true;
+  std::u16string reply;
+  player->CallFunction(request, reply, kReplyCapacity);
+  return true;
+}
+
+bool SetCallVariable(PlayerOperations* player, std::u16string_view name, std::u16string_view joinedArguments) {
+  if (!player) return false;
+  std::u16string value(name);
+  value.append(kOutboundSeparator).append(joinedArguments);
+  return player->SetVariable(kCallVariable, value) >= 0;
+}
+
+bool SendEvent(const MovieTarget& target, std::u16string_view name, std::u16string_view argumentText,
+               std::u16string_view separator) {
+  const std::u16string joined = JoinedArguments(argumentText, separator);
+  if (target.eiReady && name != kDispatchEventName) {
+    std::u16string request = u"<invoke name=\"QOVAS3EVENTCALLBACK\"><arguments><string>";
+    request.append(name).append(kOutboundSeparator).append(joined).append(u"</string></arguments></invoke>");
+    return InvokeXml(target.player, request);
+  }
+  return SetCallVariable(target.player, name, joined);
+}
+
+void CallMovieFunction(const MovieTarget& target, std::u16string_view name, std::u16string_view argumentText,
+                       std::u16string_view separator) {
+  if (!target.eiReady) {
+    SetCallVariable(target.player, name, JoinedArguments(argumentText, separator));
+    return;
+  }
+  std::u16string request = u"<invoke name=\"";
+  request.append(name).append(u"\" returntype=\"xml\"><arguments>");
+  for (const auto& piece : TextTools::Split(argumentText, separator))
+    request.append(u"<string>").append(piece).append(u"</string>");
+  request.append(u"</arguments></invoke>");
+  InvokeXml(target.player, request);
+}
+
+}  // namespace parlo

@@ -1,0 +1,153 @@
+#include "bridge/command_thread_win.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "bridge/tests/fakes.h"
+
+namespace parlo {
+namespace {
+
+using namespace parlo::testing;
+
+// Counts polls from the command thread and notes the order modules were polled in.
+class PollCounter : public ScriptedModule {
+ public:
+  PollCounter(std::u16string_view n, std::vector<char16_t>* order = nullptr, std::mutex* lock = nullptr)
+      : ScriptedModule(n), order_(order), lock_(lock) {}
+  void Poll() override {
+    count.fetch_add(1);
+    threadId.store(GetCurrentThreadId());
+    if (order_) {
+      std::lock_guard<std::mutex> hold(*lock_);
+      order_->push_back(name[4]);
+    }
+  }
+  std::atomic<int> count{0};
+  std::atomic<DWORD> threadId{0};
+
+ private:
+  std::vector<char16_t>* order_;
+  std::mutex* lock_;
+};
+
+bool EventExists(const std::wstring& name) {
+  HANDLE h = OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
+  if (h) CloseHandle(h);
+  return h != nullptr;
+}
+
+class CommandThreadTest : public ::testing::Test {
+ protected:
+  RecordingDebug debug;
+  RecordingBoxes boxes;
+  CommandBridge bridge{debug, boxes};
+};
+
+TEST_F(CommandThreadTest, PollsEveryModuleInKeyOrderOnlyWhilePumpingAndStops) {
+  std::vector<char16_t> order;
+  std::mutex lock;
+  PollCounter beta{u"qov.B", &order, &lock}, alpha{u"qov.A", &order, &lock};
+  bridge.RegisterModule(u"qov.B", &beta);
+  bridge.RegisterModule(u"qov.A", &alpha);
+  Win32CommandThread thread(bridge);
+  bridge.SetThreadControl(&thread);
+
+  ASSERT_TRUE(bridge.StartCommandThread());
+  EXPECT_TRUE(thread.Running());
+  EXPECT_TRUE(EventExists(Win32CommandThread::QuitEventName(bridge)));
+  Sleep(200);
+  EXPECT_EQ(alpha.count.load(), 0);  // pump flag not yet set
+
+  bridge.SetPumpFlag(true);
+  const DWORD start = GetTickCount();
+  while (alpha.count.load() < 5 && GetTickCount() - start < 5000) Sleep(10);
+  EXPECT_GE(alpha.count.load(), 5);
+  EXPECT_NE(alpha.threadId.load(), GetCurrentThreadId());
+
+  const DWORD stopStart = GetTickCount();
+  bridge.StopCommandThread();
+  EXPECT_LT(GetTickCount() - stopStart, 1000u);  // the quit event ends the thread within a pass
+  EXPECT_FALSE(thread.Running());
+  EXPECT_FALSE(EventExists(Win32CommandThread::QuitEventName(bridge)));
+  const int afterStop = alpha.count.load();
+  Sleep(150);
+  EXPECT_EQ(alpha.count.load(), afterStop);
+
+  std::lock_guard<std::mutex> hold(lock);
+  ASSERT_GE(order.size(), 2u);
+  for (std::size_t i = 0; i + 1 < order.size(); i += 2) {
+    EXPECT_EQ(order[i], u'A');
+    EXPECT_EQ(order[i + 1], u'B');
+  }
+  bridge.SetThreadControl(nullptr);
+}
+
+TEST_F(CommandThreadTest, PollIntervalIsAboutFortyMilliseconds) {
+  PollCounter module{u"qov.A"};
+  bridge.RegisterModule(u"qov.A", &module);
+  bridge.SetPumpFlag(true);
+  Win32CommandThread thread(bridge);
+  ASSERT_TRUE(thread.Start());
+  Sleep(1000);
+  thread.Stop();
+  // 25 passes in a second at 40 ms; allow for a loaded machine but not for a busy loop.
+  EXPECT_GE(module.count.load(), 8);
+  EXPECT_LE(module.count.load(), 30);
+}
+
+TEST_F(CommandThreadTest, StoppingWhenNoneRunsAndStoppingTwiceDoNothing) {
+  Win32CommandThread thread(bridge);
+  thread.Stop();
+  EXPECT_FALSE(thread.Running());
+  ASSERT_TRUE(thread.Start());
+  EXPECT_TRUE(thread.Start());  // a second start keeps the one thread
+  thread.Stop();
+  thread.Stop();
+  EXPECT_FALSE(thread.Running());
+  ASSERT_TRUE(thread.Start());  // and it can run again
+  thread.Stop();
+}
+
+// Blocks inside Poll until released, like a module that hangs.
+class HangingModule : public ScriptedModule {
+ public:
+  HangingModule() : ScriptedModule(u"qov.Hang") {}
+  void Poll() override {
+    entered.store(true);
+    WaitForSingleObject(never, INFINITE);
+  }
+  HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<bool> entered{false};
+};
+
+TEST_F(CommandThreadTest, AThreadThatDoesNotEndInTimeIsTerminated) {
+  HangingModule hang;
+  bridge.RegisterModule(u"qov.Hang", &hang);
+  bridge.SetPumpFlag(true);
+  Win32CommandThread thread(bridge, 300);
+  ASSERT_TRUE(thread.Start());
+  const DWORD start = GetTickCount();
+  while (!hang.entered.load() && GetTickCount() - start < 5000) Sleep(10);
+  ASSERT_TRUE(hang.entered.load());
+  const DWORD id = thread.ThreadId();
+
+  const DWORD stopStart = GetTickCount();
+  thread.Stop();
+  const DWORD took = GetTickCount() - stopStart;
+  EXPECT_GE(took, 250u);
+  EXPECT_LT(took, 3000u);
+  EXPECT_FALSE(thread.Running());
+  HANDLE h = OpenThread(SYNCHRONIZE, FALSE, id);
+  if (h) {  // the id may still name the dead thread: it must be signalled (ended)
+    EXPECT_EQ(WaitForSingleObject(h, 1000), WAIT_OBJECT_0);
+    CloseHandle(h);
+  }
+  CloseHandle(hang.never);
+}
+
+}  // namespace
+}  // namespace parlo
