@@ -32,6 +32,16 @@ struct Entry {
   std::u16string_view name;
   bool bare;
   int rows;
+  bool geometry = false;  // starts with the rows of kGeometryRows
+};
+
+// The position and size rows every embedded-object class starts with.
+constexpr Row kGeometryRows[] = {
+    Row{u"id", u"integer", u"set", Value::kLiteral, u"-1"},
+    Row{u"width", u"integer", u"getset", Value::kLiteral, u"300"},
+    Row{u"height", u"integer", u"getset", Value::kLiteral, u"200"},
+    Row{u"x", u"integer", u"getset", Value::kLiteral, u"0"},
+    Row{u"y", u"integer", u"getset", Value::kLiteral, u"0"},
 };
 
 // Rows of every entry, in entry order; each entry takes its `rows` from here in turn.
@@ -39,11 +49,6 @@ constexpr Row kRows[] = {
     // 1
     Row{u"", u"string", u"ppsv", Value::kLiteral, u""},
     // 2
-    Row{u"id", u"integer", u"set", Value::kLiteral, u"-1"},
-    Row{u"width", u"integer", u"getset", Value::kLiteral, u"300"},
-    Row{u"height", u"integer", u"getset", Value::kLiteral, u"200"},
-    Row{u"x", u"integer", u"getset", Value::kLiteral, u"0"},
-    Row{u"y", u"integer", u"getset", Value::kLiteral, u"0"},
     Row{u"url", u"string", u"getset", Value::kLiteral, u"0"},
     Row{u"visible", u"boolean", u"getset", Value::kLiteral, u"true"},
     Row{u"source", u"string", u"getset", Value::kLiteral, u"0"},
@@ -52,18 +57,8 @@ constexpr Row kRows[] = {
     Row{u"favorites", u"array", u"get", Value::kLiteral, u"[]"},
     Row{u"userAgent", u"string", u"set", Value::kLiteral, u"0"},
     // 3
-    Row{u"id", u"integer", u"set", Value::kLiteral, u"-1"},
-    Row{u"width", u"integer", u"getset", Value::kLiteral, u"300"},
-    Row{u"height", u"integer", u"getset", Value::kLiteral, u"200"},
-    Row{u"x", u"integer", u"getset", Value::kLiteral, u"0"},
-    Row{u"y", u"integer", u"getset", Value::kLiteral, u"0"},
     Row{u"visible", u"boolean", u"getset", Value::kLiteral, u"true"},
     // 4
-    Row{u"id", u"integer", u"set", Value::kLiteral, u"-1"},
-    Row{u"width", u"integer", u"getset", Value::kLiteral, u"300"},
-    Row{u"height", u"integer", u"getset", Value::kLiteral, u"200"},
-    Row{u"x", u"integer", u"getset", Value::kLiteral, u"0"},
-    Row{u"y", u"integer", u"getset", Value::kLiteral, u"0"},
     Row{u"visible", u"boolean", u"getset", Value::kLiteral, u"true"},
     Row{u"duration", u"string", u"getset", Value::kLiteral, u"0"},
     Row{u"position", u"string", u"getset", Value::kLiteral, u"0"},
@@ -73,11 +68,6 @@ constexpr Row kRows[] = {
     Row{u"canSeek", u"boolean", u"getset", Value::kLiteral, u"false"},
     Row{u"canScan", u"boolean", u"getset", Value::kLiteral, u"false"},
     // 5
-    Row{u"id", u"integer", u"set", Value::kLiteral, u"-1"},
-    Row{u"width", u"integer", u"getset", Value::kLiteral, u"300"},
-    Row{u"height", u"integer", u"getset", Value::kLiteral, u"200"},
-    Row{u"x", u"integer", u"getset", Value::kLiteral, u"0"},
-    Row{u"y", u"integer", u"getset", Value::kLiteral, u"0"},
     Row{u"visible", u"boolean", u"getset", Value::kLiteral, u"0"},
     Row{u"duration", u"string", u"getset", Value::kLiteral, u"0"},
     Row{u"position", u"string", u"getset", Value::kLiteral, u"0"},
@@ -93,49 +83,24 @@ constexpr Row kRows[] = {
     Row{u"canSeek", u"boolean", u"getset", Value::kLiteral, u"false"},
     Row{u"canScan", u"boolean", u"getset", Value::kLiteral, u"false"},
     // 6
-    Row{u"id", u"integer", u"set", Value::kLiteral, u"-1"},
-    Row{u"width", u"integer", u"getset", Value::kLiteral, u"300"},
-    Row{u"height", u"integer", u"getset", Value::kLiteral, u"200"},
-    Row{u"x", u"integer", u"getset", Value::kLiteral, u"0"},
-    Row{u"y", u"integer", u"getset", Value::kLiteral, u"0"},
     Row{u"visible", u"boolean", u"getset", Value::kLiteral, u"0"},
     Row{u"duration", u"string", u"getset", Value::kLiteral, u"0"},
     Row{u"position", u"string", u"getset", Value::kLiteral, u"0"},
     Row{u"isInstalled", u"boolean", u"getset", Value::kLiteral, u"0"},
     // 7
-    Row{u"id", u"integer", u"set", Value::kLiteral, u"-1"},
-    Row{u"width", u"integer", u"getset", Value::kLiteral, u"300"},
-    Row{u"height", u"integer", u"getset", Value::kLiteral, u"200"},
-    Row{u"x", u"integer", u"getset", Value::kLiteral, u"0"},
-    Row{u"y", u"integer", u"getset", Value::kLiteral, u"0"},
     Row{u"visible", u"boolean", u"getset", Value::kLiteral, u"0"},
     Row{u"duration", u"string", u"getset", Value::kLiteral, u"0"},
     Row{u"position", u"string", u"getset", Value::kLiteral, u"0"},
     Row{u"isInstalled", u"boolean", u"getset", Value::kLiteral, u"0"},
     // 8
-    Row{u"id", u"integer", u"set", Value::kLiteral, u"-1"},
-    Row{u"width", u"integer", u"getset", Value::kLiteral, u"300"},
-    Row{u"height", u"integer", u"getset", Value::kLiteral, u"200"},
-    Row{u"x", u"integer", u"getset", Value::kLiteral, u"0"},
-    Row{u"y", u"integer", u"getset", Value::kLiteral, u"0"},
     Row{u"visible", u"boolean", u"getset", Value::kLiteral, u"0"},
     Row{u"bgcolor", u"string", u"getset", Value::kLiteral, u"0"},
     Row{u"currentFrame", u"string", u"getset", Value::kLiteral, u"0"},
     // 9
-    Row{u"id", u"integer", u"set", Value::kLiteral, u"-1"},
-    Row{u"width", u"integer", u"getset", Value::kLiteral, u"300"},
-    Row{u"height", u"integer", u"getset", Value::kLiteral, u"200"},
-    Row{u"x", u"integer", u"getset", Value::kLiteral, u"0"},
-    Row{u"y", u"integer", u"getset", Value::kLiteral, u"0"},
     Row{u"visible", u"boolean", u"getset", Value::kLiteral, u"0"},
     Row{u"scrollbars", u"string", u"getset", Value::kLiteral, u"0"},
     Row{u"toolbar", u"string", u"getset", Value::kLiteral, u"0"},
     // 10
-    Row{u"id", u"integer", u"set", Value::kLiteral, u"-1"},
-    Row{u"width", u"integer", u"getset", Value::kLiteral, u"300"},
-    Row{u"height", u"integer", u"getset", Value::kLiteral, u"200"},
-    Row{u"x", u"integer", u"getset", Value::kLiteral, u"0"},
-    Row{u"y", u"integer", u"getset", Value::kLiteral, u"0"},
     Row{u"visible", u"boolean", u"getset", Value::kLiteral, u"0"},
     Row{u"scrollbars", u"string", u"getset", Value::kLiteral, u"0"},
     Row{u"toolbar", u"string", u"getset", Value::kLiteral, u"0"},
@@ -314,15 +279,15 @@ constexpr Row kRows[] = {
 
 constexpr Entry kEntries[] = {
     Entry{u"GlobalVariables", false, 1},  // 1
-    Entry{u"@Browser", false, 12},  // 2
-    Entry{u"@ActiveX", false, 6},  // 3
-    Entry{u"@MediaPlayer6", false, 13},  // 4
-    Entry{u"@MediaPlayer", false, 19},  // 5
-    Entry{u"@QuickTime", false, 9},  // 6
-    Entry{u"@RealMedia", false, 9},  // 7
-    Entry{u"@Shockwave", false, 8},  // 8
-    Entry{u"@PDF7", false, 8},  // 9
-    Entry{u"@PDF", false, 8},  // 10
+    Entry{u"@Browser", false, 7, true},  // 2
+    Entry{u"@ActiveX", false, 1, true},  // 3
+    Entry{u"@MediaPlayer6", false, 8, true},  // 4
+    Entry{u"@MediaPlayer", false, 14, true},  // 5
+    Entry{u"@QuickTime", false, 4, true},  // 6
+    Entry{u"@RealMedia", false, 4, true},  // 7
+    Entry{u"@Shockwave", false, 3, true},  // 8
+    Entry{u"@PDF7", false, 3, true},  // 9
+    Entry{u"@PDF", false, 3, true},  // 10
     Entry{u"Application", false, 6},  // 11
     Entry{u"Application.Screensaver", false, 0},  // 12
     Entry{u"Application.Kiosk", false, 0},  // 13
@@ -421,6 +386,12 @@ struct Current {
   }
 };
 
+void AppendRow(std::u16string& doc, const Row& row, const Current& current, bool terminated) {
+  doc.append(row.name).append(kValueSeparator).append(row.type).append(kValueSeparator).append(row.access);
+  if (row.value != Value::kNone) doc.append(kValueSeparator).append(current.Of(row));
+  if (terminated) doc.append(kItemTerminator);
+}
+
 }  // namespace
 
 std::u16string SchemaDocument(const ModuleRegistry& modules, const SystemValues& values) {
@@ -442,12 +413,12 @@ std::u16string SchemaDocument(const ModuleRegistry& modules, const SystemValues&
     doc.append(entry.name);
     if (!entry.bare) {
       doc.append(kClassSeparator);
+      if (entry.geometry)
+        for (const Row& g : kGeometryRows) AppendRow(doc, g, current, true);
       const bool isApplication = entry.name == u"Application";
       for (int i = 0; i < entry.rows; ++i, ++row) {
-        doc.append(row->name).append(kValueSeparator).append(row->type).append(kValueSeparator).append(row->access);
-        if (row->value != Value::kNone) doc.append(kValueSeparator).append(current.Of(*row));
         // Movies parse "Application" with its last row unterminated; keep it that way.
-        if (!(isApplication && i + 1 == entry.rows)) doc.append(kItemTerminator);
+        AppendRow(doc, *row, current, !(isApplication && i + 1 == entry.rows));
       }
     }
     doc.append(kEntryTerminator);
