@@ -1,0 +1,201 @@
+#include "player/external_value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace parlo::player {
+namespace {
+
+void AppendEscaped(std::u16string& out, std::u16string_view s) {
+  for (char16_t c : s) {
+    switch (c) {
+      case u'&': out += u"&amp;"; break;
+      case u'<': out += u"&lt;"; break;
+      case u'>': out += u"&gt;"; break;
+      case u'"': out += u"&quot;"; break;
+      case u'\'': out += u"&apos;"; break;
+      default: out.push_back(c);
+    }
+  }
+}
+
+std::u16string Unescape(std::u16string_view s) {
+  static constexpr std::pair<std::u16string_view, char16_t> kEntities[] = {
+      {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}, {u"&amp;", u'&'}};
+  std::u16string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    bool replaced = false;
+    if (s[i] == u'&') {
+      for (auto [entity, c] : kEntities) {
+        if (s.substr(i).starts_with(entity)) {
+          out.push_back(c);
+          i += entity.size() - 1;
+          replaced = true;
+          break;
+        }
+      }
+    }
+    if (!replaced) out.push_back(s[i]);
+  }
+  return out;
+}
+
+std::u16string NumberText(double n) {
+  if (std::isnan(n)) return u"NaN";
+  if (std::isinf(n)) return n < 0 ? u"-Infinity" : u"Infinity";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", n);
+  return std::u16string(buf, buf + std::char_traits<char>::length(buf));
+}
+
+void Encode(std::u16string& out, const ExternalValue& v) {
+  using K = ExternalValue::Kind;
+  switch (v.kind) {
+    case K::Undefined: out += u"<undefined/>"; break;
+    case K::Null: out += u"<null/>"; break;
+    case K::Boolean: out += v.boolean ? u"<true/>" : u"<false/>"; break;
+    case K::Number: out += u"<number>" + NumberText(v.number) + u"</number>"; break;
+    case K::String:
+      out += u"<string>";
+      AppendEscaped(out, v.text);
+      out += u"</string>";
+      break;
+    case K::Array:
+    case K::Object:
+      out += v.kind == K::Array ? u"<array>" : u"<object>";
+      for (const auto& [key, member] : v.members) {
+        out += u"<property id=\"";
+        AppendEscaped(out, key);
+        out += u"\">";
+        Encode(out, member);
+        out += u"</property>";
+      }
+      out += v.kind == K::Array ? u"</array>" : u"</object>";
+      break;
+  }
+}
+
+class Reader {
+ public:
+  explicit Reader(std::u16string_view s) : s_(s) {}
+
+  bool Take(std::u16string_view token) {
+    SkipBlanks();
+    if (!s_.substr(pos_).starts_with(token)) return false;
+    pos_ += token.size();
+    return true;
+  }
+  bool AtEnd() {
+    SkipBlanks();
+    return pos_ >= s_.size();
+  }
+  // Text up to `end`, which is consumed too.
+  std::optional<std::u16string_view> Until(std::u16string_view end) {
+    size_t at = s_.find(end, pos_);
+    if (at == s_.npos) return std::nullopt;
+    auto text = s_.substr(pos_, at - pos_);
+    pos_ = at + end.size();
+    return text;
+  }
+  bool Peek(std::u16string_view token) {
+    SkipBlanks();
+    return s_.substr(pos_).starts_with(token);
+  }
+
+  std::optional<ExternalValue> Value(int depth) {
+    using K = ExternalValue::Kind;
+    ExternalValue v;
+    if (depth > 64) return std::nullopt;
+    if (Take(u"<undefined/>")) return v;
+    if (Take(u"<null/>")) return v.kind = K::Null, v;
+    if (Take(u"<true/>")) return v.kind = K::Boolean, v.boolean = true, v;
+    if (Take(u"<false/>")) return v.kind = K::Boolean, v;
+    if (Take(u"<string/>")) return v.kind = K::String, v;
+    if (Take(u"<string>")) {
+      auto text = Until(u"</string>");
+      if (!text) return std::nullopt;
+      v.kind = K::String;
+      v.text = Unescape(*text);
+      return v;
+    }
+    if (Take(u"<number>")) {
+      auto text = Until(u"</number>");
+      if (!text) return std::nullopt;
+      std::string narrow(text->begin(), text->end());
+      char* end = nullptr;
+      v.kind = K::Number;
+      v.number = std::strtod(narrow.c_str(), &end);
+      if (narrow.empty() || *end != '\0') return std::nullopt;
+      return v;
+    }
+    bool array = Peek(u"<array");
+    if (Take(array ? u"<array>" : u"<object>")) {
+      v.kind = array ? K::Array : K::Object;
+      std::u16string_view close = array ? u"</array>" : u"</object>";
+      while (!Take(close)) {
+        if (!Take(u"<property id=\"")) return std::nullopt;
+        auto key = Until(u"\">");
+        if (!key) return std::nullopt;
+        auto member = Value(depth + 1);
+        if (!member || !Take(u"</property>")) return std::nullopt;
+        v.members.emplace_back(Unescape(*key), std::move(*member));
+      }
+      return v;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  void SkipBlanks() {
+    while (pos_ < s_.size() && (s_[pos_] == u' ' || s_[pos_] == u'\t' || s_[pos_] == u'\r' || s_[pos_] == u'\n')) ++pos_;
+  }
+  std::u16string_view s_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::u16string EncodeValue(const ExternalValue& value) {
+  std::u16string out;
+  Encode(out, value);
+  return out;
+}
+
+std::u16string EncodeInvoke(std::u16string_view name, const std::vector<ExternalValue>& arguments) {
+  std::u16string out = u"<invoke name=\"";
+  AppendEscaped(out, name);
+  out += u"\" returntype=\"xml\"><arguments>";
+  for (const auto& a : arguments) Encode(out, a);
+  out += u"</arguments></invoke>";
+  return out;
+}
+
+std::optional<ExternalValue> ParseValue(std::u16string_view text) {
+  Reader r(text);
+  auto v = r.Value(0);
+  if (!v || !r.AtEnd()) return std::nullopt;
+  return v;
+}
+
+std::optional<InvokeRequest> ParseInvoke(std::u16string_view text) {
+  Reader r(text);
+  InvokeRequest req;
+  if (!r.Take(u"<invoke name=\"")) return std::nullopt;
+  auto name = r.Until(u"\"");
+  if (!name || name->empty() || !r.Until(u">")) return std::nullopt;
+  req.name = Unescape(*name);
+  if (!r.Take(u"<arguments/>")) {
+    if (!r.Take(u"<arguments>")) return std::nullopt;
+    while (!r.Take(u"</arguments>")) {
+      auto v = r.Value(0);
+      if (!v) return std::nullopt;
+      req.arguments.push_back(std::move(*v));
+    }
+  }
+  if (!r.Take(u"</invoke>") || !r.AtEnd()) return std::nullopt;
+  return req;
+}
+
+}  // namespace parlo::player

@@ -1,0 +1,142 @@
+// One player's engine, free of any window: the levels and their timelines, the clock, the host's
+// settings, variables by name, resource loads and both directions of ExternalInterface. The
+// Windows host owns one per player window and forwards the host operations to it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/engine_parts.h"
+#include "player/external_value.h"
+#include "player/movie_variables.h"
+#include "player/pixel_buffer.h"
+#include "player/stage_view.h"
+#include "player/swf_movie.h"
+#include "player/timeline.h"
+
+namespace parlo::player {
+
+// What the window around the engine provides.
+class PlayerContainer {
+ public:
+  virtual ~PlayerContainer() = default;
+  // Hands one ExternalInterface request of the movie to the host; the host answers, if at all,
+  // through Player::SetReturnValue before this returns. False when there is nobody to ask.
+  virtual bool DeliverExternalCall(std::u16string_view request) = 0;
+  // The bytes of a resource outside the movie (a movie to load, later images and XML).
+  virtual std::optional<std::vector<uint8_t>> FetchResource(std::u16string_view url) = 0;
+};
+
+// The longest reply CallFunction hands back, in UTF-16 units (the host's reply buffer holds
+// 1024 units with the terminating zero).
+inline constexpr size_t kCallFunctionReplyLimit = 1023;
+
+struct Level {
+  std::shared_ptr<const Movie> movie;
+  std::unique_ptr<Timeline> timeline;
+  std::u16string url;
+  bool started = false;  // frame 0 has been entered
+};
+
+using ExternalCallback = std::function<ExternalValue(const std::vector<ExternalValue>&)>;
+
+class Player {
+ public:
+  Player(PlayerContainer& container, const EngineParts& parts = CurrentEngineParts());
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // Movies. Each replaces what the level held; the new level's frame 0 runs on the next tick.
+  bool PutMovieBytes(std::span<const uint8_t> bytes);  // level 0, copied
+  bool PutMovie(std::u16string_view url);              // level 0, fetched through the container
+  bool LoadMovie(int level, std::u16string_view url);
+  // For scripts: loads asked for while a frame runs take effect at the start of the next tick.
+  bool QueueLoadMovie(int level, std::u16string_view url);
+  const Level* FindLevel(int level) const;
+  const std::map<int, Level>& Levels() const { return levels_; }
+  // A relative URL joined to the base; an absolute one (scheme, drive, root or UNC) unchanged.
+  std::u16string ResolveUrl(std::u16string_view url) const;
+
+  // The clock: plays what is due at `nowMs` (any monotonic milliseconds). True when something
+  // the stage shows may have changed.
+  bool Tick(double nowMs);
+  double FrameIntervalMs() const { return clock_.IntervalMs(); }
+
+  // Level 0's timeline, as the host and the context menu drive it.
+  bool GotoFrame(int32_t frame);
+  bool GotoLabel(std::u16string_view target, std::u16string_view label);
+  bool Play();
+  bool Stop();
+  bool Rewind();
+  bool StepForward();
+  bool StepBack();
+  bool SetLooping(bool loop);
+  std::optional<size_t> CurrentFrame() const;
+  bool IsPlaying() const;
+  bool IsLooping() const;
+
+  // Host settings.
+  void SetBase(std::u16string base) { base_ = std::move(base); }
+  const std::u16string& Base() const { return base_; }
+  void SetFlashVars(std::u16string text) { flashVars_ = std::move(text); }
+  bool SetBackgroundColor(int32_t rgb);  // 0x00RRGGBB; -1 returns to the movie's own colour
+  uint32_t BackgroundColor() const;      // the colour painted, 0x00RRGGBB
+  void SetScaleMode(ScaleMode mode) { scale_ = mode; }
+  ScaleMode GetScaleMode() const { return scale_; }
+  bool SetAlignMode(int32_t align);
+  int32_t AlignMode() const { return align_; }
+  void SetTransparent(bool transparent) { transparent_ = transparent; }
+
+  // Variables by the names of movie_variables.h; both need a movie in the named level.
+  bool SetVariable(std::u16string_view name, std::u16string_view value);
+  std::optional<std::u16string> GetVariable(std::u16string_view name);
+
+  // ExternalInterface, host to movie: calls a callback the movie registered; the reply is the
+  // XML text of the result, cut to kCallFunctionReplyLimit units.
+  bool CallFunction(std::u16string_view request, std::u16string& reply);
+  void AddExternalCallback(std::u16string name, ExternalCallback callback);
+  // ExternalInterface, movie to host: nothing when the host gave no usable return value.
+  std::optional<ExternalValue> CallContainer(std::u16string_view name, const std::vector<ExternalValue>& args);
+  // Only valid while CallContainer waits for the host.
+  bool SetReturnValue(std::u16string_view text);
+
+  // Draws the stage into `target` at its size.
+  void Paint(PixelBuffer& target) const;
+  StageView View(int32_t width, int32_t height) const;
+
+  ScriptEngine& Scripts() { return *script_; }
+
+ private:
+  Level* MainLevel();
+  const Level* MainLevel() const;
+  bool Install(int level, std::shared_ptr<const Movie> movie, std::u16string url);
+  bool Enter(int level, std::optional<size_t> frame);
+  template <class Step>
+  bool Drive(Step step);
+  void ForEachObserver(const std::function<void(LevelObserver&)>& f);
+
+  PlayerContainer& container_;
+  std::unique_ptr<StageRenderer> renderer_;
+  std::unique_ptr<ScriptEngine> script_;
+  std::map<int, Level> levels_;
+  std::vector<std::pair<int, std::u16string>> queuedLoads_;
+  FrameClock clock_{12};
+  bool clockStarted_ = false;
+  std::u16string base_;
+  std::u16string flashVars_;
+  std::optional<uint32_t> background_;
+  ScaleMode scale_ = ScaleMode::ShowAll;
+  int32_t align_ = 0;
+  bool transparent_ = false;
+  std::map<std::u16string, ExternalCallback> callbacks_;
+  std::vector<std::optional<std::u16string>> pendingReturns_;  // one slot per waiting call
+};
+
+}  // namespace parlo::player

@@ -1,0 +1,178 @@
+// The SWF container, the tag stream cut into frames, and the timeline and its clock.
+#include <gtest/gtest.h>
+
+#include "player/swf_movie.h"
+#include "player/timeline.h"
+#include "player/tests/swf_builder.h"
+
+namespace parlo::player {
+namespace {
+
+using testing::SwfBuilder;
+
+std::shared_ptr<const Movie> Parse(const std::vector<uint8_t>& bytes) {
+  std::u16string error;
+  auto m = ParseMovie(bytes, error);
+  EXPECT_TRUE(m) << std::string(error.begin(), error.end());
+  return m;
+}
+
+SwfBuilder LabelledMovie() {
+  SwfBuilder b;
+  b.Version(8).Size(320, 240).Rate(0x1880).FileAttributes(0).Background(0x10, 0x20, 0x30);
+  b.Label("intro").ShowFrame().ShowFrame().Label("main").Label("again").ShowFrame().Label("intro").ShowFrame();
+  b.Tag(65, {0x00, 0x01, 0x0f, 0x00});
+  return b;
+}
+
+TEST(SwfMovie, PlainAndCompressedMoviesGiveTheSameModel) {
+  for (bool compressed : {false, true}) {
+    auto m = Parse(LabelledMovie().Compressed(compressed).Build());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->compressed, compressed);
+    EXPECT_EQ(m->version, 8);
+    EXPECT_EQ(m->frameRect.WidthTwips(), 320 * 20);
+    EXPECT_EQ(m->frameRect.HeightTwips(), 240 * 20);
+    EXPECT_EQ(m->frameRate, 0x1880);
+    EXPECT_EQ(m->backgroundColor, (Rgb{0x10, 0x20, 0x30}));
+    EXPECT_EQ(m->fileAttributes, 0u);
+    ASSERT_TRUE(m->scriptLimits);
+    EXPECT_EQ(m->scriptLimits->maxRecursionDepth, 256);
+    EXPECT_EQ(m->scriptLimits->timeoutSeconds, 15);
+    // Four ShowFrames, then the ScriptLimits tag makes a fifth frame of its own.
+    EXPECT_EQ(m->frames.size(), 5u);
+    EXPECT_EQ(m->labels.at(u"intro"), 0u);  // the first of the duplicates
+    EXPECT_EQ(m->labels.at(u"main"), 2u);
+    EXPECT_EQ(m->labels.at(u"again"), 2u);
+    EXPECT_FALSE(m->truncated);
+  }
+}
+
+TEST(SwfMovie, FramesHoldTheirTagsAndLongTagsRead) {
+  SwfBuilder b;
+  b.Tag(12, std::vector<uint8_t>(3, 0xAA)).ShowFrame().Tag(12, std::vector<uint8_t>(100, 0xBB), true).Tag(26, {1, 2}).ShowFrame();
+  auto m = Parse(b.Build());
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->frames.size(), 2u);
+  EXPECT_EQ(m->frames[0].tagCount, 1u);
+  EXPECT_EQ(m->frames[1].firstTag, 1u);
+  EXPECT_EQ(m->frames[1].tagCount, 2u);
+  const TagRecord& longTag = m->tags[1];
+  EXPECT_EQ(longTag.code, 12);
+  ASSERT_EQ(longTag.length, 100u);
+  EXPECT_EQ(m->TagBody(longTag)[99], 0xBB);
+}
+
+TEST(SwfMovie, EmptyMovieStillHasOneFrame) {
+  auto m = Parse(SwfBuilder().Build());
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->frames.size(), 1u);
+  EXPECT_FALSE(m->backgroundColor);
+}
+
+TEST(SwfMovie, CutShortStreamKeepsItsCompleteTags) {
+  auto bytes = SwfBuilder().Label("a").ShowFrame().Label("b").ShowFrame().Tag(12, std::vector<uint8_t>(50, 1), true).Build(false);
+  bytes.resize(bytes.size() - 10);
+  auto m = Parse(bytes);
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->truncated);
+  EXPECT_EQ(m->frames.size(), 2u);
+  EXPECT_EQ(m->labels.size(), 2u);
+
+  auto packed = SwfBuilder().Compressed().Label("a").ShowFrame().Frames(40).Build();
+  packed.resize(packed.size() - 4);  // drops the zlib trailer
+  m = Parse(packed);
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->truncated);
+  EXPECT_EQ(m->labels.at(u"a"), 0u);
+}
+
+TEST(SwfMovie, RefusesWhatIsNoMovie) {
+  auto good = SwfBuilder().Build();
+  auto zws = good;
+  zws[0] = 'Z';
+  auto other = good;
+  other[1] = 'X';
+  auto badZlib = SwfBuilder().Compressed().Build();
+  badZlib[9] ^= 0xFF;
+  badZlib[10] ^= 0xFF;
+  const std::vector<uint8_t> cases[] = {{}, {'F', 'W', 'S', 8}, zws, other, {'F', 'W', 'S', 8, 20, 0, 0, 0, 0xFF}, badZlib};
+  for (const auto& bytes : cases) {
+    std::u16string error;
+    EXPECT_FALSE(ParseMovie(bytes, error)) << bytes.size();
+    EXPECT_FALSE(error.empty());
+  }
+  std::u16string error;
+  ParseMovie(zws, error);
+  EXPECT_NE(error.find(u"ZWS"), std::u16string::npos);
+}
+
+TEST(SwfMovie, LabelsOfOldMoviesAreLatin1AndOfNewOnesUtf8) {
+  auto old = Parse(SwfBuilder().Version(5).Label("caf\xe9").ShowFrame().Build());
+  auto current = Parse(SwfBuilder().Version(6).Label("caf\xc3\xa9").ShowFrame().Build());
+  ASSERT_TRUE(old && current);
+  EXPECT_TRUE(old->labels.contains(u"caf\u00e9"));
+  EXPECT_TRUE(current->labels.contains(u"caf\u00e9"));
+}
+
+TEST(Timeline, PlaysLoopsAndStops) {
+  auto m = Parse(SwfBuilder().Frames(3).Build());
+  Timeline t(*m);
+  std::vector<std::optional<size_t>> seen;
+  for (int i = 0; i < 4; ++i) seen.push_back(t.Advance());
+  EXPECT_EQ(seen, (std::vector<std::optional<size_t>>{1, 2, 0, 1}));
+
+  t.SetLooping(false);
+  EXPECT_EQ(t.Advance(), 2u);
+  EXPECT_EQ(t.Advance(), std::nullopt);
+  EXPECT_FALSE(t.Playing());
+  EXPECT_EQ(t.CurrentFrame(), 2u);
+
+  t.Play();
+  t.Stop();
+  EXPECT_EQ(t.Advance(), std::nullopt);
+}
+
+TEST(Timeline, OneFrameMovieRestsEvenWhenLooping) {
+  auto m = Parse(SwfBuilder().ShowFrame().Build());
+  Timeline t(*m);
+  EXPECT_EQ(t.Advance(), std::nullopt);
+  EXPECT_TRUE(t.Playing());
+}
+
+TEST(Timeline, JumpsKeepThePlayStateAndMenuStepsStop) {
+  auto m = Parse(LabelledMovie().Build());
+  Timeline t(*m);
+  EXPECT_EQ(t.GotoLabel(u"main"), 2u);
+  EXPECT_EQ(t.GotoLabel(u"Main"), std::nullopt);  // labels compare exactly
+  EXPECT_EQ(t.GotoFrame(4), 4u);
+  EXPECT_EQ(t.GotoFrame(5), std::nullopt);
+  EXPECT_EQ(t.CurrentFrame(), 4u);
+  EXPECT_TRUE(t.Playing());
+
+  EXPECT_EQ(t.StepForward(), std::nullopt);  // already last
+  EXPECT_FALSE(t.Playing());
+  EXPECT_EQ(t.StepBack(), 3u);
+  EXPECT_EQ(t.Rewind(), 0u);
+  EXPECT_EQ(t.StepBack(), std::nullopt);
+}
+
+TEST(FrameClock, RatesAndPacing) {
+  EXPECT_DOUBLE_EQ(FramesPerSecond(0x1880), 24.5);
+  EXPECT_DOUBLE_EQ(FramesPerSecond(0), 12);
+  EXPECT_DOUBLE_EQ(FramesPerSecond(0xFFFF), 120);
+
+  FrameClock c(10);  // 100 ms a frame
+  c.Start(0);
+  EXPECT_FALSE(c.Due(99));
+  EXPECT_TRUE(c.Due(100));
+  EXPECT_FALSE(c.Due(150));
+  EXPECT_TRUE(c.Due(205));  // a little late: the next deadline stays on the grid
+  EXPECT_TRUE(c.Due(300));
+  EXPECT_TRUE(c.Due(1000));  // far behind: one frame, and the backlog is dropped
+  EXPECT_FALSE(c.Due(1050));
+  EXPECT_TRUE(c.Due(1100));
+}
+
+}  // namespace
+}  // namespace parlo::player
