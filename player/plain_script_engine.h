@@ -10,7 +10,7 @@
 
 namespace parlo::player {
 
-class PlainScriptEngine final : public ScriptEngine {
+class PlainScriptEngine : public ScriptEngine {
  public:
   void LevelLoaded(int level) override { ClearLevel(level); }
   void LevelUnloaded(int level) override { ClearLevel(level); }

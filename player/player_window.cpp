@@ -1,0 +1,334 @@
+#include "player/player_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/wide_text.h"
+
+namespace parlo::player {
+namespace {
+
+constexpr UINT_PTR kFrameTimer = 1;
+constexpr UINT kStageId = 1;
+constexpr size_t kMaxResourceBytes = size_t(256) << 20;
+
+enum MenuCommand : UINT { kMenuPlay = 1, kMenuLoop, kMenuRewind, kMenuForward, kMenuBack };
+
+struct CreateParams {
+  PlayerWindow* player;
+  bool attached = false;
+};
+
+double NowMs() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+           return towlower(x) == towlower(y);
+         });
+}
+
+std::optional<std::vector<uint8_t>> ReadStream(IStream* stream) {
+  std::vector<uint8_t> bytes;
+  uint8_t block[65536];
+  for (;;) {
+    ULONG got = 0;
+    HRESULT hr = stream->Read(block, sizeof block, &got);
+    if (FAILED(hr)) return std::nullopt;
+    if (bytes.size() + got > kMaxResourceBytes) return std::nullopt;
+    bytes.insert(bytes.end(), block, block + got);
+    if (hr != S_OK || got == 0) return bytes;
+  }
+}
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(std::wstring path) {
+  if (path.starts_with(L"file:///")) {
+    path = path.substr(8);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+  }
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::vector<uint8_t>> result;
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(f, &size) && uint64_t(size.QuadPart) <= kMaxResourceBytes) {
+    std::vector<uint8_t> bytes(size_t(size.QuadPart));
+    DWORD got = 0;
+    if (bytes.empty() || (ReadFile(f, bytes.data(), DWORD(bytes.size()), &got, nullptr) && got == bytes.size()))
+      result = std::move(bytes);
+  }
+  CloseHandle(f);
+  return result;
+}
+
+}  // namespace
+
+PlayerWindow::PlayerWindow(PlayerControl& control, bool transparent)
+    : control_(control), engine_(*this), transparent_(transparent) {
+  engine_.SetTransparent(transparent);
+}
+
+HWND PlayerWindow::Create(PlayerControl& control, DWORD exStyle, DWORD style, int x, int y, int width, int height,
+                          HWND parent) {
+  bool transparent = (style & WS_POPUP) && (exStyle & WS_EX_LAYERED) && (style & kTransparentPlayerStyle);
+  if (transparent && !TransparentPlayersAvailable()) return nullptr;
+  CreateParams params{new PlayerWindow(control, transparent)};
+  HWND w = CreateWindowExW(exStyle, MAKEINTATOM(control.windowClass), L"", style, x, y, width, height, parent,
+                           nullptr, control.instance, &params);
+  if (!w) {
+    if (!params.attached) delete params.player;  // otherwise WM_NCDESTROY has freed it
+    return nullptr;
+  }
+  params.player->Refresh();
+  return w;
+}
+
+PlayerWindow* PlayerWindow::From(PlayerControl& control, HWND window) {
+  if (!window || !IsWindow(window)) return nullptr;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  ATOM atom = ATOM(GetClassWord(window, GCW_ATOM));
+  if (pid != GetCurrentProcessId() || (atom != control.windowClass && atom != control.stageClass)) return nullptr;
+  return reinterpret_cast<PlayerWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK PlayerWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* params = reinterpret_cast<CreateParams*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    params->attached = true;
+    params->player->window_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(params->player));
+  }
+  auto* self = reinterpret_cast<PlayerWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    KillTimer(hwnd, kFrameTimer);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    delete self;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  return self->Handle(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK PlayerWindow::StageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE)
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+  auto* self = reinterpret_cast<PlayerWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self || msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  return self->Handle(hwnd, msg, wp, lp);
+}
+
+LRESULT PlayerWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == control_.operationMessage && hwnd == window_ && lp) {
+    auto* job = reinterpret_cast<std::function<bool(PlayerWindow&)>*>(lp);
+    return (*job)(*this) ? 1 : 0;
+  }
+  bool painter = hwnd == Inner();
+  switch (msg) {
+    case WM_CREATE:
+      if (hwnd == window_) {
+        if (!transparent_) {
+          RECT r;
+          GetClientRect(hwnd, &r);
+          stage_ = CreateWindowExW(0, MAKEINTATOM(control_.stageClass), L"", WS_CHILD | WS_VISIBLE, 0, 0, r.right,
+                                   r.bottom, hwnd, reinterpret_cast<HMENU>(UINT_PTR(kStageId)), control_.instance, this);
+          if (!stage_) return -1;
+        }
+        RestartTimer();
+      }
+      return 0;
+    case WM_SIZE:
+      if (hwnd == window_) {
+        if (stage_) MoveWindow(stage_, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        if (transparent_) UpdateLayered();
+      }
+      break;
+    case WM_TIMER:
+      if (wp == kFrameTimer && engine_.Tick(NowMs())) Refresh();
+      return 0;
+    case WM_ERASEBKGND:
+      if (painter) return 1;
+      break;
+    case WM_PAINT:
+      if (painter && !transparent_) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        PaintTo(dc, r.right, r.bottom);
+        EndPaint(hwnd, &ps);
+        return 0;
+      }
+      break;
+    case WM_PRINTCLIENT:
+      if (painter) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        PaintTo(reinterpret_cast<HDC>(wp), r.right, r.bottom);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      if (painter && GetFocus() != hwnd) SetFocus(hwnd);
+      break;
+    case WM_CONTEXTMENU:
+      if (painter && contextMenu_) {
+        ShowContextMenu(hwnd, lp);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void PlayerWindow::PaintTo(HDC dc, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  if (buffer_.width != width || buffer_.height != height) buffer_.Resize(width, height);
+  engine_.Paint(buffer_);
+  BITMAPINFO bmi = {};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -height;  // top row first
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, buffer_.pixels.data(), &bmi, DIB_RGB_COLORS);
+}
+
+void PlayerWindow::UpdateLayered() {
+  RECT r;
+  GetWindowRect(window_, &r);
+  int width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return;
+  if (buffer_.width != width || buffer_.height != height) buffer_.Resize(width, height);
+  engine_.Paint(buffer_);
+  BITMAPINFO bmi = {};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits) {
+    std::memcpy(bits, buffer_.pixels.data(), buffer_.pixels.size() * sizeof(uint32_t));
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    SIZE size{width, height};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, BYTE(opacity_), AC_SRC_ALPHA};
+    UpdateLayeredWindow(window_, screen, nullptr, &size, memory, &origin, 0, &blend, ULW_ALPHA);
+    SelectObject(memory, previous);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+void PlayerWindow::Refresh() {
+  if (transparent_)
+    UpdateLayered();
+  else if (stage_)
+    InvalidateRect(stage_, nullptr, FALSE);
+  RestartTimer();
+}
+
+void PlayerWindow::RestartTimer() {
+  // Twice a frame, so a frame is never more than half an interval late.
+  UINT ms = std::max<UINT>(1, UINT(engine_.FrameIntervalMs() / 2));
+  if (ms != timerMs_ && SetTimer(window_, kFrameTimer, ms, nullptr)) timerMs_ = ms;
+}
+
+bool PlayerWindow::SetWMode(std::wstring_view mode) {
+  if (SameIgnoringCase(mode, L"window") || SameIgnoringCase(mode, L"opaque")) {
+    engine_.SetTransparent(false);
+  } else if (SameIgnoringCase(mode, L"transparent") && transparent_) {
+    engine_.SetTransparent(true);
+  } else {
+    return false;
+  }
+  Refresh();
+  return true;
+}
+
+bool PlayerWindow::SetOpacity(int alpha) {
+  if (!transparent_ || alpha < 0 || alpha > 255) return false;
+  opacity_ = alpha;
+  UpdateLayered();
+  return true;
+}
+
+void PlayerWindow::ShowContextMenu(HWND hwnd, LPARAM lp) {
+  POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+  if (lp == -1) {  // from the keyboard: the window's corner
+    at = {0, 0};
+    ClientToScreen(hwnd, &at);
+  }
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  AppendMenuW(menu, MF_STRING | (engine_.IsPlaying() ? MF_CHECKED : 0), kMenuPlay, L"Play");
+  AppendMenuW(menu, MF_STRING | (engine_.IsLooping() ? MF_CHECKED : 0), kMenuLoop, L"Loop");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kMenuRewind, L"Rewind");
+  AppendMenuW(menu, MF_STRING, kMenuForward, L"Forward");
+  AppendMenuW(menu, MF_STRING, kMenuBack, L"Back");
+  UINT command = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
+  DestroyMenu(menu);
+  switch (command) {
+    case kMenuPlay: engine_.IsPlaying() ? engine_.Stop() : engine_.Play(); break;
+    case kMenuLoop: engine_.SetLooping(!engine_.IsLooping()); break;
+    case kMenuRewind: engine_.Rewind(); break;
+    case kMenuForward: engine_.StepForward(); break;
+    case kMenuBack: engine_.StepBack(); break;
+    default: return;
+  }
+  Refresh();
+}
+
+bool PlayerWindow::DeliverExternalCall(std::u16string_view request) {
+  HWND target = transparent_ ? GetWindow(window_, GW_OWNER) : GetParent(window_);
+  if (!target) return false;
+  std::u16string text(request);
+  PlayerCallNotification n = {};
+  n.header.hwndFrom = window_;
+  n.header.idFrom = transparent_ ? 0 : UINT_PTR(GetDlgCtrlID(window_));
+  n.header.code = kPlayerCallNotification;
+  n.request = Wide(text);
+  SendMessageW(target, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n));
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> PlayerWindow::FetchResource(std::u16string_view url) {
+  std::u16string text(url);
+  if (control_.handlers.empty()) return ReadFileBytes(std::wstring(Wide(text)));
+  auto handlers = control_.handlers;  // a handler may add or remove handlers
+  for (const auto& h : handlers) {
+    IStream* stream = nullptr;
+    if (h.handler(h.context, Wide(text), &stream) == S_OK && stream) {
+      auto bytes = ReadStream(stream);
+      stream->Release();
+      return bytes;
+    }
+    if (stream) stream->Release();
+  }
+  return std::nullopt;
+}
+
+}  // namespace parlo::player
