@@ -123,7 +123,11 @@ class Reader {
     if (Take(u"<number>")) {
       auto text = Until(u"</number>");
       if (!text) return std::nullopt;
-      std::string narrow(text->begin(), text->end());
+      std::string narrow;
+      for (char16_t c : *text) {
+        if (c == 0 || c > 0x7F) return std::nullopt;
+        narrow.push_back(char(c));
+      }
       char* end = nullptr;
       v.kind = K::Number;
       v.number = std::strtod(narrow.c_str(), &end);

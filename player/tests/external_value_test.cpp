@@ -59,7 +59,7 @@ TEST(ExternalValue, ReadsTheRuntimesUnescapedTexts) {
 }
 
 TEST(ExternalValue, RefusesMalformedTexts) {
-  for (std::u16string_view text : {u"", u"<string>open", u"<number>12px</number>", u"<number></number>",
+  for (std::u16string_view text : {u"", u"<string>open", u"<number>12px</number>", u"<number></number>", u"<number>\u0131</number>",
                                    u"<string>a</string>junk", u"<array><property id=\"0\"><true/></array>", u"plain"})
     EXPECT_FALSE(ParseValue(text)) << std::string(text.begin(), text.end());
   for (std::u16string_view text : {u"<invoke name=\"\"><arguments></arguments></invoke>",

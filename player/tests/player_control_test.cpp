@@ -427,6 +427,17 @@ TEST_F(PlayerControlTest, PaintsTheBackgroundAndPlacesTheFrameByScaleMode) {
   EXPECT_FALSE(PlayerPutScaleMode(player, 4));
   EXPECT_FALSE(PlayerPutAlignMode(player, 16));
   DestroyWindow(player);
+
+  // A transparent player shows the movie's drawing and lets the black host show elsewhere.
+  player = Transparent();
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(PutMovie(player, SwfBuilder().Size(200, 100).Background(0x33, 0x66, 0xCC).Frames(1).Build()));
+  ShowWindow(player, SW_SHOWNOACTIVATE);
+  settle();
+  EXPECT_EQ(ScreenPixel(player, 200, 150), red);
+  EXPECT_EQ(ScreenPixel(player, 200, 20), (Rgb3{0, 0, 0}));
+  EXPECT_EQ(ScreenPixel(player, 200, 280), (Rgb3{0, 0, 0}));
+  DestroyWindow(player);
 }
 
 }  // namespace
