@@ -68,6 +68,18 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(std::wstring path) {
   return result;
 }
 
+// The engine's buffer as a 32-bit DIB, top row first.
+BITMAPINFO TopDownBitmap(int width, int height) {
+  BITMAPINFO bmi = {};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  return bmi;
+}
+
 }  // namespace
 
 PlayerWindow::PlayerWindow(PlayerControl& control, bool transparent)
@@ -200,13 +212,7 @@ void PlayerWindow::PaintTo(HDC dc, int width, int height) {
   if (width <= 0 || height <= 0) return;
   if (buffer_.width != width || buffer_.height != height) buffer_.Resize(width, height);
   engine_.Paint(buffer_);
-  BITMAPINFO bmi = {};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height;  // top row first
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bmi = TopDownBitmap(width, height);
   SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, buffer_.pixels.data(), &bmi, DIB_RGB_COLORS);
 }
 
@@ -217,13 +223,7 @@ void PlayerWindow::UpdateLayered() {
   if (width <= 0 || height <= 0) return;
   if (buffer_.width != width || buffer_.height != height) buffer_.Resize(width, height);
   engine_.Paint(buffer_);
-  BITMAPINFO bmi = {};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bmi = TopDownBitmap(width, height);
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
