@@ -13,15 +13,14 @@ PlayerControl* g_control = nullptr;
 
 std::u16string Text(const wchar_t* s) { return FromWide(s); }
 
-// Runs `op` on the player's own thread and answers its result.
+// Runs `op` in the player's window procedure, on the player's own thread (a call on that thread
+// goes straight in), and answers its result.
 bool Run(HWND window, const std::function<bool(PlayerWindow&)>& op) {
   if (!g_control) return false;
   PlayerWindow* player = PlayerWindow::From(*g_control, window);
   if (!player) return false;
-  HWND target = player->Window();
-  if (GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId()) return op(*player);
   auto job = op;
-  return SendMessageW(target, g_control->operationMessage, 0, reinterpret_cast<LPARAM>(&job)) == 1;
+  return SendMessageW(player->Window(), g_control->operationMessage, 0, reinterpret_cast<LPARAM>(&job)) == 1;
 }
 
 // An operation that may change the picture or the frame rate.

@@ -123,10 +123,10 @@ LRESULT CALLBACK PlayerWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
   if (msg == WM_NCDESTROY) {
     KillTimer(hwnd, kFrameTimer);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    delete self;
-    return DefWindowProcW(hwnd, msg, wp, lp);
+    self->window_ = nullptr;
+    self->gone_ = true;
   }
-  return self->Handle(hwnd, msg, wp, lp);
+  return self->Guarded(hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK PlayerWindow::StageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -134,11 +134,21 @@ LRESULT CALLBACK PlayerWindow::StageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
     SetWindowLongPtrW(hwnd, GWLP_USERDATA,
                       reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
   auto* self = reinterpret_cast<PlayerWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self || msg == WM_NCDESTROY) {
+  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    return DefWindowProcW(hwnd, msg, wp, lp);
+    self->stage_ = nullptr;
   }
-  return self->Handle(hwnd, msg, wp, lp);
+  return self->Guarded(hwnd, msg, wp, lp);
+}
+
+// The movie may have its own player destroyed while the engine runs (a form closed by a call
+// from its movie): the object then outlives its window until the outermost message returns.
+LRESULT PlayerWindow::Guarded(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  ++depth_;
+  LRESULT result = msg == WM_NCDESTROY ? DefWindowProcW(hwnd, msg, wp, lp) : Handle(hwnd, msg, wp, lp);
+  if (--depth_ == 0 && gone_) delete this;
+  return result;
 }
 
 LRESULT PlayerWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -218,7 +228,7 @@ void PlayerWindow::PaintTo(HDC dc, int width, int height) {
 
 void PlayerWindow::UpdateLayered() {
   RECT r;
-  GetWindowRect(window_, &r);
+  if (!window_ || !GetWindowRect(window_, &r)) return;
   int width = r.right - r.left, height = r.bottom - r.top;
   if (width <= 0 || height <= 0) return;
   if (buffer_.width != width || buffer_.height != height) buffer_.Resize(width, height);
@@ -243,6 +253,7 @@ void PlayerWindow::UpdateLayered() {
 }
 
 void PlayerWindow::Refresh() {
+  if (!window_) return;
   if (transparent_)
     UpdateLayered();
   else if (stage_)
@@ -303,6 +314,7 @@ void PlayerWindow::ShowContextMenu(HWND hwnd, LPARAM lp) {
 }
 
 bool PlayerWindow::DeliverExternalCall(std::u16string_view request) {
+  if (!window_) return false;
   HWND target = transparent_ ? GetWindow(window_, GW_OWNER) : GetParent(window_);
   if (!target) return false;
   std::u16string text(request);

@@ -54,6 +54,7 @@ class PlayerWindow final : public PlayerContainer {
 
  private:
   PlayerWindow(PlayerControl& control, bool transparent);
+  LRESULT Guarded(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void PaintTo(HDC dc, int width, int height);
   void UpdateLayered();
@@ -68,6 +69,8 @@ class PlayerWindow final : public PlayerContainer {
   bool contextMenu_ = false;
   int opacity_ = 255;
   UINT timerMs_ = 0;
+  int depth_ = 0;     // messages of this player being handled, nested
+  bool gone_ = false; // the window is destroyed; delete when depth_ returns to 0
   PixelBuffer buffer_;
 };
 

@@ -344,6 +344,78 @@ TEST_F(PlayerControlTest, MovieCallsReachTheParentAsNotification5114AndWaitForTh
   }
 }
 
+TEST_F(PlayerControlTest, HostMayDestroyThePlayerWhileItsMovieWaitsForAnAnswer) {
+  HWND player = Opaque();
+  Player* e = engine;
+  ScriptedEngine* s = scripts;
+  bool returned = false;
+  s->onFrame = [e, &returned](size_t frame) {
+    if (frame != 0) return;
+    auto answer = e->CallContainer(u"qov.Forms.close", {});
+    returned = answer && answer->text == u"closed";
+  };
+  Host::onCall = [&](const PlayerCallNotification& n) -> LRESULT {
+    EXPECT_TRUE(PlayerSetReturnValue(n.header.hwndFrom, L"<string>closed</string>"));
+    EXPECT_TRUE(DestroyWindow(n.header.hwndFrom));
+    return 1;
+  };
+  ASSERT_TRUE(PutMovie(player, SwfBuilder().Frames(2).Build()));
+  ASSERT_TRUE(PumpUntil([&] { return returned; }));
+  EXPECT_FALSE(IsWindow(player));
+  EXPECT_FALSE(PlayerStop(player));
+  PumpUntil([] { return false; }, 100);  // no timer of the gone player fires into freed memory
+}
+
+TEST_F(PlayerControlTest, ContextMenuDrivesTheTimelineOnlyWhenSwitchedOn) {
+  HWND player = Opaque();
+  HWND inner = PlayerInnerWindow(player);
+  ASSERT_TRUE(PutMovie(player, SwfBuilder().Frames(5).Build()));
+  ASSERT_TRUE(PlayerGotoFrame(player, 3));
+  auto menuShown = [] {
+    HWND m = FindWindowW(L"#32768", nullptr);
+    return m && IsWindowVisible(m) ? m : nullptr;
+  };
+  // Picks an item of the menu if it shows within a second: `downs` steps from the top, then
+  // Return; a menu that should not be there is closed with Escape.
+  bool shown = false;
+  auto choose = [&](int downs) {
+    shown = false;
+    return std::thread([=, &shown] {
+      HWND m = nullptr;
+      for (int i = 0; i < 100 && !(m = menuShown()); ++i) Sleep(10);
+      if (!m) return;
+      shown = true;
+      for (int i = 0; i < downs; ++i) PostMessageW(m, WM_KEYDOWN, VK_DOWN, 0);
+      PostMessageW(m, WM_KEYDOWN, downs ? VK_RETURN : VK_ESCAPE, 0);
+    });
+  };
+  std::thread picker = choose(0);
+  SendMessageW(inner, WM_CONTEXTMENU, WPARAM(inner), MAKELPARAM(60, 60));
+  picker.join();
+  EXPECT_FALSE(shown);  // switched off: no menu of ours
+
+  ASSERT_TRUE(PlayerEnableContextMenu(player, true));
+  picker = choose(3);  // Play, Loop, Rewind
+  SendMessageW(inner, WM_CONTEXTMENU, WPARAM(inner), MAKELPARAM(60, 60));
+  picker.join();
+  EXPECT_TRUE(shown);
+  int frame = -1;
+  ASSERT_TRUE(PlayerCurrentFrame(player, frame));
+  EXPECT_EQ(frame, 0);
+  picker = choose(4);  // ... Forward
+  SendMessageW(inner, WM_CONTEXTMENU, WPARAM(inner), MAKELPARAM(60, 60));
+  picker.join();
+  picker = choose(4);
+  SendMessageW(inner, WM_CONTEXTMENU, WPARAM(inner), MAKELPARAM(60, 60));
+  picker.join();
+  ASSERT_TRUE(PlayerCurrentFrame(player, frame));
+  EXPECT_EQ(frame, 2);
+  PumpUntil([] { return false; }, 200);  // the menu's steps stopped the movie
+  ASSERT_TRUE(PlayerCurrentFrame(player, frame));
+  EXPECT_EQ(frame, 2);
+  DestroyWindow(player);
+}
+
 struct Rgb3 {
   int r, g, b;
   bool operator==(const Rgb3&) const = default;
