@@ -563,6 +563,12 @@ class Generator {
     const Node* ctor = nullptr;
     for (const NodePtr& m : n.list)
       if (m->op == "method" && !m->isStatic && m->str == parts.back()) ctor = m.get();
+    // Inside methods, bare member names mean this.name (or Class.name for static members).
+    std::set<std::string> instanceNames, staticNames;
+    for (const NodePtr& m : n.list)
+      if (m.get() != ctor) (m->isStatic ? staticNames : instanceNames).insert(m->str);
+    for (const NodePtr& m : n.list)
+      if (m->op == "method") QualifyMembers(*m->a, m->isStatic ? std::set<std::string>{} : instanceNames, staticNames, n.str);
     int cls = AcquireTemp(n.pos);
     PathValue(path);
     PushString(parts.back());
@@ -623,6 +629,46 @@ class Generator {
     Emit(op::Pop);
     ReleaseTemp(proto);
     ReleaseTemp(cls);
+  }
+
+  void QualifyMembers(Node& method, const std::set<std::string>& instance, const std::set<std::string>& statics,
+                      const std::string& classPath) {
+    ScopeInfo info = AnalyzeBody(method.list);
+    std::set<std::string> locals(method.params.begin(), method.params.end());
+    locals.insert(info.vars.begin(), info.vars.end());
+    locals.insert(info.functions.begin(), info.functions.end());
+    for (NodePtr& s : method.list) Qualify(s.get(), instance, statics, locals, classPath);
+  }
+  void Qualify(Node* n, const std::set<std::string>& instance, const std::set<std::string>& statics,
+               const std::set<std::string>& locals, const std::string& classPath) {
+    if (!n || n->kind == K::Function) return;  // nested functions have their own `this`
+    if (n->kind == K::FuncDecl) return;
+    if (n->kind == K::Ident && !locals.count(n->str)) {
+      if (instance.count(n->str)) {
+        n->kind = K::Member;
+        n->a = MakeNode(K::This, n->pos);
+        return;
+      }
+      if (statics.count(n->str)) {
+        NodePtr path;
+        size_t start = 0;
+        for (;;) {
+          size_t dot = classPath.find('.', start);
+          std::string part = classPath.substr(start, dot - start);
+          NodePtr next = MakeNode(path ? K::Member : K::Ident, n->pos);
+          next->str = part;
+          next->a = std::move(path);
+          path = std::move(next);
+          if (dot == std::string::npos) break;
+          start = dot + 1;
+        }
+        n->kind = K::Member;
+        n->a = std::move(path);
+        return;
+      }
+    }
+    for (NodePtr* c : {&n->a, &n->b, &n->c, &n->d}) Qualify(c->get(), instance, statics, locals, classPath);
+    for (NodePtr& c : n->list) Qualify(c.get(), instance, statics, locals, classPath);
   }
 
   void PathValue(const std::string& dotted) {
