@@ -360,6 +360,7 @@ std::string DisassembleSwf(const std::vector<uint8_t>& file) {
     out << (name == TagNames().end() ? "Tag" + std::to_string(code) : std::string(name->second));
     Reader t(tag.data(), tag.size());
     switch (code) {
+      case 0: break;
       case 1: out << " (end of frame " << frame++ << ")"; break;
       case 9:
         t.Need(3, "SetBackgroundColor");
