@@ -1043,49 +1043,36 @@ class Generator {
     PushNumber(static_cast<double>(args.size()));
   }
 
-  void New(const Node& e) {
+  // Arguments, then the callee: a name (byName) or an object and a member name (byMember).
+  void Invoke(const Node& e, uint8_t byName, uint8_t byMember) {
     Arguments(e.list);
     const Node& c = *e.a;
     if (c.kind == K::Ident && !fn_->registers.count(c.str)) {
       PushString(c.str);
-      Emit(op::NewObject);
-    } else if (c.kind == K::Member) {
+      Emit(byName);
+      return;
+    }
+    if (c.kind == K::Member || c.kind == K::Index) {
       Expr(*c.a, true);
-      PushString(c.str);
-      Emit(op::NewMethod);
-    } else if (c.kind == K::Index) {
-      Expr(*c.a, true);
-      Expr(*c.b, true);
-      Emit(op::NewMethod);
+      if (c.kind == K::Member)
+        PushString(c.str);
+      else
+        Expr(*c.b, true);
     } else {
       Expr(c, true);
-      PushUndefined();
-      Emit(op::NewMethod);
+      PushUndefined();  // no member name: the object itself is the function
     }
+    Emit(byMember);
   }
+
+  void New(const Node& e) { Invoke(e, op::NewObject, op::NewMethod); }
 
   bool BuiltIn(const Node& e, bool want);
 
   void Call(const Node& e, bool want) {
     const Node& c = *e.a;
     if (c.kind == K::Ident && !fn_->registers.count(c.str) && BuiltIn(e, want)) return;
-    Arguments(e.list);
-    if (c.kind == K::Ident && !fn_->registers.count(c.str)) {
-      PushString(c.str);
-      Emit(op::CallFunction);
-    } else if (c.kind == K::Member) {
-      Expr(*c.a, true);
-      PushString(c.str);
-      Emit(op::CallMethod);
-    } else if (c.kind == K::Index) {
-      Expr(*c.a, true);
-      Expr(*c.b, true);
-      Emit(op::CallMethod);
-    } else {
-      Expr(c, true);
-      PushUndefined();
-      Emit(op::CallMethod);
-    }
+    Invoke(e, op::CallFunction, op::CallMethod);
     if (!want) Emit(op::Pop);
   }
 
