@@ -168,6 +168,11 @@ void CommandBridge::AddExtensionLibrary(std::unique_ptr<LoadedLibrary> library) 
   if (library) libraries_.push_back(std::move(library));
 }
 
+void CommandBridge::SetThreadControl(std::unique_ptr<CommandThreadControl> control) {
+  StopCommandThread();
+  threadControl_ = std::move(control);
+}
+
 bool CommandBridge::StartCommandThread() { return threadControl_ && threadControl_->Start(); }
 
 void CommandBridge::StopCommandThread() {

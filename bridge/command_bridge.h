@@ -42,7 +42,8 @@ class CommandBridge {
   ~CommandBridge();
 
   void SetSystemValues(const SystemValues* values) { systemValues_ = values; }
-  void SetThreadControl(CommandThreadControl* control) { threadControl_ = control; }
+  // The bridge owns its thread control; a replaced one is stopped first.
+  void SetThreadControl(std::unique_ptr<CommandThreadControl> control);
 
   // One call from the movie: the request text in, the answer out (encoded, not yet wrapped).
   std::u16string HandleCall(std::u16string_view request);
@@ -81,7 +82,7 @@ class CommandBridge {
   DebugSink& debug_;
   MessageBoxSink& messageBoxes_;
   const SystemValues* systemValues_ = nullptr;
-  CommandThreadControl* threadControl_ = nullptr;
+  std::unique_ptr<CommandThreadControl> threadControl_;
   ModuleRegistry modules_;
   FormRegistry forms_;
   std::vector<std::unique_ptr<LoadedLibrary>> libraries_;

@@ -247,8 +247,7 @@ class StopRecorder : public CommandThreadControl {
 
 TEST_F(CommandBridgeTest, ShutdownUnloadsLibrariesInLoadOrderAndEmptiesTheRegistries) {
   ShutdownLog log;
-  StopRecorder thread(log);
-  bridge.SetThreadControl(&thread);
+  bridge.SetThreadControl(std::make_unique<StopRecorder>(log));
   LoggingModule first{u"qov.Extensions.A", log}, second{u"qov.Extensions.B", log}, third{u"qov.C", log};
   bridge.RegisterModule(u"qov.Extensions.A", &first);
   bridge.RegisterModule(u"qov.Extensions.B", &second);
@@ -267,7 +266,7 @@ TEST_F(CommandBridgeTest, ShutdownUnloadsLibrariesInLoadOrderAndEmptiesTheRegist
   log.events.clear();
   bridge.Shutdown();  // a second shutdown only asks the (stopped) thread to stop
   EXPECT_EQ(log.events, Strings{u"stop thread"});
-  bridge.SetThreadControl(nullptr);
+  bridge.SetThreadControl(nullptr);  // the log ends with this test
 }
 
 TEST(CommandBridgeThread, StartWithoutAThreadControlFailsAndStopDoesNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -53,8 +54,9 @@ TEST_F(CommandThreadTest, PollsEveryModuleInKeyOrderOnlyWhilePumpingAndStops) {
   PollCounter beta{u"qov.B", &order, &lock}, alpha{u"qov.A", &order, &lock};
   bridge.RegisterModule(u"qov.B", &beta);
   bridge.RegisterModule(u"qov.A", &alpha);
-  Win32CommandThread thread(bridge);
-  bridge.SetThreadControl(&thread);
+  auto owned = std::make_unique<Win32CommandThread>(bridge);
+  Win32CommandThread& thread = *owned;
+  bridge.SetThreadControl(std::move(owned));
 
   ASSERT_TRUE(bridge.StartCommandThread());
   EXPECT_TRUE(thread.Running());
@@ -83,7 +85,6 @@ TEST_F(CommandThreadTest, PollsEveryModuleInKeyOrderOnlyWhilePumpingAndStops) {
     EXPECT_EQ(order[i], u'A');
     EXPECT_EQ(order[i + 1], u'B');
   }
-  bridge.SetThreadControl(nullptr);
 }
 
 TEST_F(CommandThreadTest, PollIntervalIsAboutFortyMilliseconds) {
