@@ -1,15 +1,18 @@
 #include "bridge/call_notification_win.h"
 
+#include "player/player_control.h"
 #include "support/wide_text.h"
 
 namespace parlo {
 
 bool HandlePlayerCallNotify(const NMHDR* header, HWND playerWindow, CommandBridge& bridge,
-                            PlayerOperations& player) {
-  if (!header || !playerWindow || header->hwndFrom != playerWindow || header->code != kPlayerCallNotifyCode) return false;
-  const auto* notify = reinterpret_cast<const PlayerCallNotify*>(header);
+                            PlayerOperations& answerTo) {
+  if (!header || !playerWindow || header->hwndFrom != playerWindow ||
+      header->code != player::kPlayerCallNotification)
+    return false;
+  const auto* notify = reinterpret_cast<const player::PlayerCallNotification*>(header);
   const std::u16string answer = bridge.HandleCall(FromWide(notify->request));
-  player.SetReturnValue(u"<string>" + answer + u"</string>");
+  answerTo.SetReturnValue(u"<string>" + answer + u"</string>");
   return true;
 }
 

@@ -17,19 +17,10 @@ void BM_HandleCallGetEnvVar(benchmark::State& state) {
   NullDebug debug;
   RecordingBoxes boxes;
   CommandBridge bridge(debug, boxes);
-  FakeForm form{u"main"};
-  ScriptedModule application{u"qov.Application"};
-  application.Add(u"getEnvVar", u"\"C:\\Windows\"");
-  bridge.RegisterForm(0, &form);
-  bridge.RegisterModule(u"qov.Application", &application);
-  // The trivial module keeps every call it saw; drop them so memory stays flat.
-  auto* method = static_cast<ScriptedMethod*>(application.FindMethod(ToExt(u"getEnvVar")));
-  const std::u16string request =
-      u"<invoke name=\"qov.Application.getEnvVar\" returntype=\"xml\"><arguments><string>0</string>"
-      u"<string>&lt;{parlo}&gt;PATH</string></arguments></invoke>";
+  GetEnvVarRuntime runtime(bridge);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(bridge.HandleCall(request));
-    method->calls.clear();
+    benchmark::DoNotOptimize(bridge.HandleCall(kGetEnvVarRequest));
+    runtime.getEnvVar->calls.clear();  // the trivial method keeps what it saw: keep memory flat
   }
 }
 BENCHMARK(BM_HandleCallGetEnvVar);

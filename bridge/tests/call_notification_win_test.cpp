@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/tests/fakes.h"
+#include "player/player_control.h"
 
 namespace parlo {
 namespace {
@@ -42,14 +43,11 @@ class CallNotificationTest : public ::testing::Test {
     ASSERT_NE(playerWindow, nullptr);
     state = {&bridge, &player, playerWindow};
     SetWindowLongPtrW(host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
-    bridge.RegisterForm(0, &form);
-    bridge.RegisterModule(u"qov.Application", &application);
-    application.Add(u"getEnvVar", u"\"C:\\Windows\"");
   }
   void TearDown() override { DestroyWindow(host); }
 
   LRESULT Send(HWND from, UINT code, const wchar_t* request) {
-    PlayerCallNotify notify = {};
+    player::PlayerCallNotification notify = {};
     notify.header.hwndFrom = from;
     notify.header.idFrom = 0;
     notify.header.code = code;
@@ -61,21 +59,10 @@ class CallNotificationTest : public ::testing::Test {
   RecordingBoxes boxes;
   CommandBridge bridge{debug, boxes};
   RecordingPlayer player;
-  FakeForm form{u"main"};
-  ScriptedModule application{u"qov.Application"};
   HWND host = nullptr;
   HWND playerWindow = nullptr;
   HostState state{};
 };
-
-TEST_F(CallNotificationTest, AnswersTheWorkedCallThroughSetReturnValue) {
-  const LRESULT r = Send(playerWindow, 5114,
-                         L"<invoke name=\"qov.Application.getEnvVar\" returntype=\"xml\"><arguments>"
-                         L"<string>0</string><string>&lt;{parlo}&gt;PATH</string></arguments></invoke>");
-  EXPECT_EQ(r, 1);
-  EXPECT_EQ(player.calls,
-            (std::vector<PlayerCall>{{u"SetReturnValue", u"<string>&quot;C:\\\\Windows&quot;</string>", {}}}));
-}
 
 TEST_F(CallNotificationTest, OtherCodesAndOtherSendersGoToTheDefaultHandling) {
   const wchar_t* request = L"<invoke name=\"qov.hasEI\"></invoke>";

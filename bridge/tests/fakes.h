@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/command_bridge.h"
 #include "bridge/diagnostics.h"
 #include "bridge/player_operations.h"
 #include "bridge/system_values.h"
@@ -257,5 +258,21 @@ class ScriptedModule : public RuntimeModule {
   int polls = 0;
   int shutdowns = 0;
 };
+
+// The runtime side of the worked getEnvVar call: form 0 named "main" and a qov.Application whose
+// getEnvVar answers C:\Windows in quotes.
+struct GetEnvVarRuntime {
+  explicit GetEnvVarRuntime(CommandBridge& bridge) {
+    bridge.RegisterForm(0, &form);
+    bridge.RegisterModule(u"qov.Application", &application);
+  }
+  FakeForm form{u"main"};
+  ScriptedModule application{u"qov.Application"};
+  ScriptedMethod* getEnvVar = application.Add(u"getEnvVar", u"\"C:\\Windows\"");
+};
+
+inline constexpr std::u16string_view kGetEnvVarRequest =
+    u"<invoke name=\"qov.Application.getEnvVar\" returntype=\"xml\"><arguments><string>0</string>"
+    u"<string>&lt;{parlo}&gt;PATH</string></arguments></invoke>";
 
 }  // namespace parlo::testing
