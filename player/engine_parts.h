@@ -29,6 +29,8 @@ class LevelObserver {
   virtual void FrameEntered(int level, size_t frame) = 0;
 };
 
+// A frame's actions may call the host, and the host may replace the level meanwhile: keep a copy
+// of the level's movie pointer while its bytes are in use.
 class ScriptEngine : public LevelObserver {
  public:
   // Before the level's first frame runs: the variables to put on its root (FlashVars on level 0).

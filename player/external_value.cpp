@@ -11,12 +11,23 @@ namespace {
 void AppendEscaped(std::u16string& out, std::u16string_view s) {
   for (char16_t c : s) {
     switch (c) {
-      case u'&': out += u"&amp;"; break;
-      case u'<': out += u"&lt;"; break;
-      case u'>': out += u"&gt;"; break;
-      case u'"': out += u"&quot;"; break;
-      case u'\'': out += u"&apos;"; break;
-      default: out.push_back(c);
+      case u'&':
+        out += u"&amp;";
+        break;
+      case u'<':
+        out += u"&lt;";
+        break;
+      case u'>':
+        out += u"&gt;";
+        break;
+      case u'"':
+        out += u"&quot;";
+        break;
+      case u'\'':
+        out += u"&apos;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
 }
@@ -53,10 +64,18 @@ std::u16string NumberText(double n) {
 void Encode(std::u16string& out, const ExternalValue& v) {
   using K = ExternalValue::Kind;
   switch (v.kind) {
-    case K::Undefined: out += u"<undefined/>"; break;
-    case K::Null: out += u"<null/>"; break;
-    case K::Boolean: out += v.boolean ? u"<true/>" : u"<false/>"; break;
-    case K::Number: out += u"<number>" + NumberText(v.number) + u"</number>"; break;
+    case K::Undefined:
+      out += u"<undefined/>";
+      break;
+    case K::Null:
+      out += u"<null/>";
+      break;
+    case K::Boolean:
+      out += v.boolean ? u"<true/>" : u"<false/>";
+      break;
+    case K::Number:
+      out += u"<number>" + NumberText(v.number) + u"</number>";
+      break;
     case K::String:
       out += u"<string>";
       AppendEscaped(out, v.text);
@@ -153,7 +172,9 @@ class Reader {
 
  private:
   void SkipBlanks() {
-    while (pos_ < s_.size() && (s_[pos_] == u' ' || s_[pos_] == u'\t' || s_[pos_] == u'\r' || s_[pos_] == u'\n')) ++pos_;
+    while (pos_ < s_.size() &&
+           (s_[pos_] == u' ' || s_[pos_] == u'\t' || s_[pos_] == u'\r' || s_[pos_] == u'\n'))
+      ++pos_;
   }
   std::u16string_view s_;
   size_t pos_ = 0;

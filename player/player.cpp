@@ -15,14 +15,16 @@ bool IsAbsoluteUrl(std::u16string_view url) {
   size_t colon = url.find(u':');
   if (colon == url.npos || colon < 2) return false;
   for (char16_t c : url.substr(0, colon))
-    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'))
+    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' ||
+          c == u'-' || c == u'.'))
       return false;
   return true;
 }
 
 std::optional<int> TargetLevel(std::u16string_view target) {
   if (target == u"/" || target == u"_root") return 0;
-  if (auto path = ParseVariablePath(std::u16string(target) + u".x"); path && path->target.empty()) return path->level;
+  if (auto path = ParseVariablePath(std::u16string(target) + u".x"); path && path->target.empty())
+    return path->level;
   return std::nullopt;
 }
 
@@ -159,10 +161,16 @@ bool Player::GotoLabel(std::u16string_view target, std::u16string_view label) {
 }
 
 bool Player::Play() {
-  return Drive([](Timeline& t) { t.Play(); return std::optional<size_t>(); });
+  return Drive([](Timeline& t) {
+    t.Play();
+    return std::optional<size_t>();
+  });
 }
 bool Player::Stop() {
-  return Drive([](Timeline& t) { t.Stop(); return std::optional<size_t>(); });
+  return Drive([](Timeline& t) {
+    t.Stop();
+    return std::optional<size_t>();
+  });
 }
 bool Player::Rewind() {
   return Drive([](Timeline& t) { return t.Rewind(); });
@@ -174,7 +182,10 @@ bool Player::StepBack() {
   return Drive([](Timeline& t) { return t.StepBack(); });
 }
 bool Player::SetLooping(bool loop) {
-  return Drive([loop](Timeline& t) { t.SetLooping(loop); return std::optional<size_t>(); });
+  return Drive([loop](Timeline& t) {
+    t.SetLooping(loop);
+    return std::optional<size_t>();
+  });
 }
 
 std::optional<size_t> Player::CurrentFrame() const {
@@ -240,7 +251,8 @@ bool Player::CallFunction(std::u16string_view request, std::u16string& reply) {
   return true;
 }
 
-std::optional<ExternalValue> Player::CallContainer(std::u16string_view name, const std::vector<ExternalValue>& args) {
+std::optional<ExternalValue> Player::CallContainer(std::u16string_view name,
+                                                   const std::vector<ExternalValue>& args) {
   pendingReturns_.emplace_back();
   bool delivered = container_.DeliverExternalCall(EncodeInvoke(name, args));
   std::optional<std::u16string> answer = std::move(pendingReturns_.back());

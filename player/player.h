@@ -103,7 +103,8 @@ class Player {
   bool CallFunction(std::u16string_view request, std::u16string& reply);
   void AddExternalCallback(std::u16string name, ExternalCallback callback);
   // ExternalInterface, movie to host: nothing when the host gave no usable return value.
-  std::optional<ExternalValue> CallContainer(std::u16string_view name, const std::vector<ExternalValue>& args);
+  std::optional<ExternalValue> CallContainer(std::u16string_view name,
+                                             const std::vector<ExternalValue>& args);
   // Only valid while CallContainer waits for the host.
   bool SetReturnValue(std::u16string_view text);
 

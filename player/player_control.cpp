@@ -70,8 +70,8 @@ bool TransparentPlayersAvailable() {
   return bits >= 16 && user32 && GetProcAddress(user32, "UpdateLayeredWindow");
 }
 
-HWND CreatePlayer(PlayerControlHandle control, DWORD exStyle, DWORD style, int x, int y, int width, int height,
-                  HWND parent) {
+HWND CreatePlayer(PlayerControlHandle control, DWORD exStyle, DWORD style, int x, int y, int width,
+                  int height, HWND parent) {
   if (!control || control != g_control) return nullptr;
   return PlayerWindow::Create(*control, exStyle, style, x, y, width, height, parent);
 }
@@ -149,7 +149,8 @@ bool PlayerGotoFrame(HWND player, int frame) {
 }
 
 bool PlayerTGotoLabel(HWND player, const wchar_t* target, const wchar_t* label) {
-  return target && label && RunAndRefresh(player, [&](Player& e) { return e.GotoLabel(Text(target), Text(label)); });
+  return target && label &&
+         RunAndRefresh(player, [&](Player& e) { return e.GotoLabel(Text(target), Text(label)); });
 }
 
 bool PlayerStop(HWND player) {
@@ -166,7 +167,8 @@ bool PlayerCurrentFrame(HWND player, int& frame) {
 }
 
 bool PlayerSetVariable(HWND player, const wchar_t* name, const wchar_t* value) {
-  return name && value && Run(player, [&](PlayerWindow& p) { return p.Engine().SetVariable(Text(name), Text(value)); });
+  return name && value &&
+         Run(player, [&](PlayerWindow& p) { return p.Engine().SetVariable(Text(name), Text(value)); });
 }
 
 bool PlayerGetVariable(HWND player, const wchar_t* name, std::wstring& value) {
@@ -223,7 +225,8 @@ PlayerResourceCookie PlayerAddResourceHandler(PlayerControlHandle control, Playe
 bool PlayerRemoveResourceHandler(PlayerControlHandle control, PlayerResourceCookie cookie) {
   if (!control || control != g_control) return false;
   auto& h = control->handlers;
-  auto it = std::find_if(h.begin(), h.end(), [&](const ResourceHandlerEntry& e) { return e.cookie == cookie; });
+  auto it =
+      std::find_if(h.begin(), h.end(), [&](const ResourceHandlerEntry& e) { return e.cookie == cookie; });
   if (it == h.end()) return false;
   h.erase(it);
   return true;

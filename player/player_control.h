@@ -14,8 +14,8 @@
 // Resource 135. The engine is linked into the runtime and needs no data of its own, so no BIN 135
 // resource is carried: LoadPlayerControl takes no bytes.
 #pragma once
-#include <windows.h>
 #include <objidl.h>
+#include <windows.h>
 
 #include <cstddef>
 #include <string>
@@ -35,6 +35,8 @@ struct PlayerCallNotification {
   NMHDR header;
   const wchar_t* request;  // the request text, valid during the notification
 };
+static_assert(offsetof(PlayerCallNotification, request) == sizeof(NMHDR),
+              "the text pointer follows the NMHDR");
 
 struct PlayerControl;  // one per process
 using PlayerControlHandle = PlayerControl*;
@@ -50,8 +52,8 @@ bool TransparentPlayersAvailable();
 // Creates a player. Opaque: WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN over `parent`'s client area.
 // Transparent: WS_POPUP | kTransparentPlayerStyle with WS_EX_LAYERED, owned by `parent`; null when
 // transparent players are not available. Null also without a control handle.
-HWND CreatePlayer(PlayerControlHandle control, DWORD exStyle, DWORD style, int x, int y, int width, int height,
-                  HWND parent);
+HWND CreatePlayer(PlayerControlHandle control, DWORD exStyle, DWORD style, int x, int y, int width,
+                  int height, HWND parent);
 
 // The engine's own right-click menu (play, loop, rewind, forward, back); off until enabled.
 bool PlayerEnableContextMenu(HWND player, bool enabled);
@@ -114,7 +116,8 @@ HWND PlayerInnerWindow(HWND player);
 using PlayerResourceHandler = HRESULT (*)(void* context, const wchar_t* url, IStream** content);
 using PlayerResourceCookie = unsigned;
 // The cookie is 0 when the handler could not be added.
-PlayerResourceCookie PlayerAddResourceHandler(PlayerControlHandle control, PlayerResourceHandler handler, void* context);
+PlayerResourceCookie PlayerAddResourceHandler(PlayerControlHandle control, PlayerResourceHandler handler,
+                                              void* context);
 bool PlayerRemoveResourceHandler(PlayerControlHandle control, PlayerResourceCookie cookie);
 
 }  // namespace parlo::player

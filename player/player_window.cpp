@@ -31,9 +31,8 @@ double NowMs() {
 }
 
 bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-           return towlower(x) == towlower(y);
-         });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](wchar_t x, wchar_t y) { return towlower(x) == towlower(y); });
 }
 
 std::optional<std::vector<uint8_t>> ReadStream(IStream* stream) {
@@ -61,7 +60,8 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(std::wstring path) {
   if (GetFileSizeEx(f, &size) && uint64_t(size.QuadPart) <= kMaxResourceBytes) {
     std::vector<uint8_t> bytes(size_t(size.QuadPart));
     DWORD got = 0;
-    if (bytes.empty() || (ReadFile(f, bytes.data(), DWORD(bytes.size()), &got, nullptr) && got == bytes.size()))
+    if (bytes.empty() ||
+        (ReadFile(f, bytes.data(), DWORD(bytes.size()), &got, nullptr) && got == bytes.size()))
       result = std::move(bytes);
   }
   CloseHandle(f);
@@ -87,8 +87,8 @@ PlayerWindow::PlayerWindow(PlayerControl& control, bool transparent)
   engine_.SetTransparent(transparent);
 }
 
-HWND PlayerWindow::Create(PlayerControl& control, DWORD exStyle, DWORD style, int x, int y, int width, int height,
-                          HWND parent) {
+HWND PlayerWindow::Create(PlayerControl& control, DWORD exStyle, DWORD style, int x, int y, int width,
+                          int height, HWND parent) {
   bool transparent = (style & WS_POPUP) && (exStyle & WS_EX_LAYERED) && (style & kTransparentPlayerStyle);
   if (transparent && !TransparentPlayersAvailable()) return nullptr;
   CreateParams params{new PlayerWindow(control, transparent)};
@@ -107,7 +107,8 @@ PlayerWindow* PlayerWindow::From(PlayerControl& control, HWND window) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
   ATOM atom = ATOM(GetClassWord(window, GCW_ATOM));
-  if (pid != GetCurrentProcessId() || (atom != control.windowClass && atom != control.stageClass)) return nullptr;
+  if (pid != GetCurrentProcessId() || (atom != control.windowClass && atom != control.stageClass))
+    return nullptr;
   return reinterpret_cast<PlayerWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
@@ -163,8 +164,9 @@ LRESULT PlayerWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (!transparent_) {
           RECT r;
           GetClientRect(hwnd, &r);
-          stage_ = CreateWindowExW(0, MAKEINTATOM(control_.stageClass), L"", WS_CHILD | WS_VISIBLE, 0, 0, r.right,
-                                   r.bottom, hwnd, reinterpret_cast<HMENU>(UINT_PTR(kStageId)), control_.instance, this);
+          stage_ = CreateWindowExW(0, MAKEINTATOM(control_.stageClass), L"", WS_CHILD | WS_VISIBLE, 0, 0,
+                                   r.right, r.bottom, hwnd, reinterpret_cast<HMENU>(UINT_PTR(kStageId)),
+                                   control_.instance, this);
           if (!stage_) return -1;
         }
         RestartTimer();
@@ -303,12 +305,23 @@ void PlayerWindow::ShowContextMenu(HWND hwnd, LPARAM lp) {
   UINT command = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
   DestroyMenu(menu);
   switch (command) {
-    case kMenuPlay: engine_.IsPlaying() ? engine_.Stop() : engine_.Play(); break;
-    case kMenuLoop: engine_.SetLooping(!engine_.IsLooping()); break;
-    case kMenuRewind: engine_.Rewind(); break;
-    case kMenuForward: engine_.StepForward(); break;
-    case kMenuBack: engine_.StepBack(); break;
-    default: return;
+    case kMenuPlay:
+      engine_.IsPlaying() ? engine_.Stop() : engine_.Play();
+      break;
+    case kMenuLoop:
+      engine_.SetLooping(!engine_.IsLooping());
+      break;
+    case kMenuRewind:
+      engine_.Rewind();
+      break;
+    case kMenuForward:
+      engine_.StepForward();
+      break;
+    case kMenuBack:
+      engine_.StepBack();
+      break;
+    default:
+      return;
   }
   Refresh();
 }

@@ -69,8 +69,8 @@ class PlayerWindow final : public PlayerContainer {
   bool contextMenu_ = false;
   int opacity_ = 255;
   UINT timerMs_ = 0;
-  int depth_ = 0;     // messages of this player being handled, nested
-  bool gone_ = false; // the window is destroyed; delete when depth_ returns to 0
+  int depth_ = 0;      // messages of this player being handled, nested
+  bool gone_ = false;  // the window is destroyed; delete when depth_ returns to 0
   PixelBuffer buffer_;
 };
 

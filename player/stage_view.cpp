@@ -25,11 +25,10 @@ double Place(double room, double size, bool low, bool high) {
 }  // namespace
 
 std::optional<ScaleMode> ScaleModeFromName(std::u16string_view name) {
-  static constexpr std::pair<std::u16string_view, ScaleMode> kNames[] = {
-      {u"ShowAll", ScaleMode::ShowAll},
-      {u"NoBorder", ScaleMode::NoBorder},
-      {u"ExactFit", ScaleMode::ExactFit},
-      {u"NoScale", ScaleMode::NoScale}};
+  static constexpr std::pair<std::u16string_view, ScaleMode> kNames[] = {{u"ShowAll", ScaleMode::ShowAll},
+                                                                         {u"NoBorder", ScaleMode::NoBorder},
+                                                                         {u"ExactFit", ScaleMode::ExactFit},
+                                                                         {u"NoScale", ScaleMode::NoScale}};
   for (auto [n, m] : kNames)
     if (SameIgnoringAsciiCase(n, name)) return m;
   return std::nullopt;
@@ -48,14 +47,18 @@ std::optional<uint32_t> ColorFromText(std::u16string_view text) {
   if (text.size() != 6) return std::nullopt;
   uint32_t v = 0;
   for (char16_t c : text) {
-    int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+    int d = c >= u'0' && c <= u'9'   ? c - u'0'
+            : c >= u'a' && c <= u'f' ? c - u'a' + 10
+            : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                     : -1;
     if (d < 0) return std::nullopt;
     v = v * 16 + d;
   }
   return v;
 }
 
-StageView PlaceStage(const FrameRect& stage, ScaleMode mode, int32_t align, int32_t viewWidth, int32_t viewHeight) {
+StageView PlaceStage(const FrameRect& stage, ScaleMode mode, int32_t align, int32_t viewWidth,
+                     int32_t viewHeight) {
   StageView v;
   v.viewWidth = std::max(viewWidth, 0);
   v.viewHeight = std::max(viewHeight, 0);
@@ -64,10 +67,17 @@ StageView PlaceStage(const FrameRect& stage, ScaleMode mode, int32_t align, int3
   if (stageW > 0 && stageH > 0) {
     double fx = v.viewWidth / stageW, fy = v.viewHeight / stageH;
     switch (mode) {
-      case ScaleMode::ExactFit: sx = fx, sy = fy; break;
-      case ScaleMode::ShowAll: sx = sy = std::min(fx, fy); break;
-      case ScaleMode::NoBorder: sx = sy = std::max(fx, fy); break;
-      case ScaleMode::NoScale: break;
+      case ScaleMode::ExactFit:
+        sx = fx, sy = fy;
+        break;
+      case ScaleMode::ShowAll:
+        sx = sy = std::min(fx, fy);
+        break;
+      case ScaleMode::NoBorder:
+        sx = sy = std::max(fx, fy);
+        break;
+      case ScaleMode::NoScale:
+        break;
     }
   }
   double w = stageW * sx, h = stageH * sy;

@@ -38,6 +38,7 @@ struct StageView {
   PixelRect frame;
 };
 
-StageView PlaceStage(const FrameRect& stage, ScaleMode mode, int32_t align, int32_t viewWidth, int32_t viewHeight);
+StageView PlaceStage(const FrameRect& stage, ScaleMode mode, int32_t align, int32_t viewWidth,
+                     int32_t viewHeight);
 
 }  // namespace parlo::player

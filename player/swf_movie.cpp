@@ -14,7 +14,9 @@ namespace {
 constexpr size_t kHeaderBytes = 8;
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 // Inflates as much of a zlib stream as is intact: a cut-short stream keeps what it produced.
 bool Inflate(std::span<const uint8_t> in, size_t expected, std::vector<uint8_t>& out, bool& cutShort) {

@@ -61,20 +61,18 @@ struct Movie {
   uint8_t version = 0;
   uint32_t declaredLength = 0;
   FrameRect frameRect;
-  uint16_t frameRate = 0;         // 8.8 fixed point, as stored
+  uint16_t frameRate = 0;  // 8.8 fixed point, as stored
   uint16_t declaredFrameCount = 0;
-  std::optional<Rgb> backgroundColor;    // the first SetBackgroundColor tag
+  std::optional<Rgb> backgroundColor;  // the first SetBackgroundColor tag
   std::optional<uint32_t> fileAttributes;
   std::optional<ScriptLimits> scriptLimits;
-  std::vector<uint8_t> body;             // the bytes after the 8-byte header, inflated
-  std::vector<TagRecord> tags;           // every tag except End, in stream order
-  std::vector<Frame> frames;             // never empty: a movie has at least one frame
+  std::vector<uint8_t> body;                // the bytes after the 8-byte header, inflated
+  std::vector<TagRecord> tags;              // every tag except End, in stream order
+  std::vector<Frame> frames;                // never empty: a movie has at least one frame
   std::map<std::u16string, size_t> labels;  // label -> frame index; the first of duplicates wins
-  bool truncated = false;                // the tag stream ended early; the tags before are kept
+  bool truncated = false;                   // the tag stream ended early; the tags before are kept
 
-  bool UsesActionScript3() const {
-    return fileAttributes && (*fileAttributes & kFileAttributeActionScript3);
-  }
+  bool UsesActionScript3() const { return fileAttributes && (*fileAttributes & kFileAttributeActionScript3); }
   std::span<const uint8_t> TagBody(const TagRecord& t) const { return {body.data() + t.offset, t.length}; }
 };
 

@@ -1,7 +1,7 @@
 // The XML texts of ExternalInterface requests, replies and return values.
-#include <gtest/gtest.h>
-
 #include "player/external_value.h"
+
+#include <gtest/gtest.h>
 
 namespace parlo::player {
 namespace {
@@ -30,12 +30,20 @@ TEST(ExternalValue, RequestsRoundTripEveryKind) {
   ExternalValue obj;
   obj.kind = K::Object;
   obj.members = {{u"k\"ey", arr}, {u"n", nul}};
-  std::vector<ExternalValue> args = {ExternalValue::String(u"a<b>&\"c'"), Num(-1.5), Num(3), Bool(true),
-                                     Bool(false), nul, ExternalValue(), obj, ExternalValue::String(u"")};
+  std::vector<ExternalValue> args = {ExternalValue::String(u"a<b>&\"c'"),
+                                     Num(-1.5),
+                                     Num(3),
+                                     Bool(true),
+                                     Bool(false),
+                                     nul,
+                                     ExternalValue(),
+                                     obj,
+                                     ExternalValue::String(u"")};
   std::u16string text = EncodeInvoke(u"qov.Application.getEnvVar", args);
-  EXPECT_TRUE(text.starts_with(u"<invoke name=\"qov.Application.getEnvVar\" returntype=\"xml\"><arguments>"
-                               u"<string>a&lt;b&gt;&amp;&quot;c&apos;</string><number>-1.5</number><number>3</number>"
-                               u"<true/><false/><null/><undefined/><object>"));
+  EXPECT_TRUE(
+      text.starts_with(u"<invoke name=\"qov.Application.getEnvVar\" returntype=\"xml\"><arguments>"
+                       u"<string>a&lt;b&gt;&amp;&quot;c&apos;</string><number>-1.5</number><number>3</number>"
+                       u"<true/><false/><null/><undefined/><object>"));
   auto back = ParseInvoke(text);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->name, u"qov.Application.getEnvVar");
@@ -45,7 +53,9 @@ TEST(ExternalValue, RequestsRoundTripEveryKind) {
 TEST(ExternalValue, ReadsTheRuntimesUnescapedTexts) {
   // Event requests carry no returntype and markers such as "<{z}>" raw inside a string.
   auto req = ParseInvoke(
-      u"<invoke name=\"QOVAS3EVENTCALLBACK\"><arguments><string>onX!}}v{}!status<{z}>true</string></arguments></invoke>");
+      u"<invoke "
+      u"name=\"QOVAS3EVENTCALLBACK\"><arguments><string>onX!}}v{}!status<{z}>true</string></arguments></"
+      u"invoke>");
   ASSERT_TRUE(req);
   EXPECT_EQ(req->name, u"QOVAS3EVENTCALLBACK");
   ASSERT_EQ(req->arguments.size(), 1u);
@@ -55,16 +65,19 @@ TEST(ExternalValue, ReadsTheRuntimesUnescapedTexts) {
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->text, u"<x> @q@ &lt;");
   EXPECT_EQ(ParseValue(u"<string/>")->kind, K::String);
-  EXPECT_EQ(ParseInvoke(u"<invoke name=\"f\" returntype=\"xml\"><arguments/></invoke>")->arguments.size(), 0u);
+  EXPECT_EQ(ParseInvoke(u"<invoke name=\"f\" returntype=\"xml\"><arguments/></invoke>")->arguments.size(),
+            0u);
 }
 
 TEST(ExternalValue, RefusesMalformedTexts) {
-  for (std::u16string_view text : {u"", u"<string>open", u"<number>12px</number>", u"<number></number>", u"<number>\u0131</number>",
-                                   u"<string>a</string>junk", u"<array><property id=\"0\"><true/></array>", u"plain"})
+  for (std::u16string_view text :
+       {u"", u"<string>open", u"<number>12px</number>", u"<number></number>", u"<number>\u0131</number>",
+        u"<string>a</string>junk", u"<array><property id=\"0\"><true/></array>", u"plain"})
     EXPECT_FALSE(ParseValue(text)) << std::string(text.begin(), text.end());
-  for (std::u16string_view text : {u"<invoke name=\"\"><arguments></arguments></invoke>",
-                                   u"<invoke name=\"f\"><arguments><string>x</string></invoke>",
-                                   u"<call name=\"f\"></call>", u"<invoke name=\"f\"><arguments></arguments>"})
+  for (std::u16string_view text :
+       {u"<invoke name=\"\"><arguments></arguments></invoke>",
+        u"<invoke name=\"f\"><arguments><string>x</string></invoke>", u"<call name=\"f\"></call>",
+        u"<invoke name=\"f\"><arguments></arguments>"})
     EXPECT_FALSE(ParseInvoke(text)) << std::string(text.begin(), text.end());
   std::u16string deep;
   for (int i = 0; i < 100; ++i) deep += u"<array><property id=\"0\">";

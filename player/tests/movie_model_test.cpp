@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "player/swf_movie.h"
-#include "player/timeline.h"
 #include "player/tests/swf_builder.h"
+#include "player/timeline.h"
 
 namespace parlo::player {
 namespace {
@@ -20,7 +20,14 @@ std::shared_ptr<const Movie> Parse(const std::vector<uint8_t>& bytes) {
 SwfBuilder LabelledMovie() {
   SwfBuilder b;
   b.Version(8).Size(320, 240).Rate(0x1880).FileAttributes(0).Background(0x10, 0x20, 0x30);
-  b.Label("intro").ShowFrame().ShowFrame().Label("main").Label("again").ShowFrame().Label("intro").ShowFrame();
+  b.Label("intro")
+      .ShowFrame()
+      .ShowFrame()
+      .Label("main")
+      .Label("again")
+      .ShowFrame()
+      .Label("intro")
+      .ShowFrame();
   b.Tag(65, {0x00, 0x01, 0x0f, 0x00});
   return b;
 }
@@ -50,7 +57,11 @@ TEST(SwfMovie, PlainAndCompressedMoviesGiveTheSameModel) {
 
 TEST(SwfMovie, FramesHoldTheirTagsAndLongTagsRead) {
   SwfBuilder b;
-  b.Tag(12, std::vector<uint8_t>(3, 0xAA)).ShowFrame().Tag(12, std::vector<uint8_t>(100, 0xBB), true).Tag(26, {1, 2}).ShowFrame();
+  b.Tag(12, std::vector<uint8_t>(3, 0xAA))
+      .ShowFrame()
+      .Tag(12, std::vector<uint8_t>(100, 0xBB), true)
+      .Tag(26, {1, 2})
+      .ShowFrame();
   auto m = Parse(b.Build());
   ASSERT_TRUE(m);
   ASSERT_EQ(m->frames.size(), 2u);
@@ -71,7 +82,13 @@ TEST(SwfMovie, EmptyMovieStillHasOneFrame) {
 }
 
 TEST(SwfMovie, CutShortStreamKeepsItsCompleteTags) {
-  auto bytes = SwfBuilder().Label("a").ShowFrame().Label("b").ShowFrame().Tag(12, std::vector<uint8_t>(50, 1), true).Build(false);
+  auto bytes = SwfBuilder()
+                   .Label("a")
+                   .ShowFrame()
+                   .Label("b")
+                   .ShowFrame()
+                   .Tag(12, std::vector<uint8_t>(50, 1), true)
+                   .Build(false);
   bytes.resize(bytes.size() - 10);
   auto m = Parse(bytes);
   ASSERT_TRUE(m);
@@ -96,7 +113,8 @@ TEST(SwfMovie, RefusesWhatIsNoMovie) {
   auto badZlib = SwfBuilder().Compressed().Build();
   badZlib[9] ^= 0xFF;
   badZlib[10] ^= 0xFF;
-  const std::vector<uint8_t> cases[] = {{}, {'F', 'W', 'S', 8}, zws, other, {'F', 'W', 'S', 8, 20, 0, 0, 0, 0xFF}, badZlib};
+  const std::vector<uint8_t> cases[] = {
+      {}, {'F', 'W', 'S', 8}, zws, other, {'F', 'W', 'S', 8, 20, 0, 0, 0, 0xFF}, badZlib};
   for (const auto& bytes : cases) {
     std::u16string error;
     EXPECT_FALSE(ParseMovie(bytes, error)) << bytes.size();

@@ -1,7 +1,7 @@
 // Variable names from outside the movie, and FlashVars decoding.
-#include <gtest/gtest.h>
-
 #include "player/movie_variables.h"
+
+#include <gtest/gtest.h>
 
 namespace parlo::player {
 namespace {

@@ -16,7 +16,8 @@ struct NoContainer : PlayerContainer {
 std::vector<uint8_t> BigMovie(bool compressed) {
   testing::SwfBuilder b;
   b.Compressed(compressed);
-  for (int i = 0; i < 2000; ++i) b.Label("f" + std::to_string(i)).Tag(12, std::vector<uint8_t>(200, uint8_t(i))).ShowFrame();
+  for (int i = 0; i < 2000; ++i)
+    b.Label("f" + std::to_string(i)).Tag(12, std::vector<uint8_t>(200, uint8_t(i))).ShowFrame();
   return b.Build();
 }
 

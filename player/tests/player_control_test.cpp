@@ -49,8 +49,8 @@ struct Host {
       wc.hbrBackground = HBRUSH(GetStockObject(BLACK_BRUSH));
       return RegisterClassW(&wc);
     }();
-    return CreateWindowExW(0, MAKEINTATOM(atom), L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 30, width,
-                           height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(0, MAKEINTATOM(atom), L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 30,
+                           width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   }
 };
 
@@ -157,7 +157,8 @@ TEST_F(PlayerControlTest, CreationRoadsGiveTheirStylesAndWindows) {
   EXPECT_TRUE(PlayerPutWMode(transparent, L"transparent"));
   EXPECT_FALSE(PlayerPutWMode(transparent, L"direct"));
 
-  HWND preview = CreatePlayer(control, 0, WS_CHILD | WS_VISIBLE | kTransparentPlayerStyle, 10, 20, 241, 169, host);
+  HWND preview =
+      CreatePlayer(control, 0, WS_CHILD | WS_VISIBLE | kTransparentPlayerStyle, 10, 20, 241, 169, host);
   ASSERT_NE(preview, nullptr);
   EXPECT_TRUE(IsWindowVisible(preview));
   EXPECT_EQ(GetWindowLongW(preview, GWL_STYLE) & kTransparentPlayerStyle, LONG(kTransparentPlayerStyle));
@@ -211,8 +212,8 @@ TEST_F(PlayerControlTest, MoviesTimelineAndVariablesRoundTrip) {
   bool threadOk = false, threadDone = false;
   std::thread other([&] {
     std::wstring v;
-    threadOk = PlayerSetVariable(player, L"fromThread", L"yes") && PlayerGetVariable(player, L"fromThread", v) &&
-               v == L"yes";
+    threadOk = PlayerSetVariable(player, L"fromThread", L"yes") &&
+               PlayerGetVariable(player, L"fromThread", v) && v == L"yes";
     threadDone = true;
   });
   EXPECT_TRUE(PumpUntil([&] { return threadDone; }));
@@ -262,9 +263,10 @@ TEST_F(PlayerControlTest, LoadsGoThroughTheRegisteredResourceHandlers) {
   ASSERT_TRUE(PlayerLoadMovie(player, 2, L"http://parlo/extra.swf"));
   EXPECT_FALSE(PlayerLoadMovie(player, 3, L"missing.swf"));
   EXPECT_FALSE(PlayerLoadMovie(player, -1, L"movie.swf"));
-  EXPECT_EQ(asked, (std::vector<std::wstring>{L"refuse C:\\run\\movie.swf", L"form C:\\run\\movie.swf",
-                                              L"refuse http://parlo/extra.swf", L"form http://parlo/extra.swf",
-                                              L"refuse C:\\run\\missing.swf", L"form C:\\run\\missing.swf"}));
+  EXPECT_EQ(asked,
+            (std::vector<std::wstring>{L"refuse C:\\run\\movie.swf", L"form C:\\run\\movie.swf",
+                                       L"refuse http://parlo/extra.swf", L"form http://parlo/extra.swf",
+                                       L"refuse C:\\run\\missing.swf", L"form C:\\run\\missing.swf"}));
   EXPECT_TRUE(PlayerTGotoLabel(player, L"_level2", L"loaded"));
   EXPECT_TRUE(PlayerRemoveResourceHandler(control, a));
   EXPECT_TRUE(PlayerRemoveResourceHandler(control, b));
@@ -289,7 +291,8 @@ TEST_F(PlayerControlTest, CallFunctionReachesTheMovieAndCutsTheReplyAt1023) {
   HWND player = Opaque();
   ASSERT_TRUE(PutMovie(player, SwfBuilder().Frames(1).Build()));
   engine->AddExternalCallback(u"repeat", [](const std::vector<ExternalValue>& args) {
-    return ExternalValue::String(std::u16string(std::stoi(std::string(args[0].text.begin(), args[0].text.end())), u'r'));
+    return ExternalValue::String(
+        std::u16string(std::stoi(std::string(args[0].text.begin(), args[0].text.end())), u'r'));
   });
   std::wstring reply;
   auto request = [](int n) {
@@ -302,7 +305,8 @@ TEST_F(PlayerControlTest, CallFunctionReachesTheMovieAndCutsTheReplyAt1023) {
   EXPECT_EQ(reply.size(), 1023u);
   EXPECT_EQ(reply.substr(0, 9), L"<string>r");
   reply = L"kept";
-  EXPECT_FALSE(PlayerCallFunction(player, L"<invoke name=\"absent\" returntype=\"xml\"><arguments></arguments></invoke>", reply));
+  EXPECT_FALSE(PlayerCallFunction(
+      player, L"<invoke name=\"absent\" returntype=\"xml\"><arguments></arguments></invoke>", reply));
   EXPECT_FALSE(PlayerCallFunction(player, L"not a request", reply));
   EXPECT_EQ(reply, L"kept");
   DestroyWindow(player);
@@ -454,7 +458,8 @@ TEST_F(PlayerControlTest, PaintsTheBackgroundAndPlacesTheFrameByScaleMode) {
   };
   settle();
   // No renderer yet: the whole window is the movie's background, letterbox included.
-  for (POINT p : {POINT{1, 1}, POINT{200, 150}, POINT{398, 298}}) EXPECT_EQ(ScreenPixel(inner, p.x, p.y), movieBlue);
+  for (POINT p : {POINT{1, 1}, POINT{200, 150}, POINT{398, 298}})
+    EXPECT_EQ(ScreenPixel(inner, p.x, p.y), movieBlue);
   ASSERT_TRUE(PlayerPutBGColor(player, L"#00FF00"));
   settle();
   EXPECT_EQ(ScreenPixel(inner, 200, 150), (Rgb3{0, 0xFF, 0}));
@@ -476,10 +481,8 @@ TEST_F(PlayerControlTest, PaintsTheBackgroundAndPlacesTheFrameByScaleMode) {
     int scaleMode, align;
     RECT frame;  // in the 400 x 300 window
   } cases[] = {
-      {L"ShowAll", -1, 0, {0, 50, 400, 250}},
-      {L"NoBorder", -1, 0, {-100, 0, 500, 300}},
-      {L"ExactFit", -1, 0, {0, 0, 400, 300}},
-      {L"NoScale", -1, 0, {100, 100, 300, 200}},
+      {L"ShowAll", -1, 0, {0, 50, 400, 250}},    {L"NoBorder", -1, 0, {-100, 0, 500, 300}},
+      {L"ExactFit", -1, 0, {0, 0, 400, 300}},    {L"NoScale", -1, 0, {100, 100, 300, 200}},
       {nullptr, 3, 2 | 8, {200, 200, 400, 300}},  // NoScale, bottom right
       {nullptr, 0, 4, {0, 0, 400, 200}},          // ShowAll, top
   };
@@ -487,7 +490,8 @@ TEST_F(PlayerControlTest, PaintsTheBackgroundAndPlacesTheFrameByScaleMode) {
     ASSERT_TRUE(c.scale ? PlayerPutScale(player, c.scale) : PlayerPutScaleMode(player, c.scaleMode));
     ASSERT_TRUE(PlayerPutAlignMode(player, c.align));
     settle();
-    std::string name = c.scale ? std::string(c.scale, c.scale + wcslen(c.scale)) : "mode " + std::to_string(c.scaleMode);
+    std::string name =
+        c.scale ? std::string(c.scale, c.scale + wcslen(c.scale)) : "mode " + std::to_string(c.scaleMode);
     for (int y : {1, 49, 51, 100, 150, 199, 201, 249, 251, 298}) {
       for (int x : {1, 99, 101, 199, 201, 299, 301, 398}) {
         bool inside = x >= c.frame.left && x < c.frame.right && y >= c.frame.top && y < c.frame.bottom;

@@ -70,7 +70,9 @@ struct Fixture : ::testing::Test {
     };
     player = std::make_unique<Player>(container, parts);
   }
-  std::vector<uint8_t> ThreeFrames(uint16_t rate = 10 << 8) { return SwfBuilder().Rate(rate).Label("end").Frames(3).Build(); }
+  std::vector<uint8_t> ThreeFrames(uint16_t rate = 10 << 8) {
+    return SwfBuilder().Rate(rate).Label("end").Frames(3).Build();
+  }
 };
 
 using PlayerTest = Fixture;
@@ -96,8 +98,9 @@ TEST_F(PlayerTest, LevelsPlayAtTheMainMoviesRate) {
   EXPECT_TRUE(player->Tick(1100));
   EXPECT_TRUE(player->Tick(1200));
   EXPECT_TRUE(player->Tick(1300));
-  EXPECT_EQ(engine->log, (std::vector<std::string>{"load 0", "load 3", "frame 0:0", "frame 3:0", "frame 0:1",
-                                                   "frame 3:1", "frame 0:2", "frame 3:0", "frame 0:0", "frame 3:1"}));
+  EXPECT_EQ(engine->log,
+            (std::vector<std::string>{"load 0", "load 3", "frame 0:0", "frame 3:0", "frame 0:1", "frame 3:1",
+                                      "frame 0:2", "frame 3:0", "frame 0:0", "frame 3:1"}));
   EXPECT_EQ(player->CurrentFrame(), 0u);
 }
 
@@ -173,7 +176,8 @@ TEST_F(PlayerTest, CallFunctionReachesOnlyRegisteredCallbacksAndCutsTheReply) {
     return ExternalValue::String(args.empty() ? u"" : args[0].text);
   });
   std::u16string reply = u"untouched";
-  EXPECT_FALSE(player->CallFunction(u"<invoke name=\"missing\" returntype=\"xml\"><arguments></arguments></invoke>", reply));
+  EXPECT_FALSE(player->CallFunction(
+      u"<invoke name=\"missing\" returntype=\"xml\"><arguments></arguments></invoke>", reply));
   EXPECT_FALSE(player->CallFunction(u"<invoke name=\"echo\"", reply));
   EXPECT_EQ(reply, u"untouched");
 
@@ -183,7 +187,8 @@ TEST_F(PlayerTest, CallFunctionReachesOnlyRegisteredCallbacksAndCutsTheReply) {
   EXPECT_EQ(got[0].text, u"a<b");
 
   for (size_t length : {kCallFunctionReplyLimit - 17, kCallFunctionReplyLimit - 16, size_t(5000)}) {
-    ASSERT_TRUE(player->CallFunction(EncodeInvoke(u"echo", {ExternalValue::String(std::u16string(length, u'x'))}), reply));
+    ASSERT_TRUE(player->CallFunction(
+        EncodeInvoke(u"echo", {ExternalValue::String(std::u16string(length, u'x'))}), reply));
     EXPECT_EQ(reply.size(), std::min(length + 17, kCallFunctionReplyLimit)) << length;
     EXPECT_TRUE(reply.starts_with(u"<string>xxx"));
   }
@@ -210,11 +215,13 @@ TEST_F(PlayerTest, CallContainerWaitsForTheReturnValue) {
       EXPECT_TRUE(player->SetReturnValue(u"<string>in</string>"));
     }
   };
-  auto answer = player->CallContainer(u"outer", {ExternalValue::String(u"0"), ExternalValue::String(u"<{parlo}>a")});
+  auto answer =
+      player->CallContainer(u"outer", {ExternalValue::String(u"0"), ExternalValue::String(u"<{parlo}>a")});
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->text, u"outer:in");
   EXPECT_EQ(requests[0],
-            u"<invoke name=\"outer\" returntype=\"xml\"><arguments><string>0</string><string>&lt;{parlo}&gt;a</string>"
+            u"<invoke name=\"outer\" "
+            u"returntype=\"xml\"><arguments><string>0</string><string>&lt;{parlo}&gt;a</string>"
             u"</arguments></invoke>");
   EXPECT_FALSE(player->CallContainer(u"silent", {}));  // the host gave no return value
   EXPECT_FALSE(player->SetReturnValue(u"<string>late</string>"));
@@ -274,7 +281,8 @@ TEST(PlayerPaint, BackgroundPrecedenceTransparencyAndTheRenderer) {
   buffer.Resize(40, 20);
   player.Paint(buffer);
   EXPECT_EQ(buffer.At(39, 19), 0xFFFFFFFFu);  // no movie: white
-  ASSERT_TRUE(player.PutMovieBytes(SwfBuilder().Size(20, 20).Background(0x11, 0x22, 0x33).ShowFrame().Build()));
+  ASSERT_TRUE(
+      player.PutMovieBytes(SwfBuilder().Size(20, 20).Background(0x11, 0x22, 0x33).ShowFrame().Build()));
   player.Paint(buffer);
   EXPECT_EQ(buffer.At(39, 19), 0xFF112233u);  // letterbox too
   EXPECT_EQ(buffer.At(0, 0), 0x12345678u);

@@ -1,7 +1,7 @@
 // Placement of the frame rectangle by scale and align mode, and the host's texts for them.
-#include <gtest/gtest.h>
-
 #include "player/stage_view.h"
+
+#include <gtest/gtest.h>
 
 namespace parlo::player {
 namespace {
@@ -57,7 +57,8 @@ TEST(StageView, NamesNumbersAndColourTexts) {
   EXPECT_EQ(ColorFromText(u"#FF8000"), 0xFF8000u);
   EXPECT_EQ(ColorFromText(u"0x00ff7f"), 0x00FF7Fu);
   EXPECT_EQ(ColorFromText(u"abcdef"), 0xABCDEFu);
-  for (std::u16string_view bad : {u"", u"#FFF", u"#GGGGGG", u"#1234567", u"red"}) EXPECT_FALSE(ColorFromText(bad));
+  for (std::u16string_view bad : {u"", u"#FFF", u"#GGGGGG", u"#1234567", u"red"})
+    EXPECT_FALSE(ColorFromText(bad));
 }
 
 }  // namespace

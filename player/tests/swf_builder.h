@@ -10,10 +10,23 @@ namespace parlo::player::testing {
 
 class SwfBuilder {
  public:
-  SwfBuilder& Version(uint8_t v) { version_ = v; return *this; }
-  SwfBuilder& Size(int32_t widthPx, int32_t heightPx) { width_ = widthPx * 20; height_ = heightPx * 20; return *this; }
-  SwfBuilder& Rate(uint16_t stored) { rate_ = stored; return *this; }
-  SwfBuilder& Compressed(bool c = true) { compressed_ = c; return *this; }
+  SwfBuilder& Version(uint8_t v) {
+    version_ = v;
+    return *this;
+  }
+  SwfBuilder& Size(int32_t widthPx, int32_t heightPx) {
+    width_ = widthPx * 20;
+    height_ = heightPx * 20;
+    return *this;
+  }
+  SwfBuilder& Rate(uint16_t stored) {
+    rate_ = stored;
+    return *this;
+  }
+  SwfBuilder& Compressed(bool c = true) {
+    compressed_ = c;
+    return *this;
+  }
   SwfBuilder& Tag(uint16_t code, std::vector<uint8_t> body, bool longForm = false) {
     uint32_t n = uint32_t(body.size());
     if (n < 0x3f && !longForm) {
@@ -49,8 +62,14 @@ class SwfBuilder {
     body.insert(body.end(), tags_.begin(), tags_.end());
     if (withEnd) body.insert(body.end(), {0, 0});
     uint32_t total = uint32_t(body.size() + 8);
-    std::vector<uint8_t> out = {uint8_t(compressed_ ? 'C' : 'F'), 'W', 'S', version_,
-                                uint8_t(total), uint8_t(total >> 8), uint8_t(total >> 16), uint8_t(total >> 24)};
+    std::vector<uint8_t> out = {uint8_t(compressed_ ? 'C' : 'F'),
+                                'W',
+                                'S',
+                                version_,
+                                uint8_t(total),
+                                uint8_t(total >> 8),
+                                uint8_t(total >> 16),
+                                uint8_t(total >> 24)};
     if (compressed_) {
       uLongf n = compressBound(uLong(body.size()));
       std::vector<uint8_t> packed(n);
@@ -63,8 +82,13 @@ class SwfBuilder {
   }
 
  private:
-  void Put16(uint16_t v) { tags_.push_back(uint8_t(v)); tags_.push_back(uint8_t(v >> 8)); }
-  void Put32(uint32_t v) { for (int i = 0; i < 4; ++i) tags_.push_back(uint8_t(v >> (8 * i))); }
+  void Put16(uint16_t v) {
+    tags_.push_back(uint8_t(v));
+    tags_.push_back(uint8_t(v >> 8));
+  }
+  void Put32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) tags_.push_back(uint8_t(v >> (8 * i)));
+  }
   std::vector<uint8_t> RectBytes() const {
     const int nbits = 16;  // enough for stages up to 1638 pixels
     int32_t values[4] = {0, width_, 0, height_};
