@@ -19,6 +19,18 @@ namespace parlo::player {
 
 class Player;
 
+// Mouse and keyboard input on the stage. The host gives the kind, the window position and the
+// view size; the player adds the position on the stage in twips.
+struct InputEvent {
+  enum class Kind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Character };
+  Kind kind = Kind::MouseMove;
+  int32_t x = 0, y = 0;                   // window pixels
+  int32_t viewWidth = 0, viewHeight = 0;  // the window's client size
+  double stageX = 0, stageY = 0;          // twips, filled in by the player
+  int32_t button = 0;                     // 0 left, 1 right, 2 middle
+  uint32_t key = 0;                       // virtual key code, or the UTF-16 unit for Character
+};
+
 class LevelObserver {
  public:
   virtual ~LevelObserver() = default;
@@ -27,6 +39,9 @@ class LevelObserver {
   virtual void LevelUnloaded(int level) = 0;
   // The level's playhead entered `frame`, by playing or by a jump.
   virtual void FrameEntered(int level, size_t frame) = 0;
+  // Input reaches the renderer first (buttons), then the script engine (listeners). True when
+  // the stage may look different afterwards.
+  virtual bool Input(const InputEvent&) { return false; }
 };
 
 // A frame's actions may call the host, and the host may replace the level meanwhile: keep a copy

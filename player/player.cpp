@@ -267,6 +267,15 @@ bool Player::SetReturnValue(std::u16string_view text) {
   return true;
 }
 
+bool Player::HandleInput(InputEvent event) {
+  StageView view = View(event.viewWidth, event.viewHeight);
+  event.stageX = view.scaleX > 0 ? (event.x - view.offsetX) / view.scaleX : 0;
+  event.stageY = view.scaleY > 0 ? (event.y - view.offsetY) / view.scaleY : 0;
+  bool changed = false;
+  ForEachObserver([&](LevelObserver& o) { changed = o.Input(event) || changed; });
+  return changed;
+}
+
 StageView Player::View(int32_t width, int32_t height) const {
   const Level* l = MainLevel();
   return PlaceStage(l ? l->movie->frameRect : FrameRect{}, scale_, align_, width, height);

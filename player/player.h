@@ -108,6 +108,9 @@ class Player {
   // Only valid while CallContainer waits for the host.
   bool SetReturnValue(std::u16string_view text);
 
+  // Hands input to the renderer and the script engine; true when the stage may have changed.
+  bool HandleInput(InputEvent event);
+
   // Draws the stage into `target` at its size.
   void Paint(PixelBuffer& target) const;
   StageView View(int32_t width, int32_t height) const;

@@ -207,6 +207,15 @@ LRESULT PlayerWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
       if (painter && GetFocus() != hwnd) SetFocus(hwnd);
+      [[fallthrough]];
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      if (painter) Forward(hwnd, msg, wp, lp);
       break;
     case WM_CONTEXTMENU:
       if (painter && contextMenu_) {
@@ -218,6 +227,53 @@ LRESULT PlayerWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void PlayerWindow::Forward(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  using K = InputEvent::Kind;
+  InputEvent e;
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      e.kind = K::MouseMove;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      e.kind = K::MouseDown;
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      e.kind = K::MouseUp;
+      break;
+    case WM_KEYDOWN:
+      e.kind = K::KeyDown;
+      break;
+    case WM_KEYUP:
+      e.kind = K::KeyUp;
+      break;
+    default:
+      e.kind = K::Character;
+      break;
+  }
+  if (e.kind == K::MouseDown || e.kind == K::MouseUp)
+    e.button = msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP   ? 1
+               : msg == WM_MBUTTONDOWN || msg == WM_MBUTTONUP ? 2
+                                                              : 0;
+  if (e.kind == K::KeyDown || e.kind == K::KeyUp || e.kind == K::Character) {
+    e.key = uint32_t(wp);
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(hwnd, &p);
+    lp = MAKELPARAM(p.x, p.y);
+  }
+  e.x = static_cast<short>(LOWORD(lp));
+  e.y = static_cast<short>(HIWORD(lp));
+  RECT r;
+  GetClientRect(hwnd, &r);
+  e.viewWidth = r.right;
+  e.viewHeight = r.bottom;
+  if (engine_.HandleInput(e)) Refresh();
 }
 
 void PlayerWindow::PaintTo(HDC dc, int width, int height) {

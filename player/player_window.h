@@ -56,6 +56,8 @@ class PlayerWindow final : public PlayerContainer {
   PlayerWindow(PlayerControl& control, bool transparent);
   LRESULT Guarded(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // Mouse and keyboard messages of the painting window, to the engine.
+  void Forward(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void PaintTo(HDC dc, int width, int height);
   void UpdateLayered();
   void ShowContextMenu(HWND hwnd, LPARAM lp);

@@ -66,6 +66,11 @@ struct ScriptedEngine : PlainScriptEngine {
   void FrameEntered(int level, size_t frame) override {
     if (level == 0 && onFrame) onFrame(frame);
   }
+  std::vector<InputEvent> inputs;
+  bool Input(const InputEvent& e) override {
+    inputs.push_back(e);
+    return false;
+  }
 };
 
 struct PlayerControlTest : ::testing::Test {
@@ -417,6 +422,34 @@ TEST_F(PlayerControlTest, ContextMenuDrivesTheTimelineOnlyWhenSwitchedOn) {
   PumpUntil([] { return false; }, 200);  // the menu's steps stopped the movie
   ASSERT_TRUE(PlayerCurrentFrame(player, frame));
   EXPECT_EQ(frame, 2);
+  DestroyWindow(player);
+}
+
+TEST_F(PlayerControlTest, InputOnTheStageReachesTheEngine) {
+  HWND player = Opaque();  // 400 x 300 showing a 200 x 100 stage twice its size, 50 pixels down
+  HWND inner = PlayerInnerWindow(player);
+  ASSERT_TRUE(PutMovie(player, SwfBuilder().Size(200, 100).Frames(1).Build()));
+  SetFocus(host);
+  SendMessageW(inner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 150));
+  EXPECT_EQ(GetFocus(), inner);  // a click gives the stage the focus
+  SendMessageW(inner, WM_RBUTTONUP, 0, MAKELPARAM(10, 60));
+  SendMessageW(inner, WM_KEYDOWN, 'Q', 0);
+  SendMessageW(inner, WM_CHAR, L'q', 0);
+  using K = InputEvent::Kind;
+  const auto& in = scripts->inputs;
+  ASSERT_EQ(in.size(), 4u);
+  EXPECT_EQ(in[0].kind, K::MouseDown);
+  EXPECT_EQ(in[0].button, 0);
+  EXPECT_DOUBLE_EQ(in[0].stageX, 100 * 20);
+  EXPECT_DOUBLE_EQ(in[0].stageY, 50 * 20);
+  EXPECT_EQ(in[1].kind, K::MouseUp);
+  EXPECT_EQ(in[1].button, 1);
+  EXPECT_DOUBLE_EQ(in[1].stageX, 5 * 20);
+  EXPECT_DOUBLE_EQ(in[1].stageY, 5 * 20);
+  EXPECT_EQ(in[2].kind, K::KeyDown);
+  EXPECT_EQ(in[2].key, uint32_t('Q'));
+  EXPECT_EQ(in[3].kind, K::Character);
+  EXPECT_EQ(in[3].key, uint32_t(L'q'));
   DestroyWindow(player);
 }
 

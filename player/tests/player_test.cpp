@@ -55,6 +55,11 @@ struct RecordingEngine : ScriptEngine {
   }
   bool SetVariable(const VariablePath& p, std::u16string_view v) override { return vars.SetVariable(p, v); }
   std::optional<std::u16string> GetVariable(const VariablePath& p) override { return vars.GetVariable(p); }
+  std::vector<InputEvent> inputs;
+  bool Input(const InputEvent& e) override {
+    inputs.push_back(e);
+    return e.kind == InputEvent::Kind::MouseDown;
+  }
 };
 
 struct Fixture : ::testing::Test {
@@ -254,6 +259,26 @@ TEST_F(PlayerTest, JumpsEnterFramesAndReportFailures) {
   engine->log.clear();
   player->Tick(0);
   EXPECT_EQ(engine->log, (std::vector<std::string>{}));
+}
+
+TEST_F(PlayerTest, InputArrivesWithItsStagePosition) {
+  // A 200 x 100 stage shown all in 400 x 400: twice the size, 100 pixels down.
+  ASSERT_TRUE(player->PutMovieBytes(SwfBuilder().Size(200, 100).ShowFrame().Build()));
+  InputEvent down;
+  down.kind = InputEvent::Kind::MouseDown;
+  down.x = 200;
+  down.y = 150;
+  down.viewWidth = down.viewHeight = 400;
+  EXPECT_TRUE(player->HandleInput(down));
+  InputEvent key;
+  key.kind = InputEvent::Kind::KeyDown;
+  key.key = 'A';  // no view: the position maps to the stage origin
+  EXPECT_FALSE(player->HandleInput(key));
+  ASSERT_EQ(engine->inputs.size(), 2u);
+  EXPECT_DOUBLE_EQ(engine->inputs[0].stageX, 100 * 20);
+  EXPECT_DOUBLE_EQ(engine->inputs[0].stageY, 25 * 20);
+  EXPECT_EQ(engine->inputs[1].key, uint32_t('A'));
+  EXPECT_DOUBLE_EQ(engine->inputs[1].stageX, 0);
 }
 
 struct MarkRenderer : StageRenderer {
