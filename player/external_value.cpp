@@ -1,5 +1,6 @@
 #include "player/external_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,47 +9,32 @@
 namespace parlo::player {
 namespace {
 
+constexpr std::pair<std::u16string_view, char16_t> kEntities[] = {
+    {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}, {u"&amp;", u'&'}};
+
 void AppendEscaped(std::u16string& out, std::u16string_view s) {
   for (char16_t c : s) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      case u'"':
-        out += u"&quot;";
-        break;
-      case u'\'':
-        out += u"&apos;";
-        break;
-      default:
-        out.push_back(c);
-    }
+    auto e = std::find_if(std::begin(kEntities), std::end(kEntities),
+                          [c](const auto& x) { return x.second == c; });
+    if (e == std::end(kEntities))
+      out.push_back(c);
+    else
+      out += e->first;
   }
 }
 
 std::u16string Unescape(std::u16string_view s) {
-  static constexpr std::pair<std::u16string_view, char16_t> kEntities[] = {
-      {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}, {u"&amp;", u'&'}};
   std::u16string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    bool replaced = false;
-    if (s[i] == u'&') {
-      for (auto [entity, c] : kEntities) {
-        if (s.substr(i).starts_with(entity)) {
-          out.push_back(c);
-          i += entity.size() - 1;
-          replaced = true;
-          break;
-        }
-      }
+    auto rest = s.substr(i);
+    auto e = std::find_if(std::begin(kEntities), std::end(kEntities),
+                          [rest](const auto& x) { return rest.starts_with(x.first); });
+    if (e == std::end(kEntities)) {
+      out.push_back(s[i]);
+    } else {
+      out.push_back(e->second);
+      i += e->first.size() - 1;
     }
-    if (!replaced) out.push_back(s[i]);
   }
   return out;
 }
