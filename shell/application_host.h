@@ -1,0 +1,111 @@
+// ApplicationHost: the process's application object. It owns the project package, the forms, the
+// menus, the tray record and the temporary folder, and runs the start and shut-down sequences
+// that the screen-saver window's creation and destruction call.
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+#include <unknwn.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "package/project_package.h"
+#include "shell/image_library.h"
+#include "shell/pending_subsystems.h"
+
+namespace parlo {
+
+using Form = pending::Form;
+
+inline constexpr wchar_t kFormWindowClass[] = L"DUDUZADE3VURIZO";
+inline constexpr std::u16string_view kFallbackPackageName = u"~~~~,~p3.exe";
+inline constexpr std::u16string_view kWrongPassword = u"Password is incorrect!";
+
+class ApplicationHost {
+ public:
+  // Initialises COM for this thread (single-threaded apartment) and the image library.
+  ApplicationHost();
+  ApplicationHost(const ApplicationHost&) = delete;
+  ApplicationHost& operator=(const ApplicationHost&) = delete;
+  ~ApplicationHost();
+
+  // Brings the runtime up for the screen-saver window `host`. False at the first failure, with
+  // no message except for a wrong password; what was made so far goes with Shutdown.
+  bool Start(HINSTANCE instance, HWND host);
+  // Removes the tray icon, releases the speech voice, destroys the forms and deletes the
+  // temporary folder. Running it again finds nothing left to do.
+  void Shutdown();
+
+  // The first form definition's configuration movie of the executable's own package, plain.
+  std::optional<std::vector<std::uint8_t>> GetConfigurationMovie() const;
+  // A form the movie asks for at run time; false when the name is taken or it cannot be loaded.
+  bool CreateForm(std::u16string_view name, std::u16string_view movieFile, std::int32_t x, std::int32_t y,
+                  std::int32_t width, std::int32_t height, std::u16string_view style);
+
+  std::u16string GetProjectString(std::u16string_view name) const;
+  std::u16string GetProjectVariable(std::u16string_view name) const;
+  // 1 screen saver, 2 kiosk, else 0.
+  std::int32_t GetApplicationType() const;
+  void SetTitle(std::u16string_view title);
+  void Exit(std::int32_t code);
+  void HideMainForm();
+  void SetTopmost(bool on);
+  std::u16string GetExecutablePath() const;
+  std::u16string GetExecutableName() const;
+
+  const ProjectPackage& package() const { return package_; }
+  const std::u16string& temporaryFolder() const { return temporaryFolder_; }
+  const std::u16string& title() const { return title_; }
+  const std::vector<std::u16string>& extensionModuleFiles() const { return extensionModuleFiles_; }
+  const std::vector<std::unique_ptr<Form>>& forms() const { return forms_; }
+  Form* mainForm() const { return mainForm_; }
+  HWND ownerWindow() const { return ownerWindow_; }
+  HMENU trayMenuBar() const { return trayMenuBar_; }
+  HMENU contextMenuBar() const { return contextMenuBar_; }
+  IUnknown* speechVoice() const { return speechVoice_; }  // an ISpVoice, or none
+
+ private:
+  bool LoadPackage();
+  bool AskForPassword();
+  bool WriteExtensionModules();
+  bool CreateMenuBars();
+  void ApplySettings();
+  bool CreateForms(HWND host);
+  void CreateSpeechVoice();
+  void RegisterFormClass();
+
+  HINSTANCE instance_ = nullptr;
+  HMENU contextMenuBar_ = nullptr;
+  HMENU trayMenuBar_ = nullptr;
+  HICON trayIconHandle_ = nullptr;
+  std::u16string temporaryFolder_;
+  std::vector<std::unique_ptr<Form>> forms_;
+  std::int32_t formCounter_ = 0;
+  Form* mainForm_ = nullptr;
+  std::u16string title_;
+  bool screenSaverType_ = false;
+  bool kioskType_ = false;
+  bool minimiseToTray_ = false;
+  ProjectPackage package_;
+  IUnknown* speechVoice_ = nullptr;
+  NOTIFYICONDATAW trayRecord_ = {};
+  std::u16string trayMenuCallbackMode_ = u"function";
+  std::u16string contextMenuCallbackMode_ = u"function";
+  bool contextMenuEnabled_ = true;
+  std::u16string balloonCallbackName_;
+  std::vector<std::u16string> extensionModuleFiles_;
+  HWND ownerWindow_ = nullptr;
+
+  std::u16string workingDirectory_;  // as read at the start of the run
+  bool comInitialised_ = false;
+  ImageLibrary imageLibrary_;
+};
+
+// The one application object, made on first use; its destructor runs at process exit.
+ApplicationHost& Application();
+
+}  // namespace parlo

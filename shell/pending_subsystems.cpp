@@ -1,0 +1,42 @@
+#include "shell/pending_subsystems.h"
+
+#include <map>
+
+#include "support/debug_output.h"
+
+namespace parlo::pending {
+namespace {
+std::map<std::int32_t, Form*> forms;
+bool pumping = false;
+}  // namespace
+
+bool LoadPlayerControl() { return true; }
+
+bool ShowPreviewPlayer(HWND, const RECT&, std::span<const std::uint8_t>, std::uint32_t) { return false; }
+
+LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool Form::Load(const FormDefinition& definition, HINSTANCE, const std::u16string&) {
+  name_ = definition.name;
+  WriteDebugText(u"parlo: form '" + name_ + u"' has no window yet (no forms subsystem)\n");
+  return true;
+}
+
+void RegisterForm(std::int32_t id, Form* form) { forms[id] = form; }
+void UnregisterForm(std::int32_t id) { forms.erase(id); }
+Form* FindFormByName(std::u16string_view name) {
+  for (auto& [id, form] : forms)
+    if (form && form->name() == name) return form;
+  return nullptr;
+}
+
+bool LoadExtensionModules(const std::u16string&) { return false; }
+bool RegisterBuiltInModules(bool, bool) { return true; }
+void ShowTrayIcon() {}
+void FreeKioskLibrary() {}
+void StartPumping(void*) { pumping = true; }
+bool Pumping() { return pumping; }
+
+}  // namespace parlo::pending

@@ -1,0 +1,66 @@
+// The three functions the screen-saver library calls: the saver window's procedure, the
+// configure dialog's procedure and the dialog class registration.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "package/movie_header.h"
+#include "resources/resource_ids.h"
+#include "shell/application_host.h"
+#include "shell/display_mode_service.h"
+#include "shell/pending_subsystems.h"
+#include "shell/screen_saver_library.h"
+
+using namespace parlo;
+
+LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: {
+      InitCommonControls();
+      HINSTANCE instance = reinterpret_cast<CREATESTRUCTW*>(lParam)->hInstance;
+      return Application().Start(instance, window) ? 0 : -1;
+    }
+    case WM_DESTROY:
+      Application().Shutdown();
+      DisplayModes().Release();
+      return 0;
+    default:
+      return DefScreenSaverProc(window, message, wParam, lParam);
+  }
+}
+
+namespace {
+
+void ShowConfigurationPreview(HWND dialog) {
+  pending::LoadPlayerControl();  // without a player the dialog simply shows no preview
+  auto movie = Application().GetConfigurationMovie();
+  if (!movie || movie->empty()) return;
+  MovieHeader header;  // white unless the movie names its colour
+  MovieHeaderReader::Instance().ReadHeader(movie->data(), movie->size(), header);
+  RECT area;
+  GetWindowRect(GetDlgItem(dialog, IDC_PREVIEW_FRAME), &area);
+  POINT corner = {area.left, area.top};
+  ScreenToClient(dialog, &corner);
+  const RECT place = {corner.x, corner.y, corner.x + (area.right - area.left), corner.y + (area.bottom - area.top)};
+  const std::uint32_t colour = (header.red << 16) | (header.green << 8) | header.blue;
+  pending::ShowPreviewPlayer(dialog, place, *movie, colour);
+}
+
+}  // namespace
+
+BOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      ShowConfigurationPreview(dialog);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wParam) == IDOK);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL WINAPI RegisterDialogClasses(HANDLE) { return TRUE; }
