@@ -11,18 +11,21 @@ constexpr DWORD kPathBuffer = 2048;
 }
 
 std::u16string SpecialFolderPath(int csidl) {
-  LPITEMIDLIST items = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(GetDesktopWindow(), csidl, &items)) || !items) return {};
   wchar_t path[kPathBuffer] = {};
-  // The buffer is far larger than MAX_PATH, which is all the call ever writes.
-  std::u16string result;
-  if (SHGetPathFromIDListW(items, path)) result = FromWide(path);
-  IMalloc* allocator = nullptr;
-  if (SUCCEEDED(SHGetMalloc(&allocator)) && allocator) {
-    allocator->Free(items);
-    allocator->Release();
+  LPITEMIDLIST items = nullptr;
+  if (SUCCEEDED(SHGetSpecialFolderLocation(GetDesktopWindow(), csidl, &items)) && items) {
+    const BOOL found = SHGetPathFromIDListW(items, path);
+    IMalloc* allocator = nullptr;
+    if (SUCCEEDED(SHGetMalloc(&allocator)) && allocator) {
+      allocator->Free(items);
+      allocator->Release();
+    }
+    return found ? FromWide(path) : std::u16string();
   }
-  return result;
+  // Some systems (Wine among them) give no item list for plain file-system folders such as
+  // the Windows or system folder, yet know their paths.
+  if (SHGetSpecialFolderPathW(GetDesktopWindow(), path, csidl, FALSE)) return FromWide(path);
+  return {};
 }
 
 std::u16string TemporaryFolderPath() {
