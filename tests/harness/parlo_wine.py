@@ -342,6 +342,21 @@ class WineSession:
                                    % (cls, title, "still there" if gone else "not found", timeout))
             time.sleep(0.2)
 
+    def wait_for_mapped(self, title, timeout=20):
+        """Waits until an X window with exactly this title is mapped, that is fully created. Under
+        Wine a `wintool` started while the program under test is still starting can stall, so
+        wait for the program's window this way first, then look at it with `windows()`."""
+        deadline = time.monotonic() + timeout
+        pattern = "^%s$" % re.escape(title)
+        while True:
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=self.env,
+                               capture_output=True, timeout=20, stdin=subprocess.DEVNULL)
+            if r.stdout.strip():
+                return
+            if time.monotonic() > deadline:
+                raise HarnessError("no mapped window titled %r within %ss" % (title, timeout))
+            time.sleep(0.1)
+
     def wintool(self, *args):
         code, out = self.run_tool(harness_tool("wintool.exe"), [str(a) for a in args])
         return code

@@ -1,0 +1,80 @@
+"""Helpers shared by the shell's end-to-end tests: test packages, the runtime's temporary folders
+inside a session's prefix, and bounded waits."""
+import glob
+import os
+import shutil
+import subprocess
+import time
+
+import parlo_wine
+
+SAVER_CLASS = "WindowsScreenSaverClass"
+
+
+def fail(message):
+    raise SystemExit("FAIL: " + message)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+    print("ok: " + message)
+
+
+def make_package(out, runtime=True, **options):
+    """Writes a test package (see make_test_package --help); with `runtime` appended to a copy of
+    the runtime, else as a bare package file. Options: title, type, password, forms, taskbar,
+    variables / strings (dicts), extensions (list of paths)."""
+    tool = os.path.join(parlo_wine.native_build_dir(), "shell", "tests", "make_test_package")
+    args = [tool, out]
+    if runtime:
+        args += ["--runtime", parlo_wine.runtime_path()]
+    for key in ("title", "type", "password", "forms"):
+        if key in options:
+            args += ["--" + key, str(options[key])]
+    if options.get("taskbar"):
+        args.append("--taskbar")
+    for name, value in options.get("variables", {}).items():
+        args += ["--variable", "%s=%s" % (name, value)]
+    for name, value in options.get("strings", {}).items():
+        args += ["--string", "%s=%s" % (name, value)]
+    for path in options.get("extensions", []):
+        args += ["--extension", path]
+    subprocess.run(args, check=True, timeout=60)
+    return out
+
+
+def copy_runtime(folder, name="parlo.scr"):
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
+    shutil.copy(parlo_wine.runtime_path(), path)
+    return path
+
+
+def temporary_folders(session):
+    """The runtime's per-run folders ("wrd*.~lk") in the session's users' temporary directories."""
+    users = os.path.join(session.prefix, "drive_c", "users")
+    return sorted(glob.glob(os.path.join(users, "*", "**", "wrd*.~lk"), recursive=True))
+
+
+def wait_until(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.2)
+    fail("%s within %ss" % (what, timeout))
+
+
+def saver_windows(session, title="Screen Saver"):
+    return session.windows(cls=SAVER_CLASS, title=title)
+
+
+def dialog(session, title, timeout=20):
+    session.wait_for_mapped(title, timeout)
+    return session.wait_for_window(cls="#32770", title=title, timeout=timeout)
+
+
+def children(session, parent):
+    return [w for w in session.windows() if w["parent"] == parent["hwnd"]]

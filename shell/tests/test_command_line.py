@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Command-line modes of the screen saver and their exit codes, for a runtime without a package."""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import parlo_wine  # noqa: E402
+from shell_e2e import check, children, dialog, saver_windows, temporary_folders  # noqa: E402
+
+
+def exit_code(session, args, timeout=30):
+    p = session.start(parlo_wine.runtime_path(), args)
+    return p.exit_code_signed(timeout)
+
+
+with parlo_wine.WineSession("shell-cmdline") as s:
+    for args, expected in ((["/x"], -1), (["-q"], -1), (["7"], -1), (["/a", "123"], 0), (["/p"], -1),
+                           (["/p", "2147483000"], -1), (["/l", "0"], -1)):
+        code = exit_code(s, args)
+        check(code == expected, "%s ends with %d (got %d)" % (" ".join(args), expected, code))
+
+    # No package in the executable nor a fallback file: the start fails silently, no saver window
+    # stays, and no temporary folder is made.
+    p = s.start(parlo_wine.runtime_path(), ["/S"])
+    code = p.exit_code_signed(30)
+    check(code == 0, "/S without a package ends silently with 0 (got %d)" % code)
+    check(not saver_windows(s), "no saver window is left")
+    check(not temporary_folders(s), "no temporary folder was made")
+    check(not p.lines, "nothing was written to the debugger output (got %r)" % p.lines[:3])
+
+    # The configure dialog, with and without an owner: OK and Cancel both end it, the frame is
+    # there and empty.
+    for args, button in (([], 1), (["/c"], 2), (["-C:0"], 1)):
+        p = s.start(parlo_wine.runtime_path(), args)
+        d = dialog(s, "ScreenSaver Configure")
+        kids = children(s, d)
+        ids = sorted(k["id"] for k in kids)
+        frame = [k for k in kids if k["id"] == 1007]
+        check(ids == [1, 2, 1007], "%r: the dialog holds OK, Cancel and frame 1007 (got %r)" % (args, ids))
+        inside = [k for k in s.windows() if k["parent"] == frame[0]["hwnd"] or
+                  (k["parent"] == d["hwnd"] and k["id"] not in (1, 2, 1007))]
+        check(not inside, "%r: the frame shows no preview without a package" % (args,))
+        # Dialog units in pixels, from the OK button's 50 x 14 units.
+        ok = [k for k in kids if k["id"] == 1][0]["client"]
+        w = frame[0]["rect"][2] - frame[0]["rect"][0]
+        h = frame[0]["rect"][3] - frame[0]["rect"][1]
+        check(abs(w - 241 * ok[0] / 50) <= 3 and abs(h - 169 * ok[1] / 14) <= 3,
+              "%r: the frame is 241 x 169 dialog units (%dx%d pixels)" % (args, w, h))
+        s.wintool("click", d["hwnd"], button)
+        code = p.exit_code_signed(20)
+        check(code == 0, "%r: button %d ends the dialog and the run with 0 (got %d)" % (args, button, code))
+        time.sleep(0.2)
+print("ok: command line")
