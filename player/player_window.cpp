@@ -284,30 +284,50 @@ void PlayerWindow::PaintTo(HDC dc, int width, int height) {
   SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, buffer_.pixels.data(), &bmi, DIB_RGB_COLORS);
 }
 
-void PlayerWindow::UpdateLayered() {
-  RECT r;
-  if (!window_ || !GetWindowRect(window_, &r)) return;
-  int width = r.right - r.left, height = r.bottom - r.top;
-  if (width <= 0 || height <= 0) return;
-  if (buffer_.width != width || buffer_.height != height) buffer_.Resize(width, height);
-  engine_.Paint(buffer_);
-  BITMAPINFO bmi = TopDownBitmap(width, height);
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap && bits) {
-    std::memcpy(bits, buffer_.pixels.data(), buffer_.pixels.size() * sizeof(uint32_t));
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    SIZE size{width, height};
-    POINT origin{0, 0};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, BYTE(opacity_), AC_SRC_ALPHA};
-    UpdateLayeredWindow(window_, screen, nullptr, &size, memory, &origin, 0, &blend, ULW_ALPHA);
-    SelectObject(memory, previous);
+PlayerWindow::LayeredSurface::~LayeredSurface() { Release(); }
+
+void PlayerWindow::LayeredSurface::Release() {
+  if (dc) {
+    SelectObject(dc, previous);
+    DeleteDC(dc);
   }
   if (bitmap) DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  dc = nullptr;
+  bitmap = nullptr;
+  previous = nullptr;
+  bits = nullptr;
+  width = height = 0;
+}
+
+bool PlayerWindow::LayeredSurface::Ensure(int w, int h) {
+  if (dc && w == width && h == height) return true;
+  Release();
+  BITMAPINFO bmi = TopDownBitmap(w, h);
+  dc = CreateCompatibleDC(nullptr);
+  bitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dc || !bitmap || !bits) {
+    Release();
+    return false;
+  }
+  previous = SelectObject(dc, bitmap);
+  width = w;
+  height = h;
+  return true;
+}
+
+bool PlayerWindow::UpdateLayered() {
+  RECT r;
+  if (!window_ || !GetWindowRect(window_, &r)) return false;
+  int width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return true;  // nothing to show yet
+  if (buffer_.width != width || buffer_.height != height) buffer_.Resize(width, height);
+  engine_.Paint(buffer_);
+  if (!surface_.Ensure(width, height)) return false;
+  std::memcpy(surface_.bits, buffer_.pixels.data(), buffer_.pixels.size() * sizeof(uint32_t));
+  SIZE size{width, height};
+  POINT origin{0, 0};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, BYTE(opacity_), AC_SRC_ALPHA};
+  return UpdateLayeredWindow(window_, nullptr, nullptr, &size, surface_.dc, &origin, 0, &blend, ULW_ALPHA);
 }
 
 void PlayerWindow::Refresh() {
@@ -339,9 +359,11 @@ bool PlayerWindow::SetWMode(std::wstring_view mode) {
 
 bool PlayerWindow::SetOpacity(int alpha) {
   if (!transparent_ || alpha < 0 || alpha > 255) return false;
+  int before = opacity_;
   opacity_ = alpha;
-  UpdateLayered();
-  return true;
+  if (UpdateLayered()) return true;
+  opacity_ = before;
+  return false;
 }
 
 void PlayerWindow::ShowContextMenu(HWND hwnd, LPARAM lp) {

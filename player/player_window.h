@@ -59,7 +59,8 @@ class PlayerWindow final : public PlayerContainer {
   // Mouse and keyboard messages of the painting window, to the engine.
   void Forward(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void PaintTo(HDC dc, int width, int height);
-  void UpdateLayered();
+  // Hands the stage to UpdateLayeredWindow; false when the system refused it.
+  bool UpdateLayered();
   void ShowContextMenu(HWND hwnd, LPARAM lp);
   void RestartTimer();
 
@@ -74,6 +75,22 @@ class PlayerWindow final : public PlayerContainer {
   int depth_ = 0;      // messages of this player being handled, nested
   bool gone_ = false;  // the window is destroyed; delete when depth_ returns to 0
   PixelBuffer buffer_;
+
+  // The transparent player's bitmap, kept between frames while the size stays.
+  struct LayeredSurface {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+    void* bits = nullptr;
+    int width = 0, height = 0;
+    LayeredSurface() = default;
+    LayeredSurface(const LayeredSurface&) = delete;
+    LayeredSurface& operator=(const LayeredSurface&) = delete;
+    ~LayeredSurface();
+    bool Ensure(int w, int h);
+    void Release();
+  };
+  LayeredSurface surface_;
 };
 
 }  // namespace parlo::player

@@ -546,6 +546,11 @@ TEST_F(PlayerControlTest, PaintsTheBackgroundAndPlacesTheFrameByScaleMode) {
   EXPECT_EQ(ScreenPixel(player, 200, 150), red);
   EXPECT_EQ(ScreenPixel(player, 200, 20), (Rgb3{0, 0, 0}));
   EXPECT_EQ(ScreenPixel(player, 200, 280), (Rgb3{0, 0, 0}));
+  MoveWindow(player, 40, 30, 200, 150, FALSE);  // the stage follows a new size
+  settle();
+  EXPECT_EQ(ScreenPixel(player, 100, 30), red);
+  EXPECT_EQ(ScreenPixel(player, 100, 140), (Rgb3{0, 0, 0}));
+  EXPECT_EQ(ScreenPixel(player, 300, 100), (Rgb3{0, 0, 0}));  // the host beyond the player
   DestroyWindow(player);
 }
 
