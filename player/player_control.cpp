@@ -17,10 +17,10 @@ std::u16string Text(const wchar_t* s) { return FromWide(s); }
 // goes straight in), and answers its result.
 bool Run(HWND window, const std::function<bool(PlayerWindow&)>& op) {
   if (!g_control) return false;
-  PlayerWindow* player = PlayerWindow::From(*g_control, window);
+  HWND player = PlayerWindow::PlayerOf(*g_control, window);
   if (!player) return false;
   auto job = op;
-  return SendMessageW(player->Window(), g_control->operationMessage, 0, reinterpret_cast<LPARAM>(&job)) == 1;
+  return SendMessageW(player, g_control->operationMessage, 0, reinterpret_cast<LPARAM>(&job)) == 1;
 }
 
 // An operation that may change the picture or the frame rate.

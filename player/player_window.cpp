@@ -102,14 +102,15 @@ HWND PlayerWindow::Create(PlayerControl& control, DWORD exStyle, DWORD style, in
   return w;
 }
 
-PlayerWindow* PlayerWindow::From(PlayerControl& control, HWND window) {
+HWND PlayerWindow::PlayerOf(PlayerControl& control, HWND window) {
   if (!window || !IsWindow(window)) return nullptr;
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
+  if (pid != GetCurrentProcessId()) return nullptr;
   ATOM atom = ATOM(GetClassWord(window, GCW_ATOM));
-  if (pid != GetCurrentProcessId() || (atom != control.windowClass && atom != control.stageClass))
-    return nullptr;
-  return reinterpret_cast<PlayerWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (atom == control.windowClass) return window;
+  if (atom == control.stageClass) return GetParent(window);
+  return nullptr;
 }
 
 LRESULT CALLBACK PlayerWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -32,8 +32,8 @@ class PlayerWindow final : public PlayerContainer {
  public:
   static HWND Create(PlayerControl& control, DWORD exStyle, DWORD style, int x, int y, int width, int height,
                      HWND parent);
-  // The player behind a player window or its inner window; null for any other window.
-  static PlayerWindow* From(PlayerControl& control, HWND window);
+  // The player window of a player window or its inner window; null for any other window.
+  static HWND PlayerOf(PlayerControl& control, HWND window);
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK StageProc(HWND, UINT, WPARAM, LPARAM);
 
