@@ -14,8 +14,9 @@
 // Resource 135. The engine is linked into the runtime and needs no data of its own, so no BIN 135
 // resource is carried: LoadPlayerControl takes no bytes.
 #pragma once
-#include <objidl.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <objidl.h>
 
 #include <cstddef>
 #include <string>
