@@ -1,0 +1,284 @@
+#include "tools/pack/package_writer.h"
+
+#include <zlib.h>
+
+#include "package/form_definition.h"
+#include "package/project_package.h"
+#include "package/scramble.h"
+#include "package/value_cipher.h"
+#include "support/text_conversion.h"
+#include "tools/pack/movie_encryption.h"
+#include "tools/pack/pack_error.h"
+
+namespace parlo::pack {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Progress = std::function<void(const std::string&)>;
+
+const EnumWords kApplicationTypes = {{"none", 0}, {"screensaver", 1}, {"kiosk", 2}};
+const EnumWords kUnits = {{"pixels", 0}, {"percent", 1}};
+const EnumWords kWindowModes = {{"normal", 0}, {"translucent", 1}, {"shaped", 2}, {"transparent", 3}};
+const EnumWords kStyles = {{"standard", 0}, {"sizeablestandard", 1}, {"tool", 2},
+                           {"sizeabletool", 3}, {"dialog", 4}, {"noborder", 5}};
+const EnumWords kStates = {{"normal", 0}, {"minimized", 1}, {"maximized", 2}};
+const EnumWords kButtonModes = {{"send", 0}, {"ignore", 1}, {"drag", 2}};
+
+constexpr std::size_t kSlowBytes = 8u << 20;
+
+std::u16string Wide(const std::string& utf8) {
+  std::u16string out;
+  Utf8ToUtf16(utf8, out);
+  return out;
+}
+
+class Sink {
+ public:
+  Bytes bytes;
+
+  void Int(std::int32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+  }
+  void Raw(const Bytes& b) {
+    Int(static_cast<std::int32_t>(b.size()));
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  void Text(const std::string& utf8) {
+    Bytes b(utf8.begin(), utf8.end());
+    UnscrambleText(b);
+    Raw(b);
+  }
+  // An empty text as one zero byte: the reader keeps its default for a count of 0, and this
+  // field's default is not empty.
+  void TextOverDefault(const std::string& utf8) { Text(utf8.empty() ? std::string(1, '\0') : utf8); }
+  void Scrambled(Bytes b, ScrambleKind kind) {
+    UnscrambleBytes(b, kind);
+    Raw(b);
+  }
+  void Blob(const std::optional<Bytes>& content) {
+    Int(0);  // read and ignored by the runtime
+    Scrambled(content.value_or(Bytes{}), ScrambleKind::kFile);
+  }
+  void Packed(const std::optional<Bytes>& plain, ScrambleKind kind, const std::string& path, const Progress& progress) {
+    if (!plain || plain->empty()) {
+      Int(0);
+      Int(0);
+      return;
+    }
+    if (plain->size() >= kSlowBytes) progress("compressing " + path);
+    uLongf size = compressBound(static_cast<uLong>(plain->size()));
+    Bytes packed(size);
+    if (compress2(packed.data(), &size, plain->data(), static_cast<uLong>(plain->size()), Z_BEST_COMPRESSION) != Z_OK)
+      throw PackError(path, "cannot compress");
+    packed.resize(size);
+    UnscrambleBytes(packed, kind);
+    Int(static_cast<std::int32_t>(packed.size()));
+    Int(static_cast<std::int32_t>(plain->size()));
+    bytes.insert(bytes.end(), packed.begin(), packed.end());
+  }
+  // A string is stored encrypted (kind 1); {"plain": text} is stored in plain (kind 0).
+  void Value(const Json& v, const std::string& path) {
+    if (v.is_string()) {
+      Int(1);
+      Raw(EncryptValue(Wide(ManifestObject::ToText(v, path))).cipher);
+      return;
+    }
+    if (v.is_object() && v.size() == 1 && v.contains("plain")) {
+      Int(0);
+      Text(ManifestObject::ToText(v["plain"], path + ".plain"));
+      return;
+    }
+    throw PackError(path, std::string("expected a string or {\"plain\": string}, got ") + v.type_name());
+  }
+};
+
+const Json& ListOf(const Json* v, const std::string& path, std::size_t exactSize = 0) {
+  static const Json kEmpty = Json::array();
+  if (!v) return kEmpty;
+  if (!v->is_array()) throw PackError(path, std::string("expected a list, got ") + v->type_name());
+  if (exactSize && v->size() != exactSize) throw PackError(path, "expected " + std::to_string(exactSize) + " elements");
+  return *v;
+}
+
+const Json& MapOf(const Json* v, const std::string& path) {
+  static const Json kEmpty = Json::object();
+  if (!v) return kEmpty;
+  if (!v->is_object()) throw PackError(path, std::string("expected an object of names, got ") + v->type_name());
+  return *v;
+}
+
+std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string Named(const std::string& path, const std::string& name) { return path + "." + name; }
+
+void WriteForm(Sink& out, const Json& form, std::size_t index, const std::string& projectTitle,
+               const std::filesystem::path& base, const Progress& progress) {
+  const std::string path = Index("forms", index);
+  const std::int32_t r = ReadVersion(form, path, "recordVersion", kNewestRecordVersion);
+  ManifestObject f(form, path, r, "recordVersion", base);
+  out.Int(r);
+  out.Text(f.Text("name", 1, index == 0 ? "main" : "form" + std::to_string(index + 1)));
+  out.Int(f.Flag("centred", 1, false));
+  out.Int(f.Int("x", 1, 0));
+  out.Int(f.Int("y", 1, 0));
+  out.Int(f.Int("sizeUnit", 1, 1, &kUnits));
+  out.Int(f.Int("width", 1, 100));
+  out.Int(f.Int("height", 1, 100));
+  out.Int(f.Int("windowMode", 1, 0, &kWindowModes));
+  out.Int(f.Int("styleIndex", 1, 5, &kStyles));
+  out.Int(f.Flag("maximizeBox", 1, false));
+  out.Int(f.Flag("minimizeBox", 1, false));
+  out.Int(f.Flag("systemMenu", 1, false));
+  out.Int(f.Int("initialState", 1, 0, &kStates));
+  out.Int(f.Flag("scaleContent", 1, true));
+  out.Int(f.Flag("keepAspect", 1, true));
+  out.Int(f.Flag("visible", 1, true));
+  out.Int(f.Flag("topmost", 1, false));
+  out.Int(f.Int("reservedNumber1", 1, 0));
+  out.Int(f.Int("reservedNumber2", 1, 0));
+  out.Int(f.Int("alpha", 1, 255));
+  out.Int(f.Int("reservedNumber3", 1, 0));
+  out.Int(f.Int("fadeIn", 1, 0));
+  out.Int(f.Int("fadeOut", 1, 0));
+  out.Text(f.Text("reservedText", 1, ""));
+  out.Int(f.Flag("escCloses", 1, false));
+  out.Int(f.Flag("altF4Closes", 1, true));
+
+  // The movie is written after its key is known; every other field keeps stream order.
+  const auto movie = f.File("movie", 1);
+  const bool movieKey = f.Boolean("movieKey", 11, false);
+  if (movieKey && (!movie || movie->empty())) throw PackError(f.PathOf("movieKey"), "needs a movie to encrypt");
+  const std::int32_t headerVersion = movieKey && movie->size() >= 4 ? (*movie)[3] : 0;
+  const std::int32_t movieVersion = f.Int("movieVersion", 12, headerVersion);
+  EncryptedMovie encrypted;
+  if (movieKey) {
+    progress("encrypting " + f.PathOf("movie"));
+    encrypted = EncryptMovie(*movie);
+    out.Raw(encrypted.stored);
+  } else {
+    out.Scrambled(movie.value_or(Bytes{}), ScrambleKind::kMovie);
+  }
+
+  const auto mask = f.File("maskBitmap", 2);
+  const std::int32_t background = f.Colour("backgroundColour", 3, 0);
+  const std::int32_t titleBarHidden = f.Flag("titleBarHidden", 4, true);
+  const std::int32_t buttons[3] = {f.Int("leftButtonMode", 5, 0, &kButtonModes), f.Int("middleButtonMode", 5, 0, &kButtonModes),
+                                   f.Int("rightButtonMode", 5, 0, &kButtonModes)};
+  const std::string title = f.Text("title", 6, projectTitle);
+  const std::int32_t positionUnit = f.Int("positionUnit", 7, 0, &kUnits);
+  const auto preview = f.File("previewMovie", 8);
+  const auto configuration = f.File("configurationMovie", 8);
+  const std::int32_t fixedMovieSize = f.Flag("fixedMovieSize", 9, false);
+  const std::int32_t surround = f.Colour("surroundColour", 9, 0);
+  const std::int32_t fixedWidth = f.Int("fixedWidth", 10, 0);
+  const std::int32_t fixedHeight = f.Int("fixedHeight", 10, 0);
+  f.Finish();
+
+  if (r >= 2) out.Packed(mask, ScrambleKind::kMovie, f.PathOf("maskBitmap"), progress);
+  if (r >= 3) out.Int(background);
+  if (r >= 4) out.Int(titleBarHidden);
+  if (r >= 5)
+    for (const auto b : buttons) out.Int(b);
+  if (r >= 6) out.TextOverDefault(title);
+  if (r >= 7) out.Int(positionUnit);
+  if (r >= 8) {
+    out.Scrambled(preview.value_or(Bytes{}), ScrambleKind::kMovie);
+    out.Scrambled(configuration.value_or(Bytes{}), ScrambleKind::kMovie);
+  }
+  if (r >= 9) {
+    out.Int(fixedMovieSize);
+    out.Int(surround);
+  }
+  if (r >= 10) {
+    out.Int(fixedWidth);
+    out.Int(fixedHeight);
+  }
+  if (r >= 11) out.Raw(encrypted.scrambledKey);
+  if (r >= 12) out.Int(movieVersion);
+}
+
+}  // namespace
+
+WrittenPackage WritePackage(const Json& manifest, const std::filesystem::path& base, const Progress& progress) {
+  const std::int32_t v = ReadVersion(manifest, "", "formatVersion", kNewestFormatVersion);
+  ManifestObject m(manifest, "", v, "formatVersion", base);
+  Sink out;
+  out.Int(v);
+  out.Int(m.Int("applicationType", 1, 1, &kApplicationTypes));
+  const std::string title = m.Text("title", 1, "Parlo screen saver");
+  out.Text(title);
+  out.Text(m.Text("reservedText1", 1, ""));
+  out.Int(m.Flag("trayIconAtStart", 1, false));
+  out.Int(m.Flag("taskbarButton", 1, false));
+  out.Int(m.Flag("splashEnabled", 1, false));
+  out.Text(m.Text("reservedText2", 1, ""));
+  out.Int(m.Int("splashWidth", 1, 0));
+  out.Int(m.Int("splashHeight", 1, 0));
+  out.Int(m.Int("splashDuration", 1, 0));
+  const Json& forms = ListOf(m.Member("forms", 1), "forms");
+  out.Int(static_cast<std::int32_t>(forms.size()));
+  for (std::size_t i = 0; i < forms.size(); ++i) WriteForm(out, forms[i], i, title, base, progress);
+
+  // Later groups: read (and so checked) whatever the version, written only from their version on.
+  const Json& modules = ListOf(m.Member("extensionModules", 2), "extensionModules");
+  const Json& strings = MapOf(m.Member("projectStrings", 3), "projectStrings");
+  const Json& files = MapOf(m.Member("embeddedFiles", 4), "embeddedFiles");
+  const Json& reservedList = ListOf(m.Member("reservedList", 5), "reservedList");
+  const Json* reservedNumbers = m.Member("reservedNumbers", 5);
+  const std::int32_t reservedFlag1 = m.Flag("reservedFlag1", 5, false);
+  const std::string reservedText3 = m.Text("reservedText3", 5, "");
+  const std::int32_t passwordRequired = m.Flag("passwordRequired", 5, false);
+  const std::int32_t reservedNumber5 = m.Int("reservedNumber5", 5, 0);
+  const auto splash = m.File("splashImage", 6);
+  const std::string password = m.Text("password", 7, "");
+  const auto trayIcon = m.File("trayIconImage", 8);
+  const Json& variables = MapOf(m.Member("projectVariables", 9), "projectVariables");
+  const Json* reservedTexts = m.Member("reservedTexts", 10);
+  const std::int32_t reservedFlag2 = m.Flag("reservedFlag2", 11, false);
+  m.Finish();
+
+  if (v >= 2) {
+    out.Int(static_cast<std::int32_t>(modules.size()));
+    for (std::size_t i = 0; i < modules.size(); ++i) out.Blob(m.ToFile(modules[i], Index("extensionModules", i)));
+  }
+  auto writeValues = [&](const Json& map, const std::string& path) {
+    out.Int(static_cast<std::int32_t>(map.size()));
+    for (const auto& [name, value] : map.items()) {
+      out.Text(name);
+      out.Value(value, Named(path, name));
+    }
+  };
+  if (v >= 3) writeValues(strings, "projectStrings");
+  if (v >= 4) {
+    out.Int(static_cast<std::int32_t>(files.size()));
+    for (const auto& [name, value] : files.items()) {
+      const std::string path = Named("embeddedFiles", name);
+      const auto content = m.ToFile(value, path);
+      if (content && content->size() >= kSlowBytes) progress("adding " + path);
+      out.Text(name);
+      out.Blob(content);
+    }
+  }
+  if (v >= 5) {
+    out.Int(static_cast<std::int32_t>(reservedList.size()));
+    for (std::size_t i = 0; i < reservedList.size(); ++i) out.Value(reservedList[i], Index("reservedList", i));
+    const Json& numbers = ListOf(reservedNumbers, "reservedNumbers", 4);
+    for (std::size_t i = 0; i < 4; ++i)
+      out.Int(numbers.empty() ? 0 : ManifestObject::ToInt32(numbers[i], Index("reservedNumbers", i)));
+    out.Int(reservedFlag1);
+    out.Text(reservedText3);
+    out.Int(passwordRequired);
+    out.Int(reservedNumber5);
+  }
+  if (v >= 6) out.Packed(splash, ScrambleKind::kSplash, "splashImage", progress);
+  if (v >= 7) out.Text(password);
+  if (v >= 8) out.Packed(trayIcon, ScrambleKind::kIcon, "trayIconImage", progress);
+  if (v >= 9) writeValues(variables, "projectVariables");
+  if (v >= 10) {
+    const Json& texts = ListOf(reservedTexts, "reservedTexts", 7);
+    for (std::size_t i = 0; i < 7; ++i) out.Text(texts.empty() ? "" : ManifestObject::ToText(texts[i], Index("reservedTexts", i)));
+  }
+  if (v >= 11) out.Int(reservedFlag2);
+  return {std::move(out.bytes), Wide(title)};
+}
+
+}  // namespace parlo::pack

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""A runtime packed by parlo-pack on Linux still starts under Wine, Windows reads the project title
+as its description (string resource 1, through LoadStringW and through windres), and the Windows
+build of parlo-pack inspects the package exactly as the native one does."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import parlo_wine
+
+TITLE = "Gr\u00fc\u00dfe \u2600 from a rather long screen saver title \U0001F600"
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def main():
+    native_pack = os.path.join(parlo_wine.native_build_dir(), "tools", "pack", "parlo-pack")
+    windows_pack = os.path.join(parlo_wine.build_dir(), "tools", "pack", "parlo-pack.exe")
+    read_string = os.path.join(parlo_wine.build_dir(), "tools", "pack", "tests", "read_string.exe")
+    hello = os.path.join(os.environ["PARLO_SOURCE"], "examples", "hello", "hello.swf")
+    with tempfile.TemporaryDirectory() as work:
+        manifest = os.path.join(work, "manifest.json")
+        with open(manifest, "w", encoding="utf-8") as f:
+            json.dump({"title": TITLE, "password": "pw", "forms": [{"movie": hello, "movieKey": True}],
+                       "projectStrings": {"k": "v"}}, f, ensure_ascii=False)
+        packed = os.path.join(work, "packed.scr")
+        subprocess.run([native_pack, "build", manifest, "--runtime", parlo_wine.runtime_path(), "-o", packed],
+                       check=True, timeout=60)
+
+        rc = subprocess.run(["i686-w64-mingw32-windres", "-i", packed, "-O", "rc"], capture_output=True,
+                            timeout=60)
+        if rc.returncode != 0 or b"STRINGTABLE" not in rc.stdout:
+            fail("windres cannot read the rewritten resources: %s" % rc.stderr.decode(errors="replace"))
+
+        native_dump = subprocess.run([native_pack, "inspect", packed, "--show-secrets"], capture_output=True,
+                                     check=True, timeout=60).stdout.decode("utf-8")
+        with parlo_wine.WineSession("packed-runtime") as s:
+            code, text = s.run_tool(read_string, [parlo_wine.to_windows_path(packed), "1"])
+            if code != 0 or text != TITLE:
+                fail("LoadStringW gave %r (exit %d), expected %r" % (text, code, TITLE))
+            code, windows_dump = s.run_tool(windows_pack, ["inspect", parlo_wine.to_windows_path(packed),
+                                                           "--show-secrets"])
+            if code != 0 or json.loads(windows_dump) != json.loads(native_dump):
+                fail("the Windows parlo-pack reads the package differently (exit %d):\n%s" % (code, windows_dump))
+            p = s.start(packed, ["/s"])
+            p.wait_for_line(r"^parlo: runtime started", timeout=30)
+            code = p.wait_exit(timeout=30)
+            if code != 0:
+                fail("packed runtime exited with %d" % code)
+    print("ok: packed runtime starts, its description is the title, both packers read the same package")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except parlo_wine.HarnessError as e:
+        fail(str(e))
