@@ -17,7 +17,14 @@ class FieldReader {
 
   bool Int32(std::int32_t& out) { return stream_.ReadInt32(out); }
   bool Flag(bool& out) { return stream_.ReadFlag(out); }
-  bool Text(std::u16string& out) { return stream_.ReadText(out, true); }
+  // A package text always starts empty: a count of 0 or less, or bytes that end at once, is
+  // the empty text, never a default that `out` held before.
+  bool Text(std::u16string& out) {
+    std::u16string text;
+    if (!stream_.ReadText(text, true)) return false;
+    out = std::move(text);
+    return true;
+  }
   bool Bytes(std::vector<std::uint8_t>& out);
   bool Packed(PackedBytes& out);
   // An element count; negative counts are none. Fails when `count` elements of at least

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -49,7 +50,8 @@ const char kBuildHelp[] =
     "  --fallback      write the package alone, for the file \"~~~~,~p3.exe\" that the runtime\n"
     "                  reads from its working directory when its own package is missing;\n"
     "                  -o defaults to that name\n"
-    "Files named in the manifest are relative to the manifest's folder.\n";
+    "Files named in the manifest are relative to the manifest's folder. A build that runs for\n"
+    "more than a second reports its steps on stderr (PARLO_PACK_PROGRESS_AFTER_MS sets when).\n";
 
 const char kInspectHelp[] =
     "usage: parlo-pack inspect FILE [--show-secrets]\n"
@@ -120,9 +122,12 @@ int Build(const std::vector<std::string>& args) {
     outPath = kFallbackName;
   }
 
+  // Progress lines start once the build has run for a second (PARLO_PACK_PROGRESS_AFTER_MS).
+  const char* after = std::getenv("PARLO_PACK_PROGRESS_AFTER_MS");
+  const auto quiet = std::chrono::milliseconds(after ? std::atol(after) : 1000);
   const auto started = std::chrono::steady_clock::now();
   auto progress = [&](const std::string& step) {
-    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(1)) std::cerr << "parlo-pack: " << step << "...\n";
+    if (std::chrono::steady_clock::now() - started >= quiet) std::cerr << "parlo-pack: " << step << "...\n";
   };
 
   const auto text = ReadWholeFile(Wide(fs::path(manifestPath)));

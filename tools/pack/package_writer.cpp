@@ -48,9 +48,6 @@ class Sink {
     UnscrambleText(b);
     Raw(b);
   }
-  // An empty text as one zero byte: the reader keeps its default for a count of 0, and this
-  // field's default is not empty.
-  void TextOverDefault(const std::string& utf8) { Text(utf8.empty() ? std::string(1, '\0') : utf8); }
   void Scrambled(Bytes b, ScrambleKind kind) {
     UnscrambleBytes(b, kind);
     Raw(b);
@@ -178,7 +175,7 @@ void WriteForm(Sink& out, const Json& form, std::size_t index, const std::string
   if (r >= 4) out.Int(titleBarHidden);
   if (r >= 5)
     for (const auto b : buttons) out.Int(b);
-  if (r >= 6) out.TextOverDefault(title);
+  if (r >= 6) out.Text(title);
   if (r >= 7) out.Int(positionUnit);
   if (r >= 8) {
     out.Scrambled(preview.value_or(Bytes{}), ScrambleKind::kMovie);
