@@ -17,9 +17,11 @@ def pack(root, out):
     packer = os.path.join(parlo_wine.native_build_dir(), "tools", "pack", "parlo-pack")
     manifest = os.path.join(root, "examples", "hello", "manifest.json")
     if not (os.path.exists(packer) and os.path.exists(manifest)):
-        shutil.copy(parlo_wine.runtime_path(), out)  # no packer yet: the bare runtime
+        print("demo: no parlo-pack or example manifest; running the bare runtime")
+        shutil.copy(parlo_wine.runtime_path(), out)
         return out
     subprocess.run([packer, "build", manifest, "--runtime", parlo_wine.runtime_path(), "-o", out], check=True)
+    print("demo: packed %s with %s" % (os.path.relpath(manifest, root), packer))
     return out
 
 

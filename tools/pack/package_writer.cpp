@@ -198,6 +198,8 @@ void WriteForm(Sink& out, const Json& form, std::size_t index, const std::string
 WrittenPackage WritePackage(const Json& manifest, const std::filesystem::path& base, const Progress& progress) {
   const std::int32_t v = ReadVersion(manifest, "", "formatVersion", kNewestFormatVersion);
   ManifestObject m(manifest, "", v, "formatVersion", base);
+  if (const Json* schema = m.Member("$schema", 1); schema && !schema->is_string())
+    throw PackError("$schema", "expected a string");  // for editors only
   Sink out;
   out.Int(v);
   out.Int(m.Int("applicationType", 1, 1, &kApplicationTypes));

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
+#include <set>
+
 #include "package/project_package.h"
 #include "tools/pack/tests/pack_test_support.h"
 
@@ -231,6 +234,28 @@ TEST(Inspect, HidesSecretsUnlessAsked) {
   const std::string shown = BuildAndDump(manifest, scratch, true).dump();
   for (const char* secret : {"hunter2", "topsecret", "alsosecret"}) EXPECT_NE(shown.find(secret), std::string::npos) << secret;
   EXPECT_EQ(shown.find("PRIVATE KEY"), std::string::npos);
+}
+
+// The editors' schema offers exactly the keys the packer takes.
+TEST(Schema, ListsExactlyTheManifestKeys) {
+  const char* source = std::getenv("PARLO_SOURCE");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(fs::path(source) / "docs" / "manifest.schema.json");
+  const Json schema = Json::parse(in);
+  auto names = [](const Json& properties) {
+    std::set<std::string> out;
+    for (const auto& [key, value] : properties.items()) out.insert(key);
+    return out;
+  };
+  auto expected = [](const std::vector<Key>& keys) {
+    std::set<std::string> out;
+    for (const auto& k : keys) out.insert(k.name);
+    return out;
+  };
+  std::set<std::string> root = expected(kRootKeys);
+  root.insert("$schema");
+  EXPECT_EQ(names(schema["properties"]), root);
+  EXPECT_EQ(names(schema["definitions"]["form"]["properties"]), expected(kFormKeys));
 }
 
 }  // namespace

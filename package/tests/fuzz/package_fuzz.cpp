@@ -1,0 +1,51 @@
+// Fuzz target: the package reader on arbitrary file contents, then every take-out operation on
+// whatever it read (blobs, packed fields, protected values, movies).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "package/embedded_content.h"
+#include "package/movie_protection.h"
+#include "package/project_package.h"
+#include "package/value_cipher.h"
+
+namespace {
+
+// The reader takes a path, so each input goes through one scratch file, removed at exit.
+struct ScratchFile {
+  std::string path = "/tmp/parlo_package_fuzz_" + std::to_string(getpid()) + ".bin";
+  ~ScratchFile() { std::remove(path.c_str()); }
+};
+
+const std::string& InputPath() {
+  static const ScratchFile file;
+  return file.path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace parlo;
+  std::FILE* f = std::fopen(InputPath().c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  ProjectPackage package;
+  package.LoadFromFile(std::u16string(InputPath().begin(), InputPath().end()));
+  for (const auto& blob : package.extensionModules()) BlobContent(blob);
+  for (const auto& [name, blob] : package.embeddedFiles()) BlobContent(blob);
+  for (const auto& [name, value] : package.projectStrings()) DecryptValue(value);
+  for (const auto& [name, value] : package.projectVariables()) DecryptValue(value);
+  UnpackContent(package.splashImage(), ScrambleKind::kSplash);
+  UnpackContent(package.trayIconImage(), ScrambleKind::kIcon);
+  for (auto form : package.forms()) {
+    MovieBytes(form);
+    PreviewMovieBytes(form);
+    ConfigurationMovieBytes(form);
+    UnpackContent(form.maskBitmap, ScrambleKind::kMovie);
+    SetMovieVersion(form, MovieVersion(form) + 1);
+  }
+  return 0;
+}
