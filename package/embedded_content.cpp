@@ -2,17 +2,9 @@
 
 #include <zlib.h>
 
-#include <algorithm>
+#include "package/inflate_bound.h"
 
 namespace parlo {
-namespace {
-
-// zlib cannot expand data by more than about 1032:1; an unpacked length beyond that bound cannot
-// be reached, so the buffer never needs to be larger.
-constexpr std::uint64_t kMaxInflateRatio = 1032;
-
-}  // namespace
-
 const Blob* FindEmbeddedFile(const ProjectPackage& package, std::u16string_view name) {
   const auto& files = package.embeddedFiles();
   const auto it = files.find(std::u16string(name));
@@ -29,8 +21,7 @@ std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field,
   if (field.stored.empty() || field.unpackedLength <= 0) return std::nullopt;
   std::vector<std::uint8_t> input = field.stored;
   UnscrambleBytes(input, kind);
-  const std::uint64_t bound = kMaxInflateRatio * input.size() + 1024;
-  const auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(field.unpackedLength, bound));
+  const auto capacity = static_cast<std::size_t>(InflateCapacity(static_cast<std::uint64_t>(field.unpackedLength), input.size()));
   std::vector<std::uint8_t> output(capacity);
 
   z_stream zs{};

@@ -1,5 +1,7 @@
 #include "package/movie_header.h"
 
+#include "package/inflate_bound.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -10,9 +12,6 @@ namespace parlo {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 8;
-// zlib cannot expand data by more than about 1032:1, which bounds what a compressed body can
-// hold whatever its declared length says.
-constexpr std::uint64_t kMaxInflateRatio = 1032;
 constexpr std::uint16_t kSetBackgroundColor = 9;
 
 class BitReader {
@@ -63,8 +62,7 @@ bool MovieHeaderReader::ReadHeader(const std::uint8_t* data, std::size_t length,
 
   std::vector<std::uint8_t> body(data + kHeaderBytes, data + length);
   if (compressed) {
-    const std::uint64_t ceiling = kMaxInflateRatio * body.size() + 1024;
-    const auto capacity = static_cast<uLongf>(std::min<std::uint64_t>(declared - kHeaderBytes, ceiling));
+    const auto capacity = static_cast<uLongf>(InflateCapacity(declared - kHeaderBytes, body.size()));
     std::vector<std::uint8_t> inflated(capacity);
     uLongf produced = capacity;
     if (uncompress(inflated.data(), &produced, body.data(), static_cast<uLong>(body.size())) != Z_OK) return false;

@@ -16,11 +16,6 @@
 namespace parlo {
 namespace {
 
-constexpr std::size_t kRsaChunkEvery = 48;
-constexpr std::size_t kOaepOverhead = 42;  // OAEP with SHA-1: 2 * 20 + 2
-constexpr std::size_t kChunkKeyOffset = 48;
-constexpr std::size_t kChunkKeyLength = 32;
-
 std::vector<std::uint8_t> Unscrambled(std::span<const std::uint8_t> stored, ScrambleKind kind) {
   std::vector<std::uint8_t> copy(stored.begin(), stored.end());
   UnscrambleBytes(copy, kind);

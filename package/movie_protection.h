@@ -12,6 +12,15 @@
 
 namespace parlo {
 
+// Layout of a key-encrypted movie, shared with the package writer: chunks of the key's RSA size;
+// chunk i is RSA-OAEP (SHA-1) encrypted when i is a multiple of kRsaChunkEvery and carries
+// RSA size - kOaepOverhead characters of base64 text either way; the chunk cipher's key is the
+// kChunkKeyLength characters of the PEM text from kChunkKeyOffset on.
+inline constexpr std::size_t kRsaChunkEvery = 48;
+inline constexpr std::size_t kOaepOverhead = 42;
+inline constexpr std::size_t kChunkKeyOffset = 48;
+inline constexpr std::size_t kChunkKeyLength = 32;
+
 // With a movie key: the definition's movieVersion. Otherwise the unscrambled byte 3 of the movie
 // (0 for a movie shorter than 4 bytes).
 std::int32_t MovieVersion(const FormDefinition& form);

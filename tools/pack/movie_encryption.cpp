@@ -11,16 +11,12 @@
 #include <string_view>
 
 #include "package/blowfish_ciphers.h"
+#include "package/movie_protection.h"
 #include "package/scramble.h"
 #include "tools/pack/pack_error.h"
 
 namespace parlo::pack {
 namespace {
-
-constexpr std::size_t kRsaChunkEvery = 48;
-constexpr std::size_t kOaepOverhead = 42;
-constexpr std::size_t kChunkKeyOffset = 48;
-constexpr std::size_t kChunkKeyLength = 32;
 
 std::string EncodeBase64(std::span<const std::uint8_t> bytes) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
