@@ -5,6 +5,7 @@
 #include "package/embedded_content.h"
 #include "package/movie_protection.h"
 #include "package/temporary_folder.h"
+#include "player/player_control.h"
 #include "resources/resource_ids.h"
 #include "shell/display_mode_service.h"
 #include "shell/password_dialog.h"
@@ -60,7 +61,7 @@ bool ApplicationHost::Start(HINSTANCE instance, HWND host) {
   screenSaverType_ = package_.applicationType() == 1;         // 5
   kioskType_ = package_.applicationType() == 2;
   RegisterFormClass();                                        // 6
-  if (!pending::LoadPlayerControl()) return false;            // 7
+  if (!player::LoadPlayerControl(instance_)) return false;    // 7
   if (package_.passwordRequired() && !AskForPassword()) return false;  // 8
   if (!CreateTemporaryFolder(temporaryFolder_)) return false;  // 9
   if (!WriteExtensionModules()) return false;                 // 10

@@ -10,10 +10,6 @@ std::map<std::int32_t, Form*> forms;
 bool pumping = false;
 }  // namespace
 
-bool LoadPlayerControl() { return true; }
-
-bool ShowPreviewPlayer(HWND, const RECT&, std::span<const std::uint8_t>, std::uint32_t) { return false; }
-
 LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }

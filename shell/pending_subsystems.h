@@ -5,19 +5,12 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "package/form_definition.h"
 
 namespace parlo::pending {
-
-// Player host. No player control exists yet: there is nothing to load, so loading succeeds.
-bool LoadPlayerControl();
-// The configure dialog's preview player. No player yet: no preview is made (false).
-bool ShowPreviewPlayer(HWND dialog, const RECT& area, std::span<const std::uint8_t> movie,
-                       std::uint32_t background);
 
 // Window procedure of the form windows. No form procedures yet: the default handling.
 LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

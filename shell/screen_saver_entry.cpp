@@ -7,7 +7,7 @@
 #include "resources/resource_ids.h"
 #include "shell/application_host.h"
 #include "shell/display_mode_service.h"
-#include "shell/pending_subsystems.h"
+#include "player/player_control.h"
 #include "shell/screen_saver_library.h"
 
 using namespace parlo;
@@ -31,7 +31,9 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 namespace {
 
 void ShowConfigurationPreview(HWND dialog) {
-  pending::LoadPlayerControl();  // without a player the dialog simply shows no preview
+  // Without a player control the dialog simply shows no preview.
+  player::PlayerControlHandle control =
+      player::LoadPlayerControl(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)));
   auto movie = Application().GetConfigurationMovie();
   if (!movie || movie->empty()) return;
   MovieHeader header;  // white unless the movie names its colour
@@ -40,9 +42,13 @@ void ShowConfigurationPreview(HWND dialog) {
   GetWindowRect(GetDlgItem(dialog, IDC_PREVIEW_FRAME), &area);
   POINT corner = {area.left, area.top};
   ScreenToClient(dialog, &corner);
-  const RECT place = {corner.x, corner.y, corner.x + (area.right - area.left), corner.y + (area.bottom - area.top)};
-  const std::uint32_t colour = (header.red << 16) | (header.green << 8) | header.blue;
-  pending::ShowPreviewPlayer(dialog, place, *movie, colour);
+  HWND preview = player::CreatePlayer(control, 0, WS_CHILD | WS_VISIBLE | player::kTransparentPlayerStyle, corner.x,
+                                      corner.y, area.right - area.left, area.bottom - area.top, dialog);
+  if (!preview) return;
+  player::PlayerPutMovieFromMemory(preview, movie->data(), movie->size());
+  player::PlayerPutBackgroundColor(preview, (header.red << 16) | (header.green << 8) | header.blue);
+  ShowWindow(preview, SW_SHOW);
+  UpdateWindow(preview);
 }
 
 }  // namespace

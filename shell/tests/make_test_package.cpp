@@ -2,7 +2,8 @@
 // runtime or on its own (the fallback file): format version 9 with the settings the start reads.
 //   make_test_package OUT [--runtime FILE] [--title T] [--type N] [--password P] [--taskbar]
 //                     [--forms N] [--variable NAME=VALUE]... [--string NAME=VALUE]...
-//                     [--extension FILE]...
+//                     [--extension FILE]... [--configuration-movie FILE]
+// With a configuration movie the forms are written in record version 8, each carrying it.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -59,7 +60,8 @@ bool ReadFile(const char* path, Bytes& out) {
 int Usage() {
   std::fprintf(stderr,
                "usage: make_test_package OUT [--runtime FILE] [--title T] [--type N] [--password P] [--taskbar]\n"
-               "       [--forms N] [--variable NAME=VALUE]... [--string NAME=VALUE]... [--extension FILE]...\n");
+               "       [--forms N] [--variable NAME=VALUE]... [--string NAME=VALUE]... [--extension FILE]...\n"
+               "       [--configuration-movie FILE]\n");
   return 2;
 }
 
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
   bool taskbar = false;
   std::vector<std::pair<std::string, std::string>> variables, strings;
   std::vector<Bytes> extensions;
+  Bytes configurationMovie;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--taskbar") { taskbar = true; continue; }
@@ -93,6 +96,9 @@ int main(int argc, char** argv) {
       Bytes b;
       if (!ReadFile(v.c_str(), b)) { std::fprintf(stderr, "cannot read %s\n", v.c_str()); return 1; }
       extensions.push_back(std::move(b));
+    } else if (a == "--configuration-movie") {
+      if (!ReadFile(v.c_str(), configurationMovie)) { std::fprintf(stderr, "cannot read %s\n", v.c_str()); return 1; }
+      parlo::UnscrambleBytes(configurationMovie, parlo::ScrambleKind::kMovie);
     } else return Usage();
   }
 
@@ -111,11 +117,22 @@ int main(int argc, char** argv) {
   w.Int(0); w.Int(0); w.Int(0);
   w.Int(forms);
   for (int f = 0; f < forms; ++f) {
-    w.Int(1);            // record version 1: name, settings, no movie
+    const bool v8 = !configurationMovie.empty();
+    w.Int(v8 ? 8 : 1);   // record version 1 (name, settings, no movie) or 8
     w.Text("form" + std::to_string(f));
     for (int k = 0; k < 22; ++k) w.Int(0);
     w.Text("");
     w.Int(0); w.Int(1); w.Int(0);
+    if (!v8) continue;
+    w.Int(0); w.Int(0);  // no mask bitmap
+    w.Int(0);            // background colour
+    w.Int(1);            // title bar hidden
+    w.Int(0); w.Int(0); w.Int(0);
+    w.Text("form");
+    w.Int(0);            // position unit
+    w.Int(0);            // no preview movie
+    w.Int(static_cast<std::int32_t>(configurationMovie.size()));
+    w.Raw(configurationMovie);
   }
   w.Int(static_cast<std::int32_t>(extensions.size()));
   for (Bytes& e : extensions) {

@@ -40,8 +40,22 @@ def make_package(out, runtime=True, **options):
         args += ["--string", "%s=%s" % (name, value)]
     for path in options.get("extensions", []):
         args += ["--extension", path]
+    if "configuration_movie" in options:
+        args += ["--configuration-movie", options["configuration_movie"]]
     subprocess.run(args, check=True, timeout=60)
     return out
+
+
+def tiny_movie(path, rgb=(0x20, 0x40, 0x80)):
+    """An uncompressed one-frame movie, 200 x 150, with a background-colour tag."""
+    import struct
+    rect = bytes([0x78, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x05, 0xDC, 0x00])  # 15-bit fields: 0..4000, 0..3000
+    body = rect + struct.pack("<HH", 12 << 8, 1)
+    body += struct.pack("<H", (9 << 6) | 3) + bytes(rgb)   # SetBackgroundColor
+    body += struct.pack("<H", 1 << 6) + struct.pack("<H", 0)  # ShowFrame, End
+    with open(path, "wb") as f:
+        f.write(b"FWS" + bytes([8]) + struct.pack("<I", 8 + len(body)) + body)
+    return path
 
 
 def copy_runtime(folder, name="parlo.scr"):

@@ -6,7 +6,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import parlo_wine  # noqa: E402
-from shell_e2e import check, children, dialog, saver_windows, temporary_folders  # noqa: E402
+from shell_e2e import check, children, dialog, make_package, saver_windows, temporary_folders, tiny_movie  # noqa: E402
 
 
 def exit_code(session, args, timeout=30):
@@ -51,4 +51,22 @@ with parlo_wine.WineSession("shell-cmdline") as s:
         code = p.exit_code_signed(20)
         check(code == 0, "%r: button %d ends the dialog and the run with 0 (got %d)" % (args, button, code))
         time.sleep(0.2)
+
+    # With a configuration movie in the package the frame holds the preview player.
+    movie = tiny_movie(os.path.join(s.scratch, "config.swf"))
+    scr = make_package(os.path.join(s.scratch, "config.scr"), title="Config", forms=1, configuration_movie=movie)
+    p = s.start(scr, ["/c"])
+    d = dialog(s, "ScreenSaver Configure")
+    kids = children(s, d)
+    frame = [k for k in kids if k["id"] == 1007][0]
+    players = [k for k in kids if k["class"] == "ParloPlayerWindow"]
+    check(len(players) == 1 and players[0]["visible"], "a packaged configuration movie plays in one visible player")
+    check(players[0]["rect"] == frame["rect"], "placed exactly over the frame (%r, %r)" % (players[0]["rect"], frame["rect"]))
+    time.sleep(1.0)
+    shot = s.screenshot(os.path.join(s.scratch, "config.png"))
+    r = frame["rect"]
+    centre = s.pixel(shot, (r[0] + r[2]) // 2, (r[1] + r[3]) // 2)
+    check(centre == (0x20, 0x40, 0x80), "it shows the movie's own background colour (%r)" % (centre,))
+    s.wintool("click", d["hwnd"], 1)
+    check(p.exit_code_signed(20) == 0, "OK ends the dialog with the preview")
 print("ok: command line")
