@@ -48,7 +48,8 @@ def main():
             if code != 0 or json.loads(windows_dump) != json.loads(native_dump):
                 fail("the Windows parlo-pack reads the package differently (exit %d):\n%s" % (code, windows_dump))
             p = s.start(packed, ["/s"])
-            p.wait_for_line(r"^parlo: runtime started", timeout=30)
+            s.wait_for_mapped("Screen Saver", timeout=30)  # the start went through
+            s.xdotool("key", "space")                      # input ends a full-screen run
             code = p.wait_exit(timeout=30)
             if code != 0:
                 fail("packed runtime exited with %d" % code)
