@@ -72,7 +72,7 @@ function qovBuildLibrary() {
     }
     if (!Q.__hasEI) return undefined;
     var answer = EI.call(name, Q.formid, params);
-    if (name == "qov.Application.createForm") {
+    if (name == "qov.Application.createForm" && own(Q, "Forms")) {
       var refreshed = Q.Forms[args[0]];  // an unknown name goes through the resolver, which refreshes Forms
     }
     return api ? readAnswer(answer) : answer;
@@ -98,13 +98,14 @@ function qovBuildLibrary() {
     return call(pathOf(obj) + "." + method, copyArgs(args, 0));
   };
 
+  // Reads of Q.Forms go through own(): on qov itself a missing member would ask the resolver again.
   var isForms = function (obj) {
-    return obj === Q.Forms || (obj.__isInstance && obj.__class === Q.Forms);
+    return own(Q, "Forms") && (obj === Q.Forms || (obj.__isInstance && obj.__class === Q.Forms));
   };
   var resolver = function (name) {
     if (name.substr(0, 2) == "__") return undefined;
     var self = this;
-    if (Q.Forms != undefined && isForms(self)) {
+    if (isForms(self)) {
       refreshForms();
       if (own(self, name)) return self[name];
     }
@@ -349,7 +350,7 @@ function qovBuildLibrary() {
     Q.__hasEI = !(reply == undefined || reply == null || reply == "undefined" || reply == "null");
     var schema = call("qov.initialise", [Q.SYNC]);
     if (typeof schema == "string") buildSchema(schema);
-    if (Q.Forms != undefined) refreshForms();
+    if (own(Q, "Forms")) refreshForms();
     var values = call("qov.initppsv", [Q.SYNC]);
     if (typeof values != "string") return;
     var pairs = values.split("&");

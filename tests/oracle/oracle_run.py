@@ -5,6 +5,7 @@ player, browser or node fails the caller with a message that says what to do.
 """
 import json
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -53,3 +54,30 @@ def problems(result):
     """Player log lines that mean the bytecode itself is wrong."""
     bad = ("Stack underflow", "Unknown AVM1 opcode", "Couldn't parse", "Uncaught AVM1 error", "panic")
     return [entry["text"] for entry in result.get("log", []) if any(b in entry["text"] for b in bad)]
+
+
+def expected_traces(path):
+    """The trace lines a script expects, written after "//> " (at the end of a line or on a line
+    of its own), and the compiler options of its "// asc: OPTIONS" line."""
+    expected, options = [], []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\r\n")
+            at = line.find("//> ")
+            if at >= 0:
+                expected.append(line[at + 4:])
+            elif line.startswith("// asc: "):
+                options += shlex.split(line[len("// asc: "):])
+    return expected, options
+
+
+def compare(name, got, expected):
+    """A report of the differences between two trace lists, or None."""
+    if got == expected:
+        return None
+    lines = ["%s: trace output differs (expected, then seen)" % name]
+    for i in range(max(len(got), len(expected))):
+        g = got[i] if i < len(got) else "<missing>"
+        e = expected[i] if i < len(expected) else "<none expected>"
+        lines.append("  %s %r\n     %r" % ("  " if g == e else "!!", e, g))
+    return "\n".join(lines)

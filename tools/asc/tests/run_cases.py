@@ -6,25 +6,11 @@ A case is an ActionScript file whose expected trace lines are written, in order,
 usage: run_cases.py PARLO_ASC CASES_FOLDER
 """
 import os
-import shlex
 import subprocess
 import sys
 import tempfile
 
 import oracle_run
-
-
-def read_case(path):
-    expected, options = [], []
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\r\n")
-            at = line.find("//> ")
-            if at >= 0:
-                expected.append(line[at + 4:])
-            elif line.startswith("// asc: "):
-                options += shlex.split(line[len("// asc: "):])
-    return expected, options
 
 
 def main():
@@ -34,7 +20,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="asc-cases-") as out:
         movies, wanted = [], []
         for name in cases:
-            expected, options = read_case(os.path.join(folder, name))
+            expected, options = oracle_run.expected_traces(os.path.join(folder, name))
             swf = os.path.join(out, name[:-3] + ".swf")
             proc = subprocess.run([asc] + options + ["-I", folder, "-o", swf, os.path.join(folder, name)],
                                   capture_output=True, text=True)
@@ -48,16 +34,10 @@ def main():
             if not result.get("ok"):
                 failures.append("%s: the player failed: %s" % (name, result.get("error")))
                 continue
-            got = result["traces"]
+            report = oracle_run.compare(name, result["traces"], expected)
             bad = oracle_run.problems(result)
-            if got != expected or bad:
-                lines = ["%s: trace output differs" % name]
-                for i in range(max(len(got), len(expected))):
-                    g = got[i] if i < len(got) else "<missing>"
-                    e = expected[i] if i < len(expected) else "<none expected>"
-                    lines.append("  %s %-30r %r" % ("  " if g == e else "!!", e, g))
-                lines += ["  player: " + b for b in bad]
-                failures.append("\n".join(lines))
+            if report or bad:
+                failures.append("\n".join([report or name + ":"] + ["  player: " + b for b in bad]))
     for f in failures:
         print(f)
     print("%d of %d cases match" % (len(cases) - len(failures), len(cases)))
