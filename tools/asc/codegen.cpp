@@ -26,6 +26,13 @@ struct Target {
   int continueLabel = -1;  // -1: not a loop
   bool forIn = false;      // leaving it must pop the names the enumeration left on the stack
   bool isSwitch = false;
+  // A try statement: players run each part as a block of its own and do not follow a jump out of
+  // it, so break and continue leave a part through its end and are carried out after the try.
+  bool isTry = false;
+  bool inFinally = false;
+  int exitLabel = -1;
+  int pendingRegister = -1;
+  std::vector<const Node*>* exits = nullptr;
 };
 
 struct FunctionState {
@@ -460,9 +467,21 @@ class Generator {
         if (fits && !isBreak && !loop) throw CompileError(n.pos, "continue needs a loop, '" + n.str + "' is not one");
       }
       if (!fits) continue;
-      // Enumerations inside the target are left behind: pop their names first.
-      for (size_t k = targets.size(); k-- > i + 1;)
-        if (targets[k].forIn) PopEnumeration();
+      // Enumerations inside the target are left behind: pop their names first. A try part on
+      // the way is left through its end; the jump is finished after the try statement.
+      for (size_t k = targets.size(); k-- > i + 1;) {
+        Target& inner = targets[k];
+        if (inner.isTry) {
+          if (inner.inFinally) throw CompileError(n.pos, std::string(isBreak ? "break" : "continue") + " out of a finally block is not supported");
+          inner.exits->push_back(&n);
+          PushNumber(static_cast<double>(inner.exits->size()));
+          StoreRegister(inner.pendingRegister);
+          Emit(op::Pop);
+          Branch(Instr::Jump, inner.exitLabel);
+          return;
+        }
+        if (inner.forIn) PopEnumeration();
+      }
       Branch(Instr::Jump, isBreak ? t.breakLabel : t.continueLabel);
       return;
     }
@@ -491,6 +510,16 @@ class Generator {
   }
 
   void Try(const Node& n) {
+    std::vector<const Node*> exits;
+    Target part;
+    part.isTry = true;
+    part.exits = &exits;
+    if (HasJump(n.a.get()) || HasJump(n.b.get()) || HasJump(n.c.get())) {
+      part.pendingRegister = AcquireTemp(n.pos);
+      PushNumber(0);
+      StoreRegister(part.pendingRegister);
+      Emit(op::Pop);
+    }
     size_t at = code_->size();
     Instr header;
     header.kind = Instr::TryStart;
@@ -498,7 +527,15 @@ class Generator {
     header.hasFinally = n.c != nullptr;
     header.name = n.str;
     code_->push_back(header);
-    Statement(*n.a);
+    auto runPart = [&](const Node& body, bool isFinally) {
+      part.exitLabel = NewLabel();
+      part.inFinally = isFinally;
+      fn_->targets.push_back(part);
+      Statement(body);
+      fn_->targets.pop_back();
+      Bind(part.exitLabel);
+    };
+    runPart(*n.a, false);
     if (n.b) {
       Marker(Instr::CatchStart);
       bool inRegister = fn_->v2 && fn_->isFunction && !fn_->dynamicScope;
@@ -510,7 +547,7 @@ class Generator {
         (*code_)[at].catchRegister = reg;
         fn_->registers[n.str] = reg;
       }
-      Statement(*n.b);
+      runPart(*n.b, false);
       if (reg >= 0) {
         ReleaseTemp(reg);
         if (saved >= 0)
@@ -521,9 +558,38 @@ class Generator {
     }
     if (n.c) {
       Marker(Instr::FinallyStart);
-      Statement(*n.c);
+      runPart(*n.c, true);
     }
     Marker(Instr::TryEnd);
+    if (!exits.empty()) {
+      std::vector<int> labels;
+      for (size_t k = 0; k < exits.size(); ++k) {
+        labels.push_back(NewLabel());
+        Push(Value::Reg(part.pendingRegister));
+        PushNumber(static_cast<double>(k + 1));
+        Emit(op::StrictEquals);
+        Branch(Instr::If, labels.back());
+      }
+      int done = NewLabel();
+      Branch(Instr::Jump, done);
+      for (size_t k = 0; k < exits.size(); ++k) {
+        Bind(labels[k]);
+        Jump(*exits[k]);
+      }
+      Bind(done);
+    }
+    if (part.pendingRegister >= 0) ReleaseTemp(part.pendingRegister);
+  }
+
+  // Whether a statement holds a break or continue (that might leave an enclosing try part).
+  static bool HasJump(const Node* n) {
+    if (!n || n->kind == K::Function) return false;
+    if (n->kind == K::Break || n->kind == K::Continue) return true;
+    for (const NodePtr* c : {&n->a, &n->b, &n->c, &n->d})
+      if (HasJump(c->get())) return true;
+    for (const NodePtr& c : n->list)
+      if (HasJump(c.get())) return true;
+    return false;
   }
 
   // A catch variable used by a function nested in the catch block must stay a name.

@@ -60,6 +60,7 @@ TEST(AscErrors, MessagesNamePositionAndFault) {
       {"#include missing", "t.as:1:1: #include needs a file name in quotes"},
       {"#include \"missing.as\"", "t.as:1:10: cannot read included file \"missing.as\""},
       {"delete 5;", "t.as:1:1: delete needs a variable or a member"},
+      {"while (1) { try {} finally { break; } }", "t.as:1:30: break out of a finally block is not supported"},
       {"function f() {", "t.as:1:14: expected '}' at the end of the function, found end of input"},
   };
   for (const ErrorCase& c : cases) EXPECT_EQ(ErrorOf({{"t.as", c.source}}), c.message) << c.source;

@@ -38,3 +38,29 @@ try {
 } catch (y) {
   trace("outer catch " + y);                 //> outer catch 1
 }
+var path = "";
+for (var i = 0; i < 4; i++) {
+  try {
+    if (i == 1) continue;
+    if (i == 3) break;
+    path += "t" + i;
+  } catch (e) {
+  } finally {
+    path += "f" + i;
+  }
+}
+trace(path + " " + i);                       //> t0f0f1t2f2f3 3
+function findIn(list) {
+  for (var k in list) {
+    try { if (list[k] == "x") break; } finally { trace("looked at " + list[k]); }  //> looked at x
+  }
+  return "stopped";
+}
+trace(findIn({a: "x"}));                     //> stopped
+outer: while (true) {
+  try {
+    while (true) { try { break outer; } catch (e) {} }
+  } finally {
+    trace("left both");                      //> left both
+  }
+}
