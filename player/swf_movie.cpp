@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "package/inflate_bound.h"
 #include "support/text_conversion.h"
 
 namespace parlo::player {
@@ -22,7 +23,8 @@ uint32_t U32(const uint8_t* p) {
 bool Inflate(std::span<const uint8_t> in, size_t expected, std::vector<uint8_t>& out, bool& cutShort) {
   z_stream z = {};
   if (inflateInit(&z) != Z_OK) return false;
-  out.resize(std::min(expected, kMaxMovieBodyBytes));
+  // A header may promise far more than its bytes can hold: start from what they can hold.
+  out.resize(std::min<uint64_t>(InflateCapacity(expected, in.size()), kMaxMovieBodyBytes));
   z.next_in = const_cast<Bytef*>(in.data());
   z.avail_in = static_cast<uInt>(in.size());
   z.next_out = out.data();

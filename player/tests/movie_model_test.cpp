@@ -104,6 +104,19 @@ TEST(SwfMovie, CutShortStreamKeepsItsCompleteTags) {
   EXPECT_EQ(m->labels.at(u"a"), 0u);
 }
 
+TEST(SwfMovie, CompressedBodyIsAsLongAsItInflatesWhateverTheHeaderClaims) {
+  const auto plain = SwfBuilder().Label("x").Frames(30).Build();
+  for (uint32_t claimed : {uint32_t(200) << 20, uint32_t(9)}) {
+    auto packed = SwfBuilder().Compressed().Label("x").Frames(30).Build();
+    for (int i = 0; i < 4; ++i) packed[4 + i] = uint8_t(claimed >> (8 * i));
+    auto m = Parse(packed);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->body.size(), plain.size() - 8) << claimed;
+    EXPECT_EQ(m->frames.size(), 30u);
+    EXPECT_FALSE(m->truncated);
+  }
+}
+
 TEST(SwfMovie, RefusesWhatIsNoMovie) {
   auto good = SwfBuilder().Build();
   auto zws = good;
