@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include "bridge/windows_services_win.h"
 #include "package/embedded_content.h"
 #include "package/movie_protection.h"
 #include "package/temporary_folder.h"
@@ -73,7 +74,9 @@ bool ApplicationHost::Start(HINSTANCE instance, HWND host) {
   if (!CreateForms(host)) return false;                       // 15
   CreateSpeechVoice();                                        // 16
   if (!DisplayModes().Create(mainForm_ ? mainForm_->window() : nullptr)) return false;  // 17
-  pending::StartPumping(&DisplayModes());                     // 18
+  // 18: the display-mode service stays with DisplayModes() (the bridge never reads it); with the
+  // registries filled, the command thread may now poll.
+  Bridge().SetPumpFlag(true);
   return true;
 }
 

@@ -7,7 +7,6 @@
 namespace parlo::pending {
 namespace {
 std::map<std::int32_t, Form*> forms;
-bool pumping = false;
 }  // namespace
 
 LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -32,7 +31,5 @@ bool LoadExtensionModules(const std::u16string&) { return false; }
 bool RegisterBuiltInModules(bool, bool) { return true; }
 void ShowTrayIcon() {}
 void FreeKioskLibrary() {}
-void StartPumping(void*) { pumping = true; }
-bool Pumping() { return pumping; }
 
 }  // namespace parlo::pending

@@ -40,7 +40,8 @@ class Form {
   std::u16string flashVars_;
 };
 
-// The bridge's form registry. Until the bridge is wired in, a registry of its own: forms by id.
+// The bridge's form registry. The bridge keeps forms as the extension interface's forms, which
+// these are not yet: until then a registry of its own, forms by id.
 void RegisterForm(std::int32_t id, Form* form);
 void UnregisterForm(std::int32_t id);
 Form* FindFormByName(std::u16string_view name);
@@ -53,9 +54,5 @@ bool RegisterBuiltInModules(bool kioskType, bool screenSaverType);
 void ShowTrayIcon();
 // Kiosk library. Never loaded yet: nothing to free.
 void FreeKioskLibrary();
-// The bridge's pump flag, set as the start's last step together with the display-mode service.
-// Until the bridge is wired in, only remembered.
-void StartPumping(void* displayModeService);
-bool Pumping();
 
 }  // namespace parlo::pending

@@ -1,0 +1,158 @@
+// The application object in this process under Wine: a start from the fallback package in the
+// working directory, what it makes, the simple operations, run-time forms and the shutdown.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "bridge/windows_services_win.h"
+#include "shell/application_host.h"
+#include "shell/display_mode_service.h"
+#include "shell/tests/test_package.h"
+#include "support/file_operations.h"
+#include "support/wide_text.h"
+
+namespace parlo {
+namespace {
+
+bool Exists(const std::u16string& path) { return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES; }
+
+std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+// A working directory of its own, holding the fallback package when one is given.
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    GetCurrentDirectoryW(MAX_PATH, previous_);
+    work_ = FromWide(temp) + u"parlo_host_test";
+    DeleteThroughShell(work_);
+    ASSERT_TRUE(CreateDirectoryW(Wide(work_), nullptr));
+    ASSERT_TRUE(SetCurrentDirectoryW(Wide(work_)));
+    host_ = CreateWindowExW(0, L"STATIC", L"host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  }
+  void TearDown() override {
+    SetCurrentDirectoryW(previous_);
+    DestroyWindow(host_);
+    DeleteThroughShell(work_);
+  }
+  void WriteFile(const std::u16string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream f(Narrow(work_ + u"\\" + name), std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  void WriteFallback(const testing::TestPackage& package) { WriteFile(u"~~~~,~p3.exe", package.Write()); }
+
+  wchar_t previous_[MAX_PATH];
+  std::u16string work_;
+  HWND host_ = nullptr;
+};
+
+TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
+  testing::TestPackage package;
+  package.title = "Host Test";
+  package.type = 2;
+  package.forms = 2;
+  package.variables = {{"b", "two"}, {"a", "one"}};
+  package.strings = {{"secret", "s3"}};
+  package.extensions = {{'a', 'b', 'c'}};
+  WriteFallback(package);
+
+  ApplicationHost app;
+  ASSERT_TRUE(app.Start(GetModuleHandleW(nullptr), host_));
+
+  const std::u16string folder = app.temporaryFolder();
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  EXPECT_EQ(folder.rfind(FromWide(temp), 0), 0u) << Narrow(folder);
+  EXPECT_TRUE(Exists(folder));
+  EXPECT_EQ(app.extensionModuleFiles(), std::vector<std::u16string>{folder + u"\\0.qdd"});
+  std::ifstream qdd(Narrow(folder + u"\\0.qdd"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(qdd), {}), "abc");
+  qdd.close();
+
+  EXPECT_EQ(app.GetApplicationType(), 2);
+  EXPECT_EQ(app.title(), u"Host Test");
+  EXPECT_EQ(app.GetProjectString(u"secret"), u"s3");
+  EXPECT_EQ(app.GetProjectVariable(u"a"), u"one");
+  EXPECT_EQ(app.GetProjectVariable(u"secret"), u"qov_notfound");
+  for (HMENU bar : {app.trayMenuBar(), app.contextMenuBar()}) {
+    EXPECT_EQ(GetMenuItemCount(bar), 1);
+    EXPECT_NE(GetSubMenu(bar, 0), nullptr);
+  }
+
+  // No taskbar button asked for: the forms hang on a hidden tool window.
+  HWND owner = app.ownerWindow();
+  ASSERT_TRUE(IsWindow(owner));
+  wchar_t cls[64];
+  GetClassNameW(owner, cls, 64);
+  EXPECT_STREQ(cls, kFormWindowClass);
+  EXPECT_TRUE(GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(IsWindowVisible(owner));
+  RECT r;
+  GetWindowRect(owner, &r);
+  EXPECT_EQ(r.left, -128);  // (its 64 x 64 grows to the system's least size for such a window)
+  EXPECT_EQ(r.top, -128);
+
+  ASSERT_EQ(app.forms().size(), 2u);
+  EXPECT_EQ(app.mainForm(), app.forms()[0].get());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(app.forms()[i]->id(), i);
+    EXPECT_EQ(app.forms()[i]->flashVars(), u"a=one&b=two");
+  }
+  EXPECT_EQ(app.forms()[0]->parent(), owner);
+  EXPECT_TRUE(DisplayModes().created());
+  EXPECT_TRUE(Bridge().PumpFlag());
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  EXPECT_EQ(app.GetExecutablePath(), FromWide(self));
+  EXPECT_EQ(u"\\" + app.GetExecutableName(), FromWide(self).substr(FromWide(self).rfind(u'\\')));
+
+  // Run-time forms: a taken name or an unreadable movie makes nothing.
+  EXPECT_FALSE(app.CreateForm(u"form1", u"", 0, 0, 100, 100, u"tool"));
+  EXPECT_FALSE(app.CreateForm(u"extra", work_ + u"\\missing.swf", 0, 0, 100, 100, u"tool"));
+  EXPECT_EQ(app.forms().size(), 2u);
+  WriteFile(u"extra.swf", {'F', 'W', 'S', 8, 0, 0, 0, 0});
+  EXPECT_TRUE(app.CreateForm(u"extra", work_ + u"\\extra.swf", 0, 0, 100, 100, u"tool"));
+  ASSERT_EQ(app.forms().size(), 3u);
+  EXPECT_EQ(app.forms()[2]->id(), 3);  // ids are never reused: the failed attempt used up 2
+  EXPECT_EQ(app.forms()[2]->name(), u"extra");
+  EXPECT_FALSE(app.CreateForm(u"extra", work_ + u"\\extra.swf", 0, 0, 100, 100, u"tool"));
+
+  app.Shutdown();
+  EXPECT_FALSE(Exists(folder));
+  EXPECT_TRUE(app.forms().empty());
+  EXPECT_EQ(app.mainForm(), nullptr);
+  app.Shutdown();  // again: nothing left to do
+  DisplayModes().Release();
+}
+
+TEST_F(HostTest, PackageWithoutFormsStartsWithoutOwnerWindowOrMainForm) {
+  testing::TestPackage package;
+  package.type = 3;  // neither saver nor kiosk
+  package.variables = {{"v", "1"}};
+  WriteFallback(package);
+  ApplicationHost app;
+  ASSERT_TRUE(app.Start(GetModuleHandleW(nullptr), host_));
+  EXPECT_EQ(app.GetApplicationType(), 0);
+  EXPECT_EQ(app.ownerWindow(), nullptr);
+  EXPECT_TRUE(app.forms().empty());
+  EXPECT_TRUE(app.extensionModuleFiles().empty());
+  EXPECT_TRUE(DisplayModes().created());  // made without a window
+  app.Shutdown();
+  DisplayModes().Release();
+}
+
+TEST_F(HostTest, NoPackageFailsBeforeMakingAnything) {
+  ApplicationHost app;
+  EXPECT_FALSE(app.Start(GetModuleHandleW(nullptr), host_));
+  EXPECT_TRUE(app.temporaryFolder().empty());
+  EXPECT_EQ(app.trayMenuBar(), nullptr);
+  // A package in the working directory under any other name is not the fallback.
+  WriteFile(u"~~~~,~p3.scr", testing::TestPackage().Write());
+  EXPECT_FALSE(app.Start(GetModuleHandleW(nullptr), host_));
+}
+
+}  // namespace
+}  // namespace parlo
