@@ -40,4 +40,8 @@ std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field,
   return output;
 }
 
+std::optional<std::vector<std::uint8_t>> MaskBitmapBytes(const FormDefinition& form) {
+  return UnpackContent(form.maskBitmap, ScrambleKind::kMovie);
+}
+
 }  // namespace parlo

@@ -21,4 +21,7 @@ std::optional<std::vector<std::uint8_t>> BlobContent(const Blob& blob);
 // more than the field's unpacked length; a stream that ends sooner gives what it inflated to.
 std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field, ScrambleKind kind);
 
+// A shaped form's mask bitmap (BMP file bytes): its packed field under the movie scramble.
+std::optional<std::vector<std::uint8_t>> MaskBitmapBytes(const FormDefinition& form);
+
 }  // namespace parlo

@@ -127,6 +127,9 @@ class RootRecordReader {
 };
 
 bool ProjectPackage::LoadFromFile(std::u16string_view path) {
+  // Every load starts from an empty package, so a second attempt (the fallback file after a
+  // damaged executable) never keeps forms or files of the first.
+  *this = ProjectPackage();
   FileStream stream;
   if (!stream.Open(path, "rb")) return false;
   const auto magic = PackageMagic();

@@ -25,8 +25,8 @@ class ProjectPackage {
   using ValueMap = std::map<std::u16string, ProtectedValue>;
   using BlobMap = std::map<std::u16string, Blob>;
 
-  // Finds the magic and reads the root record after it. False on a missing file or magic and on
-  // any short or malformed field; members read before the failure stay filled.
+  // Empties the package, finds the magic and reads the root record after it. False on a missing
+  // file or magic and on any short or malformed field; members read before the failure stay filled.
   bool LoadFromFile(std::u16string_view path);
 
   std::int32_t formatVersion() const { return formatVersion_; }

@@ -48,6 +48,9 @@ TEST(UnpackContent, InflatesWithinTheUnpackedLengthOnly) {
   for (const auto& c : cases) {
     EXPECT_EQ(UnpackContent(c.field, c.kind), c.expected) << c.name;
   }
+  FormDefinition shaped;
+  shaped.maskBitmap = Packed(deflated, 5000, ScrambleKind::kMovie);  // masks use the movie scramble
+  EXPECT_EQ(MaskBitmapBytes(shaped), image);
 }
 
 FormDefinition WithMovie(Bytes plain) {

@@ -109,6 +109,18 @@ TEST(LoadFromFile, FailsOnMissingMagicTruncationAndImpossibleCounts) {
   EXPECT_FALSE(missing.LoadFromFile(u"/nonexistent/parlo.scr"));
 }
 
+TEST(LoadFromFile, ASecondLoadStartsFromAnEmptyPackage) {
+  // A damaged executable leaves one form behind; the fallback read must not add to it.
+  const auto damaged = PackageBytes().Magic().RootV1("exe", 2).FormV1("leftover").Int(1);
+  ProjectPackage p;
+  ASSERT_FALSE(Load(damaged, p));
+  ASSERT_EQ(p.forms().size(), 1u);
+  ASSERT_TRUE(Load(PackageBytes().Magic().RootV1("fallback", 1).FormV1("main"), p));
+  ASSERT_EQ(p.forms().size(), 1u);
+  EXPECT_EQ(p.forms()[0].name, u"main");
+  EXPECT_EQ(p.title(), u"fallback");
+}
+
 TEST(LoadFromFile, EmptyAndNegativeTextCountsConsumeOnlyTheirCount) {
   PackageBytes b;
   b.Magic().Int(1).Int(2).Int(0).Int(-7).Int(1).Int(1).Int(1);

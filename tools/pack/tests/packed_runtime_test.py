@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """A runtime packed by parlo-pack on Linux still starts under Wine, Windows reads the project title
 as its description (string resource 1, through LoadStringW and through windres), and the Windows
-build of parlo-pack inspects the package exactly as the native one does."""
+build of parlo-pack writes and inspects the package exactly as the native one does."""
 import json
 import os
 import subprocess
 import sys
+import shutil
 import tempfile
 
 import parlo_wine
@@ -25,8 +26,9 @@ def main():
     hello = os.path.join(os.environ["PARLO_SOURCE"], "examples", "hello", "hello.swf")
     with tempfile.TemporaryDirectory() as work:
         manifest = os.path.join(work, "manifest.json")
+        shutil.copy(hello, work)
         with open(manifest, "w", encoding="utf-8") as f:
-            json.dump({"title": TITLE, "password": "pw", "forms": [{"movie": hello, "movieKey": True}],
+            json.dump({"title": TITLE, "password": "pw", "forms": [{"movie": "hello.swf", "movieKey": True}],
                        "projectStrings": {"k": "v"}}, f, ensure_ascii=False)
         packed = os.path.join(work, "packed.scr")
         subprocess.run([native_pack, "build", manifest, "--runtime", parlo_wine.runtime_path(), "-o", packed],
@@ -47,13 +49,23 @@ def main():
                                                            "--show-secrets"])
             if code != 0 or json.loads(windows_dump) != json.loads(native_dump):
                 fail("the Windows parlo-pack reads the package differently (exit %d):\n%s" % (code, windows_dump))
+            fallback = os.path.join(work, "fallback.bin")
+            for attempt in ("writes", "replaces"):
+                code, out = s.run_tool(windows_pack, ["build", parlo_wine.to_windows_path(manifest), "--fallback",
+                                                      "-o", parlo_wine.to_windows_path(fallback)])
+                if code != 0:
+                    fail("the Windows parlo-pack build %s the package: exit %d, %s" % (attempt, code, out))
+            rebuilt = subprocess.run([native_pack, "inspect", fallback, "--show-secrets"], capture_output=True,
+                                     check=True, timeout=60).stdout.decode("utf-8")
+            if json.loads(rebuilt) != json.loads(native_dump):
+                fail("the Windows parlo-pack writes a different package:\n%s" % rebuilt)
             p = s.start(packed, ["/s"])
             s.wait_for_mapped("Screen Saver", timeout=30)  # the start went through
             s.xdotool("key", "space")                      # input ends a full-screen run
             code = p.wait_exit(timeout=30)
             if code != 0:
                 fail("packed runtime exited with %d" % code)
-    print("ok: packed runtime starts, its description is the title, both packers read the same package")
+    print("ok: packed runtime starts, its description is the title, both packers write and read the same package")
 
 
 if __name__ == "__main__":
