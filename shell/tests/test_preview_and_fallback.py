@@ -18,6 +18,14 @@ with parlo_wine.WineSession("shell-preview") as s:
     parent = s.windows(title="preview parent")[0]
     check(parent["client"] == [152, 112], "the helper parent's client area is 152 x 112")
 
+    # "/c:HANDLE": the configure dialog is owned by that window.
+    p = s.start(scr, ["/c:%d" % parent["hwnd"]])
+    s.wait_for_mapped("ScreenSaver Configure", 20)
+    d = s.windows(cls="#32770", title="ScreenSaver Configure")[0]
+    check(d["owner"] == parent["hwnd"], "/c with a window handle owns the dialog by that window")
+    s.wintool("click", d["hwnd"], 2)
+    check(p.exit_code_signed(20) == 0, "Cancel ends it with 0")
+
     p = s.start(scr, ["/p", str(parent["hwnd"])])
     preview = wait_until(lambda: s.windows(cls=SAVER_CLASS, title="Preview"), 20, "the preview window")[0]
     check(preview["parent"] == parent["hwnd"], "the preview is a child of the given window")
