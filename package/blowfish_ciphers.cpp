@@ -15,7 +15,9 @@ namespace {
 // Scoped key schedule: wiped on every exit, so no expanded key outlives one operation.
 struct Schedule {
   BF_KEY key;
-  Schedule(const void* bytes, int length) { BF_set_key(&key, length, static_cast<const unsigned char*>(bytes)); }
+  Schedule(const void* bytes, int length) {
+    BF_set_key(&key, length, static_cast<const unsigned char*>(bytes));
+  }
   ~Schedule() { OPENSSL_cleanse(&key, sizeof key); }
 };
 
@@ -45,7 +47,8 @@ void ValueCipher(std::span<std::uint8_t> data, int direction) {
 }
 
 std::uint32_t LoadLe(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
 }
 
 void StoreLe(std::uint8_t* p, std::uint32_t v) {

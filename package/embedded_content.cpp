@@ -21,7 +21,8 @@ std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field,
   if (field.stored.empty() || field.unpackedLength <= 0) return std::nullopt;
   std::vector<std::uint8_t> input = field.stored;
   UnscrambleBytes(input, kind);
-  const auto capacity = static_cast<std::size_t>(InflateCapacity(static_cast<std::uint64_t>(field.unpackedLength), input.size()));
+  const auto capacity = static_cast<std::size_t>(
+      InflateCapacity(static_cast<std::uint64_t>(field.unpackedLength), input.size()));
   std::vector<std::uint8_t> output(capacity);
 
   z_stream zs{};

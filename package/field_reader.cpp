@@ -55,11 +55,11 @@ bool FieldReader::Form(FormDefinition& f) {
   if (r >= 1) {
     if (!(Text(f.name) && Flag(f.centred) && Int32(f.x) && Int32(f.y) && Int32(f.sizeUnit) &&
           Int32(f.width) && Int32(f.height) && Int32(f.windowMode) && Int32(f.styleIndex) &&
-          Flag(f.maximizeBox) && Flag(f.minimizeBox) && Flag(f.systemMenu) &&
-          Int32(f.initialState) && Flag(f.scaleContent) && Flag(f.keepAspect) && Flag(f.visible) &&
-          Flag(f.topmost) && Int32(f.reservedNumber1) && Int32(f.reservedNumber2) &&
-          Int32(f.alpha) && Int32(f.reservedNumber3) && Int32(f.fadeIn) && Int32(f.fadeOut) &&
-          Text(f.reservedText) && Flag(f.escCloses) && Flag(f.altF4Closes) && Bytes(f.movie)))
+          Flag(f.maximizeBox) && Flag(f.minimizeBox) && Flag(f.systemMenu) && Int32(f.initialState) &&
+          Flag(f.scaleContent) && Flag(f.keepAspect) && Flag(f.visible) && Flag(f.topmost) &&
+          Int32(f.reservedNumber1) && Int32(f.reservedNumber2) && Int32(f.alpha) &&
+          Int32(f.reservedNumber3) && Int32(f.fadeIn) && Int32(f.fadeOut) && Text(f.reservedText) &&
+          Flag(f.escCloses) && Flag(f.altF4Closes) && Bytes(f.movie)))
       return false;
   }
   if (r >= 2 && !Packed(f.maskBitmap)) return false;

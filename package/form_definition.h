@@ -40,20 +40,20 @@ struct FormDefinition {
   std::u16string reservedText;
   bool escCloses = false;
   bool altF4Closes = false;
-  std::vector<std::uint8_t> movie;  // movie scramble, or encrypted when movieKey is present
-  PackedBytes maskBitmap;           // from record version 2
+  std::vector<std::uint8_t> movie;    // movie scramble, or encrypted when movieKey is present
+  PackedBytes maskBitmap;             // from record version 2
   std::int32_t backgroundColour = 0;  // 3: 0x00RRGGBB
   bool titleBarHidden = true;         // 4
   std::int32_t leftButtonMode = 0;    // 5: 0 pass, 1 swallow, 2 drag
   std::int32_t middleButtonMode = 0;
   std::int32_t rightButtonMode = 0;
-  std::u16string title = u"form";      // 6
-  std::int32_t positionUnit = 0;       // 7
+  std::u16string title = u"form";                // 6
+  std::int32_t positionUnit = 0;                 // 7
   std::vector<std::uint8_t> previewMovie;        // 8, movie scramble
   std::vector<std::uint8_t> configurationMovie;  // 8, movie scramble
-  bool fixedMovieSize = false;         // 9
+  bool fixedMovieSize = false;                   // 9
   std::int32_t surroundColour = 0;
-  std::int32_t fixedWidth = 0;         // 10
+  std::int32_t fixedWidth = 0;  // 10
   std::int32_t fixedHeight = 0;
   std::vector<std::uint8_t> movieKey;  // 11: PEM private key with the key scramble
   std::int32_t movieVersion = 0;       // 12: used instead of the header's when movieKey is set

@@ -1,12 +1,12 @@
 #include "package/movie_header.h"
 
-#include "package/inflate_bound.h"
-
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "package/inflate_bound.h"
 
 namespace parlo {
 namespace {
@@ -65,7 +65,8 @@ bool MovieHeaderReader::ReadHeader(const std::uint8_t* data, std::size_t length,
     const auto capacity = static_cast<uLongf>(InflateCapacity(declared - kHeaderBytes, body.size()));
     std::vector<std::uint8_t> inflated(capacity);
     uLongf produced = capacity;
-    if (uncompress(inflated.data(), &produced, body.data(), static_cast<uLong>(body.size())) != Z_OK) return false;
+    if (uncompress(inflated.data(), &produced, body.data(), static_cast<uLong>(body.size())) != Z_OK)
+      return false;
     inflated.resize(produced);
     body = std::move(inflated);
   }

@@ -7,7 +7,7 @@
 namespace parlo {
 
 struct MovieHeader {
-  std::int32_t width = 0;   // pixels: Xmax / 20 - Xmin / 20, each truncated
+  std::int32_t width = 0;  // pixels: Xmax / 20 - Xmin / 20, each truncated
   std::int32_t height = 0;
   std::int32_t version = 0;
   std::int32_t frameRate = 0;  // the integer byte of the 8.8 rate

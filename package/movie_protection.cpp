@@ -61,11 +61,11 @@ struct SecureText {
 std::optional<std::vector<std::uint8_t>> DecryptMovie(std::span<const std::uint8_t> stored,
                                                       std::span<const std::uint8_t> scrambledKey) {
   SecureText pem{Unscrambled(scrambledKey, ScrambleKind::kKey)};
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.bytes.data(), static_cast<int>(pem.bytes.size())),
-                                                &BIO_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+      BIO_new_mem_buf(pem.bytes.data(), static_cast<int>(pem.bytes.size())), &BIO_free);
   if (!bio) return std::nullopt;
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr),
-                                                          &EVP_PKEY_free);
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+      PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
   if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) return std::nullopt;
   const int size = EVP_PKEY_get_size(key.get());
   if (size <= static_cast<int>(kOaepOverhead) || size % 8 != 0) return std::nullopt;
@@ -108,7 +108,8 @@ std::int32_t MovieVersion(const FormDefinition& form) {
 
 void SetMovieVersion(FormDefinition& form, std::int32_t version) {
   if (!form.movieKey.empty() || form.movie.size() < 4) return;
-  form.movie[3] = static_cast<std::uint8_t>(version) ^ ScrambleKeyByte(3, form.movie.size(), ScrambleKind::kMovie);
+  form.movie[3] =
+      static_cast<std::uint8_t>(version) ^ ScrambleKeyByte(3, form.movie.size(), ScrambleKind::kMovie);
 }
 
 std::optional<std::vector<std::uint8_t>> MovieBytes(const FormDefinition& form) {

@@ -9,12 +9,18 @@ namespace p = protection;
 
 std::uint8_t Addend(ScrambleKind kind) {
   switch (kind) {
-    case ScrambleKind::kText: return p::kTextAddend;
-    case ScrambleKind::kMovie: return p::kMovieAddend;
-    case ScrambleKind::kKey: return p::kKeyAddend;
-    case ScrambleKind::kFile: return p::kFileAddend;
-    case ScrambleKind::kSplash: return p::kSplashAddend;
-    case ScrambleKind::kIcon: return p::kIconAddend;
+    case ScrambleKind::kText:
+      return p::kTextAddend;
+    case ScrambleKind::kMovie:
+      return p::kMovieAddend;
+    case ScrambleKind::kKey:
+      return p::kKeyAddend;
+    case ScrambleKind::kFile:
+      return p::kFileAddend;
+    case ScrambleKind::kSplash:
+      return p::kSplashAddend;
+    case ScrambleKind::kIcon:
+      return p::kIconAddend;
   }
   return 0;
 }

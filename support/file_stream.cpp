@@ -81,8 +81,8 @@ bool FileStream::ReadByte(std::uint8_t& out) { return Read(&out, 1) == 1; }
 bool FileStream::ReadInt32(std::int32_t& out) {
   std::uint8_t b[4];
   if (Read(b, 4) != 4) return false;
-  out = static_cast<std::int32_t>(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 |
-                                  std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24);
+  out = static_cast<std::int32_t>(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                                  std::uint32_t(b[3]) << 24);
   return true;
 }
 

@@ -37,13 +37,16 @@ TEST(UnpackContent, InflatesWithinTheUnpackedLengthOnly) {
   };
   const Case cases[] = {
       {"exact", Packed(deflated, 5000, ScrambleKind::kSplash), ScrambleKind::kSplash, image},
-      {"longer_length_gives_what_inflated", Packed(deflated, 9000, ScrambleKind::kIcon), ScrambleKind::kIcon, image},
+      {"longer_length_gives_what_inflated", Packed(deflated, 9000, ScrambleKind::kIcon), ScrambleKind::kIcon,
+       image},
       {"one_byte_short", Packed(deflated, 4999, ScrambleKind::kSplash), ScrambleKind::kSplash, std::nullopt},
-      {"wrong_scramble_kind", Packed(deflated, 5000, ScrambleKind::kSplash), ScrambleKind::kIcon, std::nullopt},
+      {"wrong_scramble_kind", Packed(deflated, 5000, ScrambleKind::kSplash), ScrambleKind::kIcon,
+       std::nullopt},
       {"not_zlib", Packed(Bytes(64, 0x42), 5000, ScrambleKind::kMovie), ScrambleKind::kMovie, std::nullopt},
       {"truncated_stream", Packed(truncated, 5000, ScrambleKind::kMovie), ScrambleKind::kMovie, std::nullopt},
       {"absent", PackedBytes{{}, 5000}, ScrambleKind::kMovie, std::nullopt},
-      {"huge_length_is_not_allocated", Packed(deflated, 0x7FFFFFFF, ScrambleKind::kSplash), ScrambleKind::kSplash, image},
+      {"huge_length_is_not_allocated", Packed(deflated, 0x7FFFFFFF, ScrambleKind::kSplash),
+       ScrambleKind::kSplash, image},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UnpackContent(c.field, c.kind), c.expected) << c.name;

@@ -19,7 +19,8 @@ constexpr std::size_t kFile = 64u << 20;
 constexpr std::size_t kEmbedded = 32u << 20;
 
 void Int(std::vector<std::uint8_t>& out, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
 }
 
 // The executable part is filler that never holds the magic; the package is format version 4 with
@@ -31,12 +32,12 @@ std::string MakeExecutable() {
   Int(package, 1);
   for (int i = 0; i < 2; ++i) Int(package, 0);  // title, reserved text 1
   for (int i = 0; i < 3; ++i) Int(package, 0);  // flags
-  Int(package, 0);                               // reserved text 2
+  Int(package, 0);                              // reserved text 2
   for (int i = 0; i < 3; ++i) Int(package, 0);  // splash size and duration
-  Int(package, 0);                               // forms
-  Int(package, 0);                               // extension modules
-  Int(package, 0);                               // project strings
-  Int(package, 1);                               // embedded files
+  Int(package, 0);                              // forms
+  Int(package, 0);                              // extension modules
+  Int(package, 0);                              // project strings
+  Int(package, 1);                              // embedded files
   const std::vector<std::uint8_t> name = {'b', 'i', 'g'};
   std::vector<std::uint8_t> scrambledName = name;
   parlo::UnscrambleText(scrambledName);
@@ -49,7 +50,8 @@ std::string MakeExecutable() {
 
   std::FILE* f = std::fopen(path.c_str(), "wb");
   std::vector<std::uint8_t> block(1u << 20);
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+  for (std::size_t i = 0; i < block.size(); ++i)
+    block[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
   for (std::size_t written = 0; written < prefix;) {
     const std::size_t n = std::min(block.size(), prefix - written);
     std::fwrite(block.data(), 1, n, f);
@@ -57,7 +59,8 @@ std::string MakeExecutable() {
   }
   std::fwrite(magic.data(), 1, magic.size(), f);
   std::fwrite(package.data(), 1, package.size(), f);
-  for (std::size_t written = 0; written < kEmbedded; written += block.size()) std::fwrite(block.data(), 1, block.size(), f);
+  for (std::size_t written = 0; written < kEmbedded; written += block.size())
+    std::fwrite(block.data(), 1, block.size(), f);
   std::fclose(f);
   return path;
 }

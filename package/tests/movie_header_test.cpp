@@ -44,7 +44,8 @@ Bytes Movie(Bytes rate, Bytes tags, bool compressed = false, std::int64_t declar
   body.insert(body.end(), rate.begin(), rate.end());
   body.insert(body.end(), {1, 0});  // one frame
   body.insert(body.end(), tags.begin(), tags.end());
-  const std::uint32_t length = declared >= 0 ? static_cast<std::uint32_t>(declared) : static_cast<std::uint32_t>(body.size() + 8);
+  const std::uint32_t length =
+      declared >= 0 ? static_cast<std::uint32_t>(declared) : static_cast<std::uint32_t>(body.size() + 8);
   Bytes out = {static_cast<std::uint8_t>(compressed ? 'C' : 'F'), 'W', 'S', 10};
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
   if (compressed) {
@@ -96,11 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"plain", Movie({0x00, 24}, kRed), 24, true},
         HeaderCase{"fractional_rate", Movie({0x80, 12}, kRed), 12, true},
         HeaderCase{"compressed", Movie({0x00, 24}, kRed, true), 24, true},
-        HeaderCase{"long_length_first_tag", Movie({0, 24}, Concat({Tag(43, Bytes(70, 9), true), kRed})), 24, true},
-        HeaderCase{"after_short_tags", Movie({0, 24}, Concat({Tag(69, {1, 2, 3, 4}), Tag(0, {}), kRed})), 24, true},
+        HeaderCase{"long_length_first_tag", Movie({0, 24}, Concat({Tag(43, Bytes(70, 9), true), kRed})), 24,
+                   true},
+        HeaderCase{"after_short_tags", Movie({0, 24}, Concat({Tag(69, {1, 2, 3, 4}), Tag(0, {}), kRed})), 24,
+                   true},
         HeaderCase{"no_background", Movie({0, 24}, Tag(1, {})), 24, false},
         // A long tag claiming 0x7FFFFFFF bytes hides the background tag behind it.
-        HeaderCase{"tag_length_past_body", Movie({0, 24}, Concat({Bytes{0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0x7F}, kRed})), 24, false},
+        HeaderCase{"tag_length_past_body",
+                   Movie({0, 24}, Concat({Bytes{0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0x7F}, kRed})), 24, false},
         HeaderCase{"background_tag_cut_short", Movie({0, 24}, Bytes{0x43, 0x02, 0xFF}), 24, false},
         HeaderCase{"compressed_shorter_than_declared", Movie({0, 24}, kRed, true, 5000), 24, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -119,10 +123,13 @@ TEST(ReadHeader, RefusesWhatItCannotReadSafely) {
   Bytes cwsGarbage = cws;
   for (std::size_t i = 8; i < cwsGarbage.size(); ++i) cwsGarbage[i] = 0x5A;
   const Bytes cases[] = {
-      gws, shortLength, cwsTooSmall, cwsGarbage,
-      Bytes(good.begin(), good.begin() + 12),   // body shorter than its rectangle
-      Bytes(good.begin(), good.begin() + 19),   // rectangle, but no rate and count
-      Bytes{'F', 'W', 'S', 1, 8, 0, 0, 0},      // empty body
+      gws,
+      shortLength,
+      cwsTooSmall,
+      cwsGarbage,
+      Bytes(good.begin(), good.begin() + 12),  // body shorter than its rectangle
+      Bytes(good.begin(), good.begin() + 19),  // rectangle, but no rate and count
+      Bytes{'F', 'W', 'S', 1, 8, 0, 0, 0},     // empty body
       Bytes{'F', 'W', 'S'},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -1,11 +1,11 @@
 // Test helper: writes package fields byte by byte, independently of the packer, so reader tests
 // state exactly what is on disk.
 #pragma once
-#include <cstdint>
-#include <cstdio>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,7 +31,8 @@ struct PackageBytes {
     return *this;
   }
   PackageBytes& Int(std::int32_t v) {
-    for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      data.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
     return *this;
   }
   // A text field holding `utf8`, scrambled as stored.
@@ -69,7 +70,8 @@ class TempFile {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    path_ = ::testing::TempDir() + "parlo_" + std::to_string(getpid()) + "_" + name + "_" + std::to_string(serial++);
+    path_ = ::testing::TempDir() + "parlo_" + std::to_string(getpid()) + "_" + name + "_" +
+            std::to_string(serial++);
     std::FILE* f = std::fopen(path_.c_str(), "wb");
     if (f) {
       std::fwrite(bytes.data(), 1, bytes.size(), f);

@@ -89,7 +89,8 @@ TEST(LoadFromFile, FailsOnMissingMagicTruncationAndImpossibleCounts) {
   EXPECT_EQ(whole.forms().size(), 2u);
   for (std::size_t cut = 1; cut < full.size(); cut += 7) {
     ProjectPackage p;
-    EXPECT_FALSE(Load(PackageBytes().Raw(std::vector<std::uint8_t>(full.begin(), full.begin() + cut)), p)) << cut;
+    EXPECT_FALSE(Load(PackageBytes().Raw(std::vector<std::uint8_t>(full.begin(), full.begin() + cut)), p))
+        << cut;
   }
   struct Bad {
     const char* what;
@@ -99,7 +100,14 @@ TEST(LoadFromFile, FailsOnMissingMagicTruncationAndImpossibleCounts) {
       {"no magic", PackageBytes().Raw(std::vector<std::uint8_t>(5000, 0x14))},
       {"form count past the end", PackageBytes().Magic().RootV1("t", 0x7FFFFFFF).FormV1("one")},
       {"text count past the end", PackageBytes().Magic().Int(1).Int(0).Int(0x7FFFFFFF).Raw({'x'})},
-      {"movie length past the end", PackageBytes().Magic().RootV1("t", 1).Int(1).Text("f").Raw(std::vector<std::uint8_t>(100, 0)).Int(1000).Raw(std::vector<std::uint8_t>(10, 0))},
+      {"movie length past the end", PackageBytes()
+                                        .Magic()
+                                        .RootV1("t", 1)
+                                        .Int(1)
+                                        .Text("f")
+                                        .Raw(std::vector<std::uint8_t>(100, 0))
+                                        .Int(1000)
+                                        .Raw(std::vector<std::uint8_t>(10, 0))},
   };
   for (const auto& c : cases) {
     ProjectPackage p;

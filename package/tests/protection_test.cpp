@@ -29,7 +29,8 @@ TEST(UnscrambleText, ChangesOneByteOfEachWholeBlockAndEveryTailByte) {
     for (std::size_t at = 0; at < n; ++at) {
       std::uint8_t key = 0;
       if (at < 512 * q) {
-        if (at % 513 == 0) key = static_cast<std::uint8_t>(p::kScrambleMultiplier * (at / 513) + p::kTextAddend);
+        if (at % 513 == 0)
+          key = static_cast<std::uint8_t>(p::kScrambleMultiplier * (at / 513) + p::kTextAddend);
       } else {
         const std::size_t i = at - 512 * q;
         key = static_cast<std::uint8_t>(p::kScrambleMultiplier * i + r + p::kTextAddend);
@@ -52,7 +53,7 @@ TEST(UnscrambleText, VeryLongTextsStayInsideTheirBuffer) {
 }
 
 TEST(UnscrambleBytes, IsItsOwnInverseAndDiffersByKind) {
-  const ScrambleKind kinds[] = {ScrambleKind::kText, ScrambleKind::kMovie, ScrambleKind::kKey,
+  const ScrambleKind kinds[] = {ScrambleKind::kText, ScrambleKind::kMovie,  ScrambleKind::kKey,
                                 ScrambleKind::kFile, ScrambleKind::kSplash, ScrambleKind::kIcon};
   const auto plain = Counting(300);
   std::vector<std::vector<std::uint8_t>> scrambled;

@@ -36,14 +36,15 @@ TEST_P(ReadTextCases, ReadsTheFieldAndConsumesExactlyIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadTextCases,
-    ::testing::Values(
-        TextCase{"zero_count", PackageBytes().Int(0).Raw({0xAB}).data, true, u""},
-        TextCase{"negative_count", PackageBytes().Int(-5).Raw({0xAB}).data, true, u""},
-        TextCase{"plain", PackageBytes().Int(3).Raw({'a', 'b', 'c', 0xAB}).data, true, u"abc"},
-        TextCase{"zero_inside_consumes_all", PackageBytes().Int(4).Raw({'a', 0, 'c', 'd', 0xAB}).data, true, u"a"},
-        TextCase{"utf8", PackageBytes().Int(2).Raw({0xC3, 0xA9, 0xAB}).data, true, u"\u00e9"},
-        TextCase{"count_past_end", PackageBytes().Int(0x7FFFFFFF).Raw({'a', 0xAB}).data, false, u""},
-        TextCase{"short_count", PackageBytes().Raw({1, 0}).data, false, u""}),
+    ::testing::Values(TextCase{"zero_count", PackageBytes().Int(0).Raw({0xAB}).data, true, u""},
+                      TextCase{"negative_count", PackageBytes().Int(-5).Raw({0xAB}).data, true, u""},
+                      TextCase{"plain", PackageBytes().Int(3).Raw({'a', 'b', 'c', 0xAB}).data, true, u"abc"},
+                      TextCase{"zero_inside_consumes_all",
+                               PackageBytes().Int(4).Raw({'a', 0, 'c', 'd', 0xAB}).data, true, u"a"},
+                      TextCase{"utf8", PackageBytes().Int(2).Raw({0xC3, 0xA9, 0xAB}).data, true, u"\u00e9"},
+                      TextCase{"count_past_end", PackageBytes().Int(0x7FFFFFFF).Raw({'a', 0xAB}).data, false,
+                               u""},
+                      TextCase{"short_count", PackageBytes().Raw({1, 0}).data, false, u""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileStream, ReadTextUnscramblesWhenAsked) {
@@ -77,7 +78,7 @@ TEST(FileStream, ReadsLittleEndianNumbersAndFlags) {
 
 struct SkipCase {
   const char* name;
-  std::size_t padding;        // filler bytes before the pattern
+  std::size_t padding;             // filler bytes before the pattern
   std::vector<std::uint8_t> lead;  // bytes right before the pattern
   bool present;
 };

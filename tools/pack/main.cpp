@@ -1,5 +1,7 @@
 // parlo-pack: builds a screen saver (or a stand-alone package file) from a JSON manifest, and
 // prints the package of an executable as the runtime reads it.
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -9,7 +11,6 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "package/project_package.h"
@@ -115,7 +116,8 @@ int Build(const std::vector<std::string>& args) {
     }
   }
   if (manifestPath.empty()) return Usage(kBuildHelp, "no manifest given");
-  if (fallback && !runtimePath.empty()) return Usage(kBuildHelp, "--fallback writes no runtime; drop --runtime");
+  if (fallback && !runtimePath.empty())
+    return Usage(kBuildHelp, "--fallback writes no runtime; drop --runtime");
   if (!fallback && runtimePath.empty()) return Usage(kBuildHelp, "--runtime is required (or --fallback)");
   if (outPath.empty()) {
     if (!fallback) return Usage(kBuildHelp, "-o is required");

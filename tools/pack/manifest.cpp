@@ -13,14 +13,22 @@ const char* TypeName(const Json& v) { return v.type_name(); }
 
 }  // namespace
 
-ManifestObject::ManifestObject(const Json& object, std::string path, std::int32_t version, const char* versionKey,
-                               std::filesystem::path baseDirectory)
-    : object_(object), path_(std::move(path)), version_(version), versionKey_(versionKey), base_(std::move(baseDirectory)) {
-  if (!object_.is_object()) throw PackError(path_.empty() ? "(root)" : path_, std::string("expected an object, got ") + TypeName(object_));
+ManifestObject::ManifestObject(const Json& object, std::string path, std::int32_t version,
+                               const char* versionKey, std::filesystem::path baseDirectory)
+    : object_(object),
+      path_(std::move(path)),
+      version_(version),
+      versionKey_(versionKey),
+      base_(std::move(baseDirectory)) {
+  if (!object_.is_object())
+    throw PackError(path_.empty() ? "(root)" : path_,
+                    std::string("expected an object, got ") + TypeName(object_));
   used_.insert(versionKey_);
 }
 
-std::string ManifestObject::PathOf(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
+std::string ManifestObject::PathOf(const std::string& key) const {
+  return path_.empty() ? key : path_ + "." + key;
+}
 
 const Json* ManifestObject::Member(const char* key, int fromVersion) {
   used_.insert(key);
@@ -34,9 +42,12 @@ const Json* ManifestObject::Member(const char* key, int fromVersion) {
 }
 
 std::int32_t ManifestObject::ToInt32(const Json& value, const std::string& path) {
-  if (!value.is_number_integer()) throw PackError(path, std::string("expected an integer, got ") + TypeName(value));
-  const auto wide = value.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(value.get<unsigned long long>(), 1ull << 40))
-                                               : value.get<long long>();
+  if (!value.is_number_integer())
+    throw PackError(path, std::string("expected an integer, got ") + TypeName(value));
+  const auto wide =
+      value.is_number_unsigned()
+          ? static_cast<long long>(std::min<unsigned long long>(value.get<unsigned long long>(), 1ull << 40))
+          : value.get<long long>();
   if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max())
     throw PackError(path, "out of range for a 32-bit integer: " + value.dump());
   return static_cast<std::int32_t>(wide);
@@ -49,9 +60,11 @@ std::string ManifestObject::ToText(const Json& value, const std::string& path) {
   return text;
 }
 
-std::optional<std::vector<std::uint8_t>> ManifestObject::ToFile(const Json& value, const std::string& path) const {
+std::optional<std::vector<std::uint8_t>> ManifestObject::ToFile(const Json& value,
+                                                                const std::string& path) const {
   if (value.is_null()) return std::nullopt;
-  if (!value.is_string()) throw PackError(path, std::string("expected a file path or null, got ") + TypeName(value));
+  if (!value.is_string())
+    throw PackError(path, std::string("expected a file path or null, got ") + TypeName(value));
   const std::string name = value.get<std::string>();
   if (name.empty()) throw PackError(path, "empty file path");
   const std::filesystem::path full = base_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
@@ -64,7 +77,8 @@ std::optional<std::vector<std::uint8_t>> ManifestObject::ToFile(const Json& valu
   return bytes;
 }
 
-std::int32_t ManifestObject::Int(const char* key, int fromVersion, std::int32_t fallback, const EnumWords* words) {
+std::int32_t ManifestObject::Int(const char* key, int fromVersion, std::int32_t fallback,
+                                 const EnumWords* words) {
   const Json* v = Member(key, fromVersion);
   if (!v) return fallback;
   if (words && v->is_string()) {
@@ -73,7 +87,8 @@ std::int32_t ManifestObject::Int(const char* key, int fromVersion, std::int32_t 
       if (word == name) return number;
     std::string known;
     for (const auto& w : *words) known += std::string(known.empty() ? "" : ", ") + "\"" + w.first + "\"";
-    throw PackError(PathOf(key), "unknown word \"" + word + "\" (expected an integer or one of " + known + ")");
+    throw PackError(PathOf(key),
+                    "unknown word \"" + word + "\" (expected an integer or one of " + known + ")");
   }
   return ToInt32(*v, PathOf(key));
 }
@@ -129,7 +144,8 @@ std::int32_t ReadVersion(const Json& object, const std::string& path, const char
   if (it == object.end()) return newest;
   const std::string where = path.empty() ? key : path + "." + key;
   const std::int32_t v = ManifestObject::ToInt32(*it, where);
-  if (v < 1 || v > newest) throw PackError(where, "must be 1 to " + std::to_string(newest) + ", got " + std::to_string(v));
+  if (v < 1 || v > newest)
+    throw PackError(where, "must be 1 to " + std::to_string(newest) + ", got " + std::to_string(v));
   return v;
 }
 

@@ -1,10 +1,9 @@
 // Reading one object of a JSON manifest: each value by key with its type, range, default and the
 // first version that stores it; keys left over are reported as unknown. Errors name the key path.
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>

@@ -24,8 +24,8 @@ std::string EncodeBase64(std::span<const std::uint8_t> bytes) {
   out.reserve((bytes.size() + 2) / 3 * 4);
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::size_t left = bytes.size() - i;
-    const std::uint32_t v = std::uint32_t(bytes[i]) << 16 | (left > 1 ? std::uint32_t(bytes[i + 1]) << 8 : 0) |
-                            (left > 2 ? bytes[i + 2] : 0);
+    const std::uint32_t v = std::uint32_t(bytes[i]) << 16 |
+                            (left > 1 ? std::uint32_t(bytes[i + 1]) << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
     out.push_back(kAlphabet[v >> 18 & 63]);
     out.push_back(kAlphabet[v >> 12 & 63]);
     out.push_back(left > 1 ? kAlphabet[v >> 6 & 63] : '=');
@@ -39,7 +39,8 @@ std::string EncodeBase64(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 EncryptedMovie EncryptMovie(std::span<const std::uint8_t> movie, int keyBits) {
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(static_cast<unsigned>(keyBits)), &EVP_PKEY_free);
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(static_cast<unsigned>(keyBits)),
+                                                          &EVP_PKEY_free);
   if (!key) Fail("cannot make an RSA key");
   std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
   if (!bio || !PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr))
@@ -66,8 +67,9 @@ EncryptedMovie EncryptMovie(std::span<const std::uint8_t> movie, int keyBits) {
     std::vector<std::uint8_t> chunk(k, '=');
     if (i % kRsaChunkEvery == 0) {
       std::size_t size = chunk.size();
-      if (EVP_PKEY_encrypt(ctx.get(), chunk.data(), &size, reinterpret_cast<const unsigned char*>(part.data()),
-                           part.size()) <= 0 || size != k)
+      if (EVP_PKEY_encrypt(ctx.get(), chunk.data(), &size,
+                           reinterpret_cast<const unsigned char*>(part.data()), part.size()) <= 0 ||
+          size != k)
         Fail("RSA encryption failed");
     } else {
       std::copy(part.begin(), part.end(), chunk.begin());

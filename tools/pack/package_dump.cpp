@@ -42,12 +42,15 @@ class Dumper {
     if (plain->empty()) return nullptr;
     return Dump{{"length", plain->size()}, {"sha256", Sha256(*plain)}};
   }
-  Dump Blob(const parlo::Blob& b, const std::string& where) { return Content(b.bytes.size(), BlobContent(b), where); }
+  Dump Blob(const parlo::Blob& b, const std::string& where) {
+    return Content(b.bytes.size(), BlobContent(b), where);
+  }
   Dump Packed(const PackedBytes& p, ScrambleKind kind, const std::string& where) {
     if (p.stored.empty()) return nullptr;
     const auto plain = UnpackContent(p, kind);
     if (!plain) problems_.push_back(where + ": packed bytes do not inflate within their unpacked length");
-    return Dump{{"storedLength", p.stored.size()}, {"unpackedLength", p.unpackedLength},
+    return Dump{{"storedLength", p.stored.size()},
+                {"unpackedLength", p.unpackedLength},
                 {"sha256", plain ? Dump(Sha256(*plain)) : Dump(nullptr)}};
   }
   Dump Value(const ProtectedValue& v) {
@@ -62,61 +65,64 @@ class Dumper {
   }
 
   Dump Form(const FormDefinition& f, const std::string& where) {
-    return Dump{{"recordVersion", f.recordVersion},
-                {"name", Text(f.name)},
-                {"centred", f.centred},
-                {"x", f.x},
-                {"y", f.y},
-                {"sizeUnit", f.sizeUnit},
-                {"width", f.width},
-                {"height", f.height},
-                {"windowMode", f.windowMode},
-                {"styleIndex", f.styleIndex},
-                {"maximizeBox", f.maximizeBox},
-                {"minimizeBox", f.minimizeBox},
-                {"systemMenu", f.systemMenu},
-                {"initialState", f.initialState},
-                {"scaleContent", f.scaleContent},
-                {"keepAspect", f.keepAspect},
-                {"visible", f.visible},
-                {"topmost", f.topmost},
-                {"reservedNumber1", f.reservedNumber1},
-                {"reservedNumber2", f.reservedNumber2},
-                {"alpha", f.alpha},
-                {"reservedNumber3", f.reservedNumber3},
-                {"fadeIn", f.fadeIn},
-                {"fadeOut", f.fadeOut},
-                {"reservedText", Text(f.reservedText)},
-                {"escCloses", f.escCloses},
-                {"altF4Closes", f.altF4Closes},
-                {"movie", Content(f.movie.size(), MovieBytes(f), where + ".movie")},
-                {"maskBitmap", Packed(f.maskBitmap, ScrambleKind::kMovie, where + ".maskBitmap")},
-                {"backgroundColour", f.backgroundColour},
-                {"titleBarHidden", f.titleBarHidden},
-                {"leftButtonMode", f.leftButtonMode},
-                {"middleButtonMode", f.middleButtonMode},
-                {"rightButtonMode", f.rightButtonMode},
-                {"title", Text(f.title)},
-                {"positionUnit", f.positionUnit},
-                {"previewMovie", Content(f.previewMovie.size(), PreviewMovieBytes(f), where + ".previewMovie")},
-                {"configurationMovie",
-                 Content(f.configurationMovie.size(), ConfigurationMovieBytes(f), where + ".configurationMovie")},
-                {"fixedMovieSize", f.fixedMovieSize},
-                {"surroundColour", f.surroundColour},
-                {"fixedWidth", f.fixedWidth},
-                {"fixedHeight", f.fixedHeight},
-                {"movieKey", !f.movieKey.empty()},
-                {"movieVersion", f.movieVersion}};
+    return Dump{
+        {"recordVersion", f.recordVersion},
+        {"name", Text(f.name)},
+        {"centred", f.centred},
+        {"x", f.x},
+        {"y", f.y},
+        {"sizeUnit", f.sizeUnit},
+        {"width", f.width},
+        {"height", f.height},
+        {"windowMode", f.windowMode},
+        {"styleIndex", f.styleIndex},
+        {"maximizeBox", f.maximizeBox},
+        {"minimizeBox", f.minimizeBox},
+        {"systemMenu", f.systemMenu},
+        {"initialState", f.initialState},
+        {"scaleContent", f.scaleContent},
+        {"keepAspect", f.keepAspect},
+        {"visible", f.visible},
+        {"topmost", f.topmost},
+        {"reservedNumber1", f.reservedNumber1},
+        {"reservedNumber2", f.reservedNumber2},
+        {"alpha", f.alpha},
+        {"reservedNumber3", f.reservedNumber3},
+        {"fadeIn", f.fadeIn},
+        {"fadeOut", f.fadeOut},
+        {"reservedText", Text(f.reservedText)},
+        {"escCloses", f.escCloses},
+        {"altF4Closes", f.altF4Closes},
+        {"movie", Content(f.movie.size(), MovieBytes(f), where + ".movie")},
+        {"maskBitmap", Packed(f.maskBitmap, ScrambleKind::kMovie, where + ".maskBitmap")},
+        {"backgroundColour", f.backgroundColour},
+        {"titleBarHidden", f.titleBarHidden},
+        {"leftButtonMode", f.leftButtonMode},
+        {"middleButtonMode", f.middleButtonMode},
+        {"rightButtonMode", f.rightButtonMode},
+        {"title", Text(f.title)},
+        {"positionUnit", f.positionUnit},
+        {"previewMovie", Content(f.previewMovie.size(), PreviewMovieBytes(f), where + ".previewMovie")},
+        {"configurationMovie",
+         Content(f.configurationMovie.size(), ConfigurationMovieBytes(f), where + ".configurationMovie")},
+        {"fixedMovieSize", f.fixedMovieSize},
+        {"surroundColour", f.surroundColour},
+        {"fixedWidth", f.fixedWidth},
+        {"fixedHeight", f.fixedHeight},
+        {"movieKey", !f.movieKey.empty()},
+        {"movieVersion", f.movieVersion}};
   }
 
   Dump Package(const ProjectPackage& p) {
     Dump forms = Dump::array();
-    for (std::size_t i = 0; i < p.forms().size(); ++i) forms.push_back(Form(p.forms()[i], "forms[" + std::to_string(i) + "]"));
+    for (std::size_t i = 0; i < p.forms().size(); ++i)
+      forms.push_back(Form(p.forms()[i], "forms[" + std::to_string(i) + "]"));
     Dump modules = Dump::array();
     for (std::size_t i = 0; i < p.extensionModules().size(); ++i)
       modules.push_back(Blob(p.extensionModules()[i], "extensionModules[" + std::to_string(i) + "]"));
     Dump files = Dump::object();
-    for (const auto& [name, blob] : p.embeddedFiles()) files[Text(name)] = Blob(blob, "embeddedFiles." + Text(name));
+    for (const auto& [name, blob] : p.embeddedFiles())
+      files[Text(name)] = Blob(blob, "embeddedFiles." + Text(name));
     Dump reservedList = Dump::array();
     for (const auto& v : p.reservedList()) reservedList.push_back(Value(v));
     Dump reservedTexts = Dump::array();
@@ -158,7 +164,8 @@ class Dumper {
 
 }  // namespace
 
-nlohmann::ordered_json DumpPackage(const ProjectPackage& package, bool showSecrets, std::vector<std::string>& problems) {
+nlohmann::ordered_json DumpPackage(const ProjectPackage& package, bool showSecrets,
+                                   std::vector<std::string>& problems) {
   return Dumper(showSecrets, problems).Package(package);
 }
 

@@ -3,7 +3,6 @@
 // movie key's text never.
 #pragma once
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@ namespace parlo::pack {
 
 // `problems` receives what could not be taken out (a movie that does not decrypt, a packed
 // field that does not inflate); those values show a null sha256.
-nlohmann::ordered_json DumpPackage(const ProjectPackage& package, bool showSecrets, std::vector<std::string>& problems);
+nlohmann::ordered_json DumpPackage(const ProjectPackage& package, bool showSecrets,
+                                   std::vector<std::string>& problems);
 
 }  // namespace parlo::pack

@@ -19,8 +19,8 @@ using Progress = std::function<void(const std::string&)>;
 const EnumWords kApplicationTypes = {{"none", 0}, {"screensaver", 1}, {"kiosk", 2}};
 const EnumWords kUnits = {{"pixels", 0}, {"percent", 1}};
 const EnumWords kWindowModes = {{"normal", 0}, {"translucent", 1}, {"shaped", 2}, {"transparent", 3}};
-const EnumWords kStyles = {{"standard", 0}, {"sizeablestandard", 1}, {"tool", 2},
-                           {"sizeabletool", 3}, {"dialog", 4}, {"noborder", 5}};
+const EnumWords kStyles = {{"standard", 0},     {"sizeablestandard", 1}, {"tool", 2},
+                           {"sizeabletool", 3}, {"dialog", 4},           {"noborder", 5}};
 const EnumWords kStates = {{"normal", 0}, {"minimized", 1}, {"maximized", 2}};
 const EnumWords kButtonModes = {{"send", 0}, {"ignore", 1}, {"drag", 2}};
 
@@ -37,7 +37,8 @@ class Sink {
   Bytes bytes;
 
   void Int(std::int32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
   }
   void Raw(const Bytes& b) {
     Int(static_cast<std::int32_t>(b.size()));
@@ -56,7 +57,8 @@ class Sink {
     Int(0);  // read and ignored by the runtime
     Scrambled(content.value_or(Bytes{}), ScrambleKind::kFile);
   }
-  void Packed(const std::optional<Bytes>& plain, ScrambleKind kind, const std::string& path, const Progress& progress) {
+  void Packed(const std::optional<Bytes>& plain, ScrambleKind kind, const std::string& path,
+              const Progress& progress) {
     if (!plain || plain->empty()) {
       Int(0);
       Int(0);
@@ -65,7 +67,8 @@ class Sink {
     if (plain->size() >= kSlowBytes) progress("compressing " + path);
     uLongf size = compressBound(static_cast<uLong>(plain->size()));
     Bytes packed(size);
-    if (compress2(packed.data(), &size, plain->data(), static_cast<uLong>(plain->size()), Z_BEST_COMPRESSION) != Z_OK)
+    if (compress2(packed.data(), &size, plain->data(), static_cast<uLong>(plain->size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
       throw PackError(path, "cannot compress");
     packed.resize(size);
     UnscrambleBytes(packed, kind);
@@ -93,14 +96,16 @@ const Json& ListOf(const Json* v, const std::string& path, std::size_t exactSize
   static const Json kEmpty = Json::array();
   if (!v) return kEmpty;
   if (!v->is_array()) throw PackError(path, std::string("expected a list, got ") + v->type_name());
-  if (exactSize && v->size() != exactSize) throw PackError(path, "expected " + std::to_string(exactSize) + " elements");
+  if (exactSize && v->size() != exactSize)
+    throw PackError(path, "expected " + std::to_string(exactSize) + " elements");
   return *v;
 }
 
 const Json& MapOf(const Json* v, const std::string& path) {
   static const Json kEmpty = Json::object();
   if (!v) return kEmpty;
-  if (!v->is_object()) throw PackError(path, std::string("expected an object of names, got ") + v->type_name());
+  if (!v->is_object())
+    throw PackError(path, std::string("expected an object of names, got ") + v->type_name());
   return *v;
 }
 
@@ -143,7 +148,8 @@ void WriteForm(Sink& out, const Json& form, std::size_t index, const std::string
   // The movie is written after its key is known; every other field keeps stream order.
   const auto movie = f.File("movie", 1);
   const bool movieKey = f.Boolean("movieKey", 11, false);
-  if (movieKey && (!movie || movie->empty())) throw PackError(f.PathOf("movieKey"), "needs a movie to encrypt");
+  if (movieKey && (!movie || movie->empty()))
+    throw PackError(f.PathOf("movieKey"), "needs a movie to encrypt");
   const std::int32_t headerVersion = movieKey && movie->size() >= 4 ? (*movie)[3] : 0;
   const std::int32_t movieVersion = f.Int("movieVersion", 12, headerVersion);
   EncryptedMovie encrypted;
@@ -158,7 +164,8 @@ void WriteForm(Sink& out, const Json& form, std::size_t index, const std::string
   const auto mask = f.File("maskBitmap", 2);
   const std::int32_t background = f.Colour("backgroundColour", 3, 0);
   const std::int32_t titleBarHidden = f.Flag("titleBarHidden", 4, true);
-  const std::int32_t buttons[3] = {f.Int("leftButtonMode", 5, 0, &kButtonModes), f.Int("middleButtonMode", 5, 0, &kButtonModes),
+  const std::int32_t buttons[3] = {f.Int("leftButtonMode", 5, 0, &kButtonModes),
+                                   f.Int("middleButtonMode", 5, 0, &kButtonModes),
                                    f.Int("rightButtonMode", 5, 0, &kButtonModes)};
   const std::string title = f.Text("title", 6, projectTitle);
   const std::int32_t positionUnit = f.Int("positionUnit", 7, 0, &kUnits);
@@ -195,7 +202,8 @@ void WriteForm(Sink& out, const Json& form, std::size_t index, const std::string
 
 }  // namespace
 
-WrittenPackage WritePackage(const Json& manifest, const std::filesystem::path& base, const Progress& progress) {
+WrittenPackage WritePackage(const Json& manifest, const std::filesystem::path& base,
+                            const Progress& progress) {
   const std::int32_t v = ReadVersion(manifest, "", "formatVersion", kNewestFormatVersion);
   ManifestObject m(manifest, "", v, "formatVersion", base);
   if (const Json* schema = m.Member("$schema", 1); schema && !schema->is_string())
@@ -237,7 +245,8 @@ WrittenPackage WritePackage(const Json& manifest, const std::filesystem::path& b
 
   if (v >= 2) {
     out.Int(static_cast<std::int32_t>(modules.size()));
-    for (std::size_t i = 0; i < modules.size(); ++i) out.Blob(m.ToFile(modules[i], Index("extensionModules", i)));
+    for (std::size_t i = 0; i < modules.size(); ++i)
+      out.Blob(m.ToFile(modules[i], Index("extensionModules", i)));
   }
   auto writeValues = [&](const Json& map, const std::string& path) {
     out.Int(static_cast<std::int32_t>(map.size()));
@@ -259,7 +268,8 @@ WrittenPackage WritePackage(const Json& manifest, const std::filesystem::path& b
   }
   if (v >= 5) {
     out.Int(static_cast<std::int32_t>(reservedList.size()));
-    for (std::size_t i = 0; i < reservedList.size(); ++i) out.Value(reservedList[i], Index("reservedList", i));
+    for (std::size_t i = 0; i < reservedList.size(); ++i)
+      out.Value(reservedList[i], Index("reservedList", i));
     const Json& numbers = ListOf(reservedNumbers, "reservedNumbers", 4);
     for (std::size_t i = 0; i < 4; ++i)
       out.Int(numbers.empty() ? 0 : ManifestObject::ToInt32(numbers[i], Index("reservedNumbers", i)));
@@ -274,7 +284,8 @@ WrittenPackage WritePackage(const Json& manifest, const std::filesystem::path& b
   if (v >= 9) writeValues(variables, "projectVariables");
   if (v >= 10) {
     const Json& texts = ListOf(reservedTexts, "reservedTexts", 7);
-    for (std::size_t i = 0; i < 7; ++i) out.Text(texts.empty() ? "" : ManifestObject::ToText(texts[i], Index("reservedTexts", i)));
+    for (std::size_t i = 0; i < 7; ++i)
+      out.Text(texts.empty() ? "" : ManifestObject::ToText(texts[i], Index("reservedTexts", i)));
   }
   if (v >= 11) out.Int(reservedFlag2);
   return {std::move(out.bytes), Wide(title)};

@@ -58,15 +58,22 @@ struct PeLayout {
       sections.push_back({h, Get(b, h + 8, 4), Get(b, h + 12, 4), Get(b, h + 16, 4), Get(b, h + 20, 4)});
     }
   }
-  std::uint32_t SectionAlignment(const std::vector<std::uint8_t>& b) const { return Get(b, optionalHeader + 32, 4); }
-  std::uint32_t FileAlignment(const std::vector<std::uint8_t>& b) const { return Get(b, optionalHeader + 36, 4); }
-  std::uint32_t SizeOfHeaders(const std::vector<std::uint8_t>& b) const { return Get(b, optionalHeader + 60, 4); }
+  std::uint32_t SectionAlignment(const std::vector<std::uint8_t>& b) const {
+    return Get(b, optionalHeader + 32, 4);
+  }
+  std::uint32_t FileAlignment(const std::vector<std::uint8_t>& b) const {
+    return Get(b, optionalHeader + 36, 4);
+  }
+  std::uint32_t SizeOfHeaders(const std::vector<std::uint8_t>& b) const {
+    return Get(b, optionalHeader + 60, 4);
+  }
 
   // File offset of an RVA inside the raw data of a section.
   std::size_t Offset(std::uint32_t rva, std::uint32_t size) const {
     for (const auto& s : sections) {
       const std::uint32_t span = std::min(s.virtualSize ? s.virtualSize : s.rawSize, s.rawSize);
-      if (rva >= s.virtualAddress && rva - s.virtualAddress <= span && size <= span - (rva - s.virtualAddress))
+      if (rva >= s.virtualAddress && rva - s.virtualAddress <= span &&
+          size <= span - (rva - s.virtualAddress))
         return s.rawPointer + (rva - s.virtualAddress);
     }
     throw PackError("runtime", "resource data outside the image's sections");
@@ -87,7 +94,8 @@ struct Node {
 
 class TreeReader {
  public:
-  TreeReader(const std::vector<std::uint8_t>& b, const PeLayout& pe, std::size_t base) : b_(b), pe_(pe), base_(base) {}
+  TreeReader(const std::vector<std::uint8_t>& b, const PeLayout& pe, std::size_t base)
+      : b_(b), pe_(pe), base_(base) {}
 
   void ReadDirectory(std::uint32_t offset, std::vector<Node>& out, int depth) {
     if (depth > 3) throw PackError("runtime", "resource directory nested too deeply");
@@ -102,7 +110,8 @@ class TreeReader {
         node.named = true;
         const std::size_t s = base_ + (name & 0x7FFFFFFFu);
         const std::uint32_t length = Get(b_, s, 2);
-        for (std::uint32_t c = 0; c < length; ++c) node.name.push_back(static_cast<char16_t>(Get(b_, s + 2 + 2 * c, 2)));
+        for (std::uint32_t c = 0; c < length; ++c)
+          node.name.push_back(static_cast<char16_t>(Get(b_, s + 2 + 2 * c, 2)));
       } else {
         node.id = name & 0xFFFF;
       }
@@ -113,7 +122,8 @@ class TreeReader {
         const std::uint32_t rva = Get(b_, d, 4), size = Get(b_, d + 4, 4);
         const std::size_t from = pe_.Offset(rva, size);
         node.leaf = true;
-        node.data.assign(b_.begin() + static_cast<std::ptrdiff_t>(from), b_.begin() + static_cast<std::ptrdiff_t>(from + size));
+        node.data.assign(b_.begin() + static_cast<std::ptrdiff_t>(from),
+                         b_.begin() + static_cast<std::ptrdiff_t>(from + size));
         node.codePage = Get(b_, d + 8, 4);
       }
       out.push_back(std::move(node));
@@ -197,12 +207,16 @@ std::vector<std::uint8_t> WriteTree(std::vector<Node>& root, std::uint32_t rva) 
       const Node& n = dir[i];
       const std::size_t e = base + 16 + 8 * i;
       Put(out, e, n.named ? 0x80000000u | nameOffset[indexOf(names, &n)] : n.id, 4);
-      Put(out, e + 4, n.leaf ? entryOffset[indexOf(leaves, &n)] : 0x80000000u | dirOffset[indexOf(directories, &n.children)], 4);
+      Put(out, e + 4,
+          n.leaf ? entryOffset[indexOf(leaves, &n)]
+                 : 0x80000000u | dirOffset[indexOf(directories, &n.children)],
+          4);
     }
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
     Put(out, nameOffset[i], static_cast<std::uint32_t>(names[i]->name.size()), 2);
-    for (std::size_t c = 0; c < names[i]->name.size(); ++c) Put(out, nameOffset[i] + 2 + 2 * c, names[i]->name[c], 2);
+    for (std::size_t c = 0; c < names[i]->name.size(); ++c)
+      Put(out, nameOffset[i] + 2 + 2 * c, names[i]->name[c], 2);
   }
   for (std::size_t i = 0; i < leaves.size(); ++i) {
     Put(out, entryOffset[i], rva + dataOffset[i], 4);
@@ -252,7 +266,8 @@ std::vector<std::uint8_t> SetStringResource(const std::vector<std::uint8_t>& ima
                                             const std::u16string& text) {
   if (text.size() > 0xFFFF) throw PackError("title", "too long for a string resource");
   const PeLayout pe(image);
-  if (pe.directoryCount <= kResourceDirectory) throw PackError("runtime", "executable has no resource directory entry");
+  if (pe.directoryCount <= kResourceDirectory)
+    throw PackError("runtime", "executable has no resource directory entry");
   std::vector<Node> root = ReadTree(image, pe);
 
   const std::uint32_t blockId = id / 16 + 1u;
@@ -266,7 +281,9 @@ std::vector<std::uint8_t> SetStringResource(const std::vector<std::uint8_t>& ima
     type->children.push_back(Node{.id = blockId});
     block = &type->children.back();
   }
-  if (block->children.empty()) block->children.push_back(Node{.id = 0, .leaf = true, .data = EncodeBlock(std::vector<std::u16string>(16))});
+  if (block->children.empty())
+    block->children.push_back(
+        Node{.id = 0, .leaf = true, .data = EncodeBlock(std::vector<std::u16string>(16))});
   for (auto& language : block->children) {
     if (!language.leaf) throw PackError("runtime", "malformed string table resource");
     auto strings = DecodeBlock(language.data);
@@ -280,14 +297,17 @@ std::vector<std::uint8_t> SetStringResource(const std::vector<std::uint8_t>& ima
   std::uint32_t nextRva = 0;
   // The loader wants sections back to back in memory: the next one starts where the last one's
   // virtual size, rounded up to the section alignment, ends.
-  for (const auto& s : pe.sections) nextRva = std::max(nextRva, s.virtualAddress + (s.virtualSize ? s.virtualSize : s.rawSize));
+  for (const auto& s : pe.sections)
+    nextRva = std::max(nextRva, s.virtualAddress + (s.virtualSize ? s.virtualSize : s.rawSize));
   nextRva = AlignUp(nextRva, sectionAlign);
   const std::vector<std::uint8_t> tree = WriteTree(root, nextRva);
-  const std::size_t header = pe.sections.empty() ? pe.optionalHeader : pe.sections.back().header + kSectionHeaderSize;
+  const std::size_t header =
+      pe.sections.empty() ? pe.optionalHeader : pe.sections.back().header + kSectionHeaderSize;
   std::size_t firstRaw = pe.SizeOfHeaders(image);
   for (const auto& s : pe.sections)
     if (s.rawSize) firstRaw = std::min<std::size_t>(firstRaw, s.rawPointer);
-  if (header + kSectionHeaderSize > firstRaw) throw PackError("runtime", "no room for another section header");
+  if (header + kSectionHeaderSize > firstRaw)
+    throw PackError("runtime", "no room for another section header");
   for (std::size_t i = header; i < header + kSectionHeaderSize; ++i)
     if (out[i] != 0) throw PackError("runtime", "no room for another section header");
 
@@ -306,7 +326,8 @@ std::vector<std::uint8_t> SetStringResource(const std::vector<std::uint8_t>& ima
   Put(out, header + 20, rawPointer, 4);
   Put(out, header + 36, kResourceCharacteristics, 4);
   Put(out, pe.sectionCountField, static_cast<std::uint32_t>(pe.sections.size() + 1), 2);
-  Put(out, pe.optionalHeader + 56, AlignUp(nextRva + static_cast<std::uint32_t>(tree.size()), sectionAlign), 4);
+  Put(out, pe.optionalHeader + 56, AlignUp(nextRva + static_cast<std::uint32_t>(tree.size()), sectionAlign),
+      4);
   Put(out, pe.dataDirectories + 8 * kResourceDirectory, nextRva, 4);
   Put(out, pe.dataDirectories + 8 * kResourceDirectory + 4, static_cast<std::uint32_t>(tree.size()), 4);
   UpdatePeChecksum(out);

@@ -1,11 +1,11 @@
 // The parlo-pack command line: exit codes, messages that name the manifest and key, nothing written
 // on error, and build then inspect of a screen saver and of a fallback package.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 
 #include "tools/pack/pe_resources.h"
 #include "tools/pack/tests/pack_test_support.h"
@@ -23,7 +23,8 @@ Outcome Pack(const std::string& args, const fs::path& cwd, const std::string& en
   const char* build = std::getenv("PARLO_BUILD");
   const std::string tool = std::string(build ? build : ".") + "/tools/pack/parlo-pack";
   const std::string err = (cwd / "stderr.txt").string();
-  const std::string command = "cd '" + cwd.string() + "' && " + environment + " '" + tool + "' " + args + " 2>'" + err + "'";
+  const std::string command =
+      "cd '" + cwd.string() + "' && " + environment + " '" + tool + "' " + args + " 2>'" + err + "'";
   Outcome r{-1, "", ""};
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;
@@ -44,7 +45,8 @@ class Cli : public ::testing::Test {
   void SetUp() override {
     scratch.Write("runtime.scr", MinimalPe());
     scratch.Write("m.swf", {'F', 'W', 'S', 8, 8, 0, 0, 0});
-    scratch.WriteText("ok.json", R"({"title": "Night Sky", "password": "pw1", "forms": [{"movie": "m.swf"}]})");
+    scratch.WriteText("ok.json",
+                      R"({"title": "Night Sky", "password": "pw1", "forms": [{"movie": "m.swf"}]})");
   }
 };
 
@@ -76,7 +78,8 @@ TEST_F(Cli, BadInputExitsOneNamesTheProblemAndWritesNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {"build missing.json --runtime runtime.scr -o out.scr", "missing.json: forms[0].movie: file not found: main.swf\n"},
+      {"build missing.json --runtime runtime.scr -o out.scr",
+       "missing.json: forms[0].movie: file not found: main.swf\n"},
       {"build broken.json --runtime runtime.scr -o out.scr", "broken.json: not valid JSON: "},
       {"build nothere.json --runtime runtime.scr -o out.scr", "nothere.json: cannot read the manifest\n"},
       {"build ok.json --runtime m.swf -o out.scr", "ok.json: runtime: not a Windows executable"},
@@ -128,10 +131,12 @@ TEST_F(Cli, ReportsProgressOnlyOnceTheBuildIsSlow) {
   const Outcome quick = Pack("build keyed.json --runtime runtime.scr -o a.scr", scratch.dir());
   ASSERT_EQ(quick.code, 0) << quick.err;
   EXPECT_EQ(quick.err, "");
-  const Outcome slow = Pack("build keyed.json --runtime runtime.scr -o b.scr", scratch.dir(), "PARLO_PACK_PROGRESS_AFTER_MS=0");
+  const Outcome slow = Pack("build keyed.json --runtime runtime.scr -o b.scr", scratch.dir(),
+                            "PARLO_PACK_PROGRESS_AFTER_MS=0");
   ASSERT_EQ(slow.code, 0) << slow.err;
-  EXPECT_EQ(slow.err, "parlo-pack: encrypting forms[0].movie...\nparlo-pack: setting the description...\n"
-                      "parlo-pack: writing b.scr...\n");
+  EXPECT_EQ(slow.err,
+            "parlo-pack: encrypting forms[0].movie...\nparlo-pack: setting the description...\n"
+            "parlo-pack: writing b.scr...\n");
 }
 
 }  // namespace

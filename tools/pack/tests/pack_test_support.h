@@ -58,8 +58,8 @@ class Scratch {
   }
   const fs::path& dir() const { return dir_; }
   fs::path Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return dir_ / name;
   }
   fs::path WriteText(const std::string& name, const std::string& text) const {
@@ -71,7 +71,8 @@ class Scratch {
 };
 
 // The manifest written and read back by the runtime's reader, as the dump.
-inline nlohmann::ordered_json BuildAndDump(const Json& manifest, const Scratch& scratch, bool secrets = true) {
+inline nlohmann::ordered_json BuildAndDump(const Json& manifest, const Scratch& scratch,
+                                           bool secrets = true) {
   const WrittenPackage written = WritePackage(manifest, scratch.dir(), [](const std::string&) {});
   Bytes file = {'M', 'Z'};
   const auto magic = PackageMagic();
@@ -96,22 +97,22 @@ inline Bytes MinimalPe() {
   b[1] = 'Z';
   put(0x3C, 0x80, 4);
   put(0x80, 0x00004550, 4);
-  put(0x84, 0x14C, 2);    // i386
-  put(0x86, 1, 2);        // one section
-  put(0x94, 224, 2);      // optional header size
-  put(0x96, 0x0102, 2);   // executable, 32-bit
+  put(0x84, 0x14C, 2);   // i386
+  put(0x86, 1, 2);       // one section
+  put(0x94, 224, 2);     // optional header size
+  put(0x96, 0x0102, 2);  // executable, 32-bit
   const std::size_t o = 0x98;
   put(o, 0x10B, 2);
-  put(o + 16, 0x1000, 4);      // entry point
-  put(o + 28, 0x400000, 4);    // image base
-  put(o + 32, 0x1000, 4);      // section alignment
-  put(o + 36, 0x200, 4);       // file alignment
-  put(o + 40, 4, 2);           // OS version
-  put(o + 48, 4, 2);           // subsystem version
-  put(o + 56, 0x2000, 4);      // size of image
-  put(o + 60, 0x400, 4);       // size of headers
-  put(o + 68, 2, 2);           // GUI subsystem
-  put(o + 92, 16, 4);          // data directories
+  put(o + 16, 0x1000, 4);    // entry point
+  put(o + 28, 0x400000, 4);  // image base
+  put(o + 32, 0x1000, 4);    // section alignment
+  put(o + 36, 0x200, 4);     // file alignment
+  put(o + 40, 4, 2);         // OS version
+  put(o + 48, 4, 2);         // subsystem version
+  put(o + 56, 0x2000, 4);    // size of image
+  put(o + 60, 0x400, 4);     // size of headers
+  put(o + 68, 2, 2);         // GUI subsystem
+  put(o + 92, 16, 4);        // data directories
   const std::size_t s = o + 224;
   std::memcpy(&b[s], ".text", 5);
   put(s + 8, 0x10, 4);

@@ -28,11 +28,11 @@ TEST(PeResources, AddsTheStringAsANewSectionAfterTheOthers) {
   ASSERT_EQ(Get(out, 0x86, 2), 2u);
   const std::size_t s = kSections + 40;
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[s]), 5), ".rsrc");
-  EXPECT_EQ(Get(out, s + 12, 4), 0x2000u);                      // right after .text's page
-  EXPECT_EQ(Get(out, s + 20, 4) % 0x200, 0u);                    // file-aligned raw data
-  EXPECT_EQ(Get(out, kOptional + 96 + 16, 4), 0x2000u);          // resource directory RVA
+  EXPECT_EQ(Get(out, s + 12, 4), 0x2000u);               // right after .text's page
+  EXPECT_EQ(Get(out, s + 20, 4) % 0x200, 0u);            // file-aligned raw data
+  EXPECT_EQ(Get(out, kOptional + 96 + 16, 4), 0x2000u);  // resource directory RVA
   EXPECT_EQ(Get(out, kOptional + 96 + 20, 4), Get(out, s + 8, 4));
-  EXPECT_EQ(Get(out, kOptional + 56, 4), 0x3000u);               // size of image
+  EXPECT_EQ(Get(out, kOptional + 56, 4), 0x3000u);  // size of image
   Bytes check = out;
   UpdatePeChecksum(check);
   EXPECT_EQ(check, out);

@@ -22,29 +22,78 @@ struct Key {
   Dump readerDefault;
 };
 
-const std::vector<Key> kRootKeys = {
-    {"formatVersion", 1, nullptr}, {"applicationType", 1, 0}, {"title", 1, ""}, {"reservedText1", 1, ""},
-    {"trayIconAtStart", 1, false}, {"taskbarButton", 1, false}, {"splashEnabled", 1, false},
-    {"reservedText2", 1, ""}, {"splashWidth", 1, 0}, {"splashHeight", 1, 0}, {"splashDuration", 1, 0},
-    {"forms", 1, Dump::array()}, {"extensionModules", 2, Dump::array()}, {"projectStrings", 3, Dump::object()},
-    {"embeddedFiles", 4, Dump::object()}, {"reservedList", 5, Dump::array()},
-    {"reservedNumbers", 5, Dump::array({0, 0, 0, 0})}, {"reservedFlag1", 5, false}, {"reservedText3", 5, ""},
-    {"passwordRequired", 5, false}, {"reservedNumber5", 5, 0}, {"splashImage", 6, nullptr}, {"password", 7, ""},
-    {"trayIconImage", 8, nullptr}, {"projectVariables", 9, Dump::object()},
-    {"reservedTexts", 10, Dump::array({"", "", "", "", "", "", ""})}, {"reservedFlag2", 11, false}};
+const std::vector<Key> kRootKeys = {{"formatVersion", 1, nullptr},
+                                    {"applicationType", 1, 0},
+                                    {"title", 1, ""},
+                                    {"reservedText1", 1, ""},
+                                    {"trayIconAtStart", 1, false},
+                                    {"taskbarButton", 1, false},
+                                    {"splashEnabled", 1, false},
+                                    {"reservedText2", 1, ""},
+                                    {"splashWidth", 1, 0},
+                                    {"splashHeight", 1, 0},
+                                    {"splashDuration", 1, 0},
+                                    {"forms", 1, Dump::array()},
+                                    {"extensionModules", 2, Dump::array()},
+                                    {"projectStrings", 3, Dump::object()},
+                                    {"embeddedFiles", 4, Dump::object()},
+                                    {"reservedList", 5, Dump::array()},
+                                    {"reservedNumbers", 5, Dump::array({0, 0, 0, 0})},
+                                    {"reservedFlag1", 5, false},
+                                    {"reservedText3", 5, ""},
+                                    {"passwordRequired", 5, false},
+                                    {"reservedNumber5", 5, 0},
+                                    {"splashImage", 6, nullptr},
+                                    {"password", 7, ""},
+                                    {"trayIconImage", 8, nullptr},
+                                    {"projectVariables", 9, Dump::object()},
+                                    {"reservedTexts", 10, Dump::array({"", "", "", "", "", "", ""})},
+                                    {"reservedFlag2", 11, false}};
 
-const std::vector<Key> kFormKeys = {
-    {"recordVersion", 1, nullptr}, {"name", 1, ""}, {"centred", 1, false}, {"x", 1, 0}, {"y", 1, 0},
-    {"sizeUnit", 1, 0}, {"width", 1, 0}, {"height", 1, 0}, {"windowMode", 1, 0}, {"styleIndex", 1, 0},
-    {"maximizeBox", 1, false}, {"minimizeBox", 1, false}, {"systemMenu", 1, false}, {"initialState", 1, 0},
-    {"scaleContent", 1, false}, {"keepAspect", 1, false}, {"visible", 1, false}, {"topmost", 1, false},
-    {"reservedNumber1", 1, 0}, {"reservedNumber2", 1, 0}, {"alpha", 1, 0}, {"reservedNumber3", 1, 0},
-    {"fadeIn", 1, 0}, {"fadeOut", 1, 0}, {"reservedText", 1, ""}, {"escCloses", 1, false},
-    {"altF4Closes", 1, false}, {"movie", 1, nullptr}, {"maskBitmap", 2, nullptr}, {"backgroundColour", 3, 0},
-    {"titleBarHidden", 4, true}, {"leftButtonMode", 5, 0}, {"middleButtonMode", 5, 0},
-    {"rightButtonMode", 5, 0}, {"title", 6, "form"}, {"positionUnit", 7, 0}, {"previewMovie", 8, nullptr},
-    {"configurationMovie", 8, nullptr}, {"fixedMovieSize", 9, false}, {"surroundColour", 9, 0},
-    {"fixedWidth", 10, 0}, {"fixedHeight", 10, 0}, {"movieKey", 11, false}, {"movieVersion", 12, 0}};
+const std::vector<Key> kFormKeys = {{"recordVersion", 1, nullptr},
+                                    {"name", 1, ""},
+                                    {"centred", 1, false},
+                                    {"x", 1, 0},
+                                    {"y", 1, 0},
+                                    {"sizeUnit", 1, 0},
+                                    {"width", 1, 0},
+                                    {"height", 1, 0},
+                                    {"windowMode", 1, 0},
+                                    {"styleIndex", 1, 0},
+                                    {"maximizeBox", 1, false},
+                                    {"minimizeBox", 1, false},
+                                    {"systemMenu", 1, false},
+                                    {"initialState", 1, 0},
+                                    {"scaleContent", 1, false},
+                                    {"keepAspect", 1, false},
+                                    {"visible", 1, false},
+                                    {"topmost", 1, false},
+                                    {"reservedNumber1", 1, 0},
+                                    {"reservedNumber2", 1, 0},
+                                    {"alpha", 1, 0},
+                                    {"reservedNumber3", 1, 0},
+                                    {"fadeIn", 1, 0},
+                                    {"fadeOut", 1, 0},
+                                    {"reservedText", 1, ""},
+                                    {"escCloses", 1, false},
+                                    {"altF4Closes", 1, false},
+                                    {"movie", 1, nullptr},
+                                    {"maskBitmap", 2, nullptr},
+                                    {"backgroundColour", 3, 0},
+                                    {"titleBarHidden", 4, true},
+                                    {"leftButtonMode", 5, 0},
+                                    {"middleButtonMode", 5, 0},
+                                    {"rightButtonMode", 5, 0},
+                                    {"title", 6, "form"},
+                                    {"positionUnit", 7, 0},
+                                    {"previewMovie", 8, nullptr},
+                                    {"configurationMovie", 8, nullptr},
+                                    {"fixedMovieSize", 9, false},
+                                    {"surroundColour", 9, 0},
+                                    {"fixedWidth", 10, 0},
+                                    {"fixedHeight", 10, 0},
+                                    {"movieKey", 11, false},
+                                    {"movieVersion", 12, 0}};
 
 // The fixture files and what the dump must say about each.
 struct Fixtures {
@@ -53,9 +102,9 @@ struct Fixtures {
     m[0] = 'F', m[1] = 'W', m[2] = 'S', m[3] = 9;
     return m;
   }();
-  Bytes preview = Pseudo(33, 2), configuration = Pseudo(34, 3), mask = Pseudo(400, 4), splash = Bytes(3000, 'S'),
-        icon = Pseudo(90, 6), moduleA = Pseudo(10, 7), moduleB = Pseudo(1, 8), fileA = Pseudo(64, 9),
-        fileB = Pseudo(5, 10);
+  Bytes preview = Pseudo(33, 2), configuration = Pseudo(34, 3), mask = Pseudo(400, 4),
+        splash = Bytes(3000, 'S'), icon = Pseudo(90, 6), moduleA = Pseudo(10, 7), moduleB = Pseudo(1, 8),
+        fileA = Pseudo(64, 9), fileB = Pseudo(5, 10);
 
   explicit Fixtures(const Scratch& s) {
     s.Write("movie.swf", movie), s.Write("preview.swf", preview), s.Write("config.swf", configuration);
@@ -66,7 +115,9 @@ struct Fixtures {
 
 Dump Content(const Bytes& b) { return Dump{{"length", b.size()}, {"sha256", Sha256Hex(b)}}; }
 
-std::size_t CipherLength(const std::u16string& text) { return text.empty() ? 0 : (2 * text.size() + 2 + 7) / 8 * 8; }
+std::size_t CipherLength(const std::u16string& text) {
+  return text.empty() ? 0 : (2 * text.size() + 2 + 7) / 8 * 8;
+}
 
 Dump Value(int kind, const std::u16string& text, const std::string& utf8) {
   return Dump{{"kind", kind}, {"length", CipherLength(text)}, {"value", utf8}};
@@ -81,47 +132,87 @@ struct FieldValue {
 };
 
 std::vector<FieldValue> FormValues(const Fixtures& f, bool movieKey) {
-  return {{"name", "Main \u00e9", "Main \u00e9"}, {"centred", true, true}, {"x", -12, -12}, {"y", 34, 34},
-          {"sizeUnit", "pixels", 0}, {"width", 640, 640}, {"height", 480, 480},
-          {"windowMode", "translucent", 1}, {"styleIndex", "sizeabletool", 3}, {"maximizeBox", true, true},
-          {"minimizeBox", 2, false}, {"systemMenu", true, true}, {"initialState", "maximized", 2},
-          {"scaleContent", false, false}, {"keepAspect", false, false}, {"visible", false, false},
-          {"topmost", true, true}, {"reservedNumber1", 7, 7}, {"reservedNumber2", -8, -8}, {"alpha", 200, 200},
-          {"reservedNumber3", 9, 9}, {"fadeIn", 1, 1}, {"fadeOut", 3, 3}, {"reservedText", "rt", "rt"},
-          {"escCloses", true, true}, {"altF4Closes", false, false}, {"movie", "movie.swf", Content(f.movie)},
+  return {{"name", "Main \u00e9", "Main \u00e9"},
+          {"centred", true, true},
+          {"x", -12, -12},
+          {"y", 34, 34},
+          {"sizeUnit", "pixels", 0},
+          {"width", 640, 640},
+          {"height", 480, 480},
+          {"windowMode", "translucent", 1},
+          {"styleIndex", "sizeabletool", 3},
+          {"maximizeBox", true, true},
+          {"minimizeBox", 2, false},
+          {"systemMenu", true, true},
+          {"initialState", "maximized", 2},
+          {"scaleContent", false, false},
+          {"keepAspect", false, false},
+          {"visible", false, false},
+          {"topmost", true, true},
+          {"reservedNumber1", 7, 7},
+          {"reservedNumber2", -8, -8},
+          {"alpha", 200, 200},
+          {"reservedNumber3", 9, 9},
+          {"fadeIn", 1, 1},
+          {"fadeOut", 3, 3},
+          {"reservedText", "rt", "rt"},
+          {"escCloses", true, true},
+          {"altF4Closes", false, false},
+          {"movie", "movie.swf", Content(f.movie)},
           {"maskBitmap", "mask.bmp", Dump{{"unpackedLength", f.mask.size()}, {"sha256", Sha256Hex(f.mask)}}},
-          {"backgroundColour", "#10A0FF", 0x10A0FF}, {"titleBarHidden", false, false},
-          {"leftButtonMode", "drag", 2}, {"middleButtonMode", "ignore", 1}, {"rightButtonMode", 2, 2},
-          {"title", "", ""}, {"positionUnit", "percent", 1}, {"previewMovie", "preview.swf", Content(f.preview)},
-          {"configurationMovie", "config.swf", Content(f.configuration)}, {"fixedMovieSize", true, true},
-          {"surroundColour", 0x123456, 0x123456}, {"fixedWidth", 320, 320}, {"fixedHeight", 240, 240},
-          {"movieKey", movieKey, movieKey}, {"movieVersion", 14, 14}};
+          {"backgroundColour", "#10A0FF", 0x10A0FF},
+          {"titleBarHidden", false, false},
+          {"leftButtonMode", "drag", 2},
+          {"middleButtonMode", "ignore", 1},
+          {"rightButtonMode", 2, 2},
+          {"title", "", ""},
+          {"positionUnit", "percent", 1},
+          {"previewMovie", "preview.swf", Content(f.preview)},
+          {"configurationMovie", "config.swf", Content(f.configuration)},
+          {"fixedMovieSize", true, true},
+          {"surroundColour", 0x123456, 0x123456},
+          {"fixedWidth", 320, 320},
+          {"fixedHeight", 240, 240},
+          {"movieKey", movieKey, movieKey},
+          {"movieVersion", 14, 14}};
 }
 
 std::vector<FieldValue> RootValues(const Fixtures& f) {
-  return {{"applicationType", "kiosk", 2}, {"title", "Proj \u20ac", "Proj \u20ac"},
-          {"reservedText1", "r1", "r1"}, {"trayIconAtStart", true, true}, {"taskbarButton", 1, true},
-          {"splashEnabled", true, true}, {"reservedText2", "r2", "r2"}, {"splashWidth", 300, 300},
-          {"splashHeight", 200, 200}, {"splashDuration", 2500, 2500},
-          {"extensionModules", Json::array({"a.qdd", "b.qdd", nullptr}),
-           Dump::array({Content(f.moduleA), Content(f.moduleB), nullptr})},
-          {"projectStrings", Json{{"key", "s\u00e9cret"}, {"Alpha", Json{{"plain", "open"}}}, {"", "empty name"}},
-           Dump{{"", Value(1, u"empty name", "empty name")}, {"Alpha", Value(0, u"open", "open")},
-                {"key", Value(1, u"s\u00e9cret", "s\u00e9cret")}}},
-          {"embeddedFiles", Json{{"b.dat", "b.dat"}, {"A.dat", "a.dat"}, {"none", nullptr}},
-           Dump{{"A.dat", Content(f.fileA)}, {"b.dat", Content(f.fileB)}, {"none", nullptr}}},
-          {"reservedList", Json::array({"x", Json{{"plain", "yz"}}}), Dump::array({Value(1, u"x", "x"), Value(0, u"yz", "yz")})},
-          {"reservedNumbers", Json::array({1, -2, 3, 2147483647}), Dump::array({1, -2, 3, 2147483647})},
-          {"reservedFlag1", true, true}, {"reservedText3", "r3", "r3"}, {"passwordRequired", true, true},
-          {"reservedNumber5", 55, 55},
-          {"splashImage", "splash.bmp", Dump{{"unpackedLength", f.splash.size()}, {"sha256", Sha256Hex(f.splash)}}},
-          {"password", "Pa55 w\u00f6rd", "Pa55 w\u00f6rd"},
-          {"trayIconImage", "icon.ico", Dump{{"unpackedLength", f.icon.size()}, {"sha256", Sha256Hex(f.icon)}}},
-          {"projectVariables", Json{{"v2", "two"}, {"v1", Json{{"plain", ""}}}},
-           Dump{{"v1", Value(0, u"", "")}, {"v2", Value(1, u"two", "two")}}},
-          {"reservedTexts", Json::array({"a", "b", "c", "d", "e", "f", "\u00e9"}),
-           Dump::array({"a", "b", "c", "d", "e", "f", "\u00e9"})},
-          {"reservedFlag2", true, true}};
+  return {
+      {"applicationType", "kiosk", 2},
+      {"title", "Proj \u20ac", "Proj \u20ac"},
+      {"reservedText1", "r1", "r1"},
+      {"trayIconAtStart", true, true},
+      {"taskbarButton", 1, true},
+      {"splashEnabled", true, true},
+      {"reservedText2", "r2", "r2"},
+      {"splashWidth", 300, 300},
+      {"splashHeight", 200, 200},
+      {"splashDuration", 2500, 2500},
+      {"extensionModules", Json::array({"a.qdd", "b.qdd", nullptr}),
+       Dump::array({Content(f.moduleA), Content(f.moduleB), nullptr})},
+      {"projectStrings", Json{{"key", "s\u00e9cret"}, {"Alpha", Json{{"plain", "open"}}}, {"", "empty name"}},
+       Dump{{"", Value(1, u"empty name", "empty name")},
+            {"Alpha", Value(0, u"open", "open")},
+            {"key", Value(1, u"s\u00e9cret", "s\u00e9cret")}}},
+      {"embeddedFiles", Json{{"b.dat", "b.dat"}, {"A.dat", "a.dat"}, {"none", nullptr}},
+       Dump{{"A.dat", Content(f.fileA)}, {"b.dat", Content(f.fileB)}, {"none", nullptr}}},
+      {"reservedList", Json::array({"x", Json{{"plain", "yz"}}}),
+       Dump::array({Value(1, u"x", "x"), Value(0, u"yz", "yz")})},
+      {"reservedNumbers", Json::array({1, -2, 3, 2147483647}), Dump::array({1, -2, 3, 2147483647})},
+      {"reservedFlag1", true, true},
+      {"reservedText3", "r3", "r3"},
+      {"passwordRequired", true, true},
+      {"reservedNumber5", 55, 55},
+      {"splashImage", "splash.bmp",
+       Dump{{"unpackedLength", f.splash.size()}, {"sha256", Sha256Hex(f.splash)}}},
+      {"password", "Pa55 w\u00f6rd", "Pa55 w\u00f6rd"},
+      {"trayIconImage", "icon.ico", Dump{{"unpackedLength", f.icon.size()}, {"sha256", Sha256Hex(f.icon)}}},
+      {"projectVariables", Json{{"v2", "two"}, {"v1", Json{{"plain", ""}}}},
+       Dump{{"v1", Value(0, u"", "")}, {"v2", Value(1, u"two", "two")}}},
+      {"reservedTexts", Json::array({"a", "b", "c", "d", "e", "f", "\u00e9"}),
+       Dump::array({"a", "b", "c", "d", "e", "f", "\u00e9"})},
+      {"reservedFlag2", true, true}};
 }
 
 // Packed fields: the stored length depends on zlib, so only its presence is compared.
@@ -132,7 +223,8 @@ void DropStoredLength(Dump& d) {
   }
 }
 
-Dump Expected(const std::vector<Key>& keys, const std::vector<FieldValue>& values, int version, const char* versionKey) {
+Dump Expected(const std::vector<Key>& keys, const std::vector<FieldValue>& values, int version,
+              const char* versionKey) {
   Dump out;
   for (const auto& k : keys) {
     if (k.name == std::string(versionKey)) {
@@ -147,7 +239,8 @@ Dump Expected(const std::vector<Key>& keys, const std::vector<FieldValue>& value
   return out;
 }
 
-Json ManifestFor(const std::vector<Key>& keys, const std::vector<FieldValue>& values, int version, const char* versionKey) {
+Json ManifestFor(const std::vector<Key>& keys, const std::vector<FieldValue>& values, int version,
+                 const char* versionKey) {
   Json out;
   out[versionKey] = version;
   for (const auto& v : values) {
@@ -158,7 +251,8 @@ Json ManifestFor(const std::vector<Key>& keys, const std::vector<FieldValue>& va
 }
 
 void ExpectRoundTrip(int formatVersion, int recordVersion) {
-  SCOPED_TRACE("formatVersion " + std::to_string(formatVersion) + ", recordVersion " + std::to_string(recordVersion));
+  SCOPED_TRACE("formatVersion " + std::to_string(formatVersion) + ", recordVersion " +
+               std::to_string(recordVersion));
   Scratch scratch;
   const Fixtures fixtures(scratch);
   // Two forms: one with a movie key (where the record carries one), one without.
@@ -189,7 +283,8 @@ TEST(RoundTrip, EveryFieldAtEveryRecordVersion) {
 TEST(RoundTrip, OmittedKeysGetThePackersDefaults) {
   Scratch scratch;
   scratch.Write("m.swf", {'F', 'W', 'S', 10, 8, 0, 0, 0});
-  const Dump d = BuildAndDump(Json{{"title", "T"}, {"forms", Json::array({Json{{"movie", "m.swf"}}, Json::object()})}}, scratch);
+  const Dump d = BuildAndDump(
+      Json{{"title", "T"}, {"forms", Json::array({Json{{"movie", "m.swf"}}, Json::object()})}}, scratch);
   EXPECT_EQ(d["formatVersion"], 11);
   EXPECT_EQ(d["applicationType"], 1);
   const Dump& main = d["forms"][0];
@@ -198,7 +293,8 @@ TEST(RoundTrip, OmittedKeysGetThePackersDefaults) {
   EXPECT_EQ(d["forms"][1]["name"], "form2");
   EXPECT_EQ(main["title"], "T");
   // A visible, borderless form covering the screen and scaling its movie.
-  for (const char* on : {"visible", "scaleContent", "keepAspect", "titleBarHidden", "altF4Closes"}) EXPECT_EQ(main[on], true) << on;
+  for (const char* on : {"visible", "scaleContent", "keepAspect", "titleBarHidden", "altF4Closes"})
+    EXPECT_EQ(main[on], true) << on;
   EXPECT_EQ(main["sizeUnit"], 1);
   EXPECT_EQ(main["width"], 100);
   EXPECT_EQ(main["height"], 100);
@@ -213,7 +309,8 @@ TEST(RoundTrip, MovieVersionComesFromTheHeaderWhenKeyed) {
   Bytes movie = Pseudo(300, 5);
   movie[0] = 'C', movie[1] = 'W', movie[2] = 'S', movie[3] = 10;
   scratch.Write("m.swf", movie);
-  const Dump d = BuildAndDump(Json{{"forms", Json::array({Json{{"movie", "m.swf"}, {"movieKey", true}}})}}, scratch);
+  const Dump d =
+      BuildAndDump(Json{{"forms", Json::array({Json{{"movie", "m.swf"}, {"movieKey", true}}})}}, scratch);
   EXPECT_EQ(d["forms"][0]["movieVersion"], 10);
   EXPECT_EQ(d["forms"][0]["movieKey"], true);
   EXPECT_EQ(d["forms"][0]["movie"], Content(movie));
@@ -232,7 +329,8 @@ TEST(Inspect, HidesSecretsUnlessAsked) {
     EXPECT_EQ(hidden.find(secret), std::string::npos) << secret;
   EXPECT_NE(hidden.find("\"password\":\"<hidden>\""), std::string::npos);
   const std::string shown = BuildAndDump(manifest, scratch, true).dump();
-  for (const char* secret : {"hunter2", "topsecret", "alsosecret"}) EXPECT_NE(shown.find(secret), std::string::npos) << secret;
+  for (const char* secret : {"hunter2", "topsecret", "alsosecret"})
+    EXPECT_NE(shown.find(secret), std::string::npos) << secret;
   EXPECT_EQ(shown.find("PRIVATE KEY"), std::string::npos);
 }
 
