@@ -756,7 +756,18 @@ class Generator {
       Condition(*e.a, !when, label);
       return;
     }
-    Expr(e, true);
+    // Operators compiled as a test and a Not branch on the test itself, with the sense flipped.
+    static const std::map<std::string, uint8_t> negated = {
+        {"!=", op::Equals2}, {"!==", op::StrictEquals}, {"<=", op::Greater}, {">=", op::Less2}};
+    auto it = e.kind == K::Binary ? negated.find(e.op) : negated.end();
+    if (it != negated.end()) {
+      Expr(*e.a, true);
+      Expr(*e.b, true);
+      Emit(it->second);
+      when = !when;
+    } else {
+      Expr(e, true);
+    }
     if (!when) Emit(op::Not);
     Branch(Instr::If, label);
   }
