@@ -97,8 +97,19 @@ class Parser {
     return n;
   }
 
+  // Bounds the recursion, so that a pathological input is an error rather than a stack overflow.
+  struct Nesting {
+    Parser& p;
+    Nesting(Parser& parser, const Token& at) : p(parser) {
+      if (++p.depth_ > kMaxNesting) throw CompileError(at.pos, "nesting too deep (more than " + std::to_string(kMaxNesting) + " levels)");
+    }
+    ~Nesting() { --p.depth_; }
+  };
+  static constexpr int kMaxNesting = 400;
+
   NodePtr Statement() {
     const Token& t = Peek();
+    Nesting guard(*this, t);
     if (t.kind == Tok::Directive) throw CompileError(t.pos, "#" + t.text + " is only allowed at the top level");
     if (t.kind == Tok::Punct) {
       if (t.text == "{") return Block();
@@ -404,6 +415,7 @@ class Parser {
   }
 
   NodePtr Assignment(bool noIn) {
+    Nesting guard(*this, Peek());
     NodePtr left = Conditional(noIn);
     if (!IsAssignOp(Peek())) return left;
     const Token& op = Next();
@@ -445,6 +457,7 @@ class Parser {
 
   NodePtr Unary() {
     const Token& t = Peek();
+    Nesting guard(*this, t);
     if (t.kind == Tok::Punct && (t.text == "!" || t.text == "-" || t.text == "+" || t.text == "~")) {
       Next();
       NodePtr operand = Unary();
@@ -644,6 +657,7 @@ class Parser {
 
   const std::vector<Token>& t_;
   size_t i_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

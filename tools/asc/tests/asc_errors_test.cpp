@@ -73,6 +73,13 @@ TEST(AscErrors, IncludedFilesReportTheirOwnPositions) {
   EXPECT_EQ(ErrorOf({{"t.as", "#include \"a.as\""}, {"a.as", "#include \"t.as\""}}), "a.as:1:10: \"t.as\" includes itself");
 }
 
+TEST(AscErrors, DeepNestingIsAnErrorNotACrash) {
+  EXPECT_NE(ErrorOf({{"t.as", "x = " + std::string(100000, '(') + "1;"}}).find("nesting too deep"), std::string::npos);
+  EXPECT_NE(ErrorOf({{"t.as", std::string(100000, '{')}}).find("nesting too deep (more than 400 levels)"), std::string::npos);
+  EXPECT_NE(ErrorOf({{"t.as", "x = " + std::string(100000, '!') + "1;"}}).find("nesting too deep"), std::string::npos);
+  EXPECT_EQ(ErrorOf({{"t.as", "x = " + std::string(100, '(') + "1" + std::string(100, ')') + ";"}}), "(compiled)");
+}
+
 TEST(AscErrors, TooManyTemporariesAtTopLevel) {
   // Top-level code has four registers; five nested compound assignments to computed objects need more.
   EXPECT_EQ(ErrorOf({{"t.as", "f().a += g().b += h().c += k().d += m().e += 1;"}}),

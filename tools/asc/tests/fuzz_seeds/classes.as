@@ -1,0 +1,29 @@
+// Classes compiled to prototype code.
+class Animal {
+  var name;
+  var legs = 4;
+  static var count = 0;
+  function Animal(n) { name = n; Animal.count++; }
+  function describe() { return this.name + " has " + this.legs + " legs"; }
+  static function total() { return "animals: " + Animal.count; }
+}
+class Bird extends Animal {
+  function Bird(n) { super(n); this.legs = 2; }
+  function describe() { return "bird " + super.describe(); }
+}
+class shapes.Square {
+  var side;
+  function Square(s) { this.side = s; }
+  function area() { return side * side; }
+}
+var a = new Animal("cat");
+var b = new Bird("owl");
+trace(a.describe());                         //> cat has 4 legs
+trace(b.describe());                         //> bird owl has 2 legs
+trace(Animal.total());                       //> animals: 2
+trace(b instanceof Animal);                  //> true
+trace(new shapes.Square(3).area());          //> 9
+var seen = [];
+for (var k in a) seen.push(k);
+seen.sort();
+trace(seen.join(","));                       //> name
