@@ -5,6 +5,7 @@
 #include "package/inflate_bound.h"
 
 namespace parlo {
+
 const Blob* FindEmbeddedFile(const ProjectPackage& package, std::u16string_view name) {
   const auto& files = package.embeddedFiles();
   const auto it = files.find(std::u16string(name));
