@@ -70,21 +70,25 @@ bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 
 std::u16string Wide(const fs::path& p) { return p.u16string(); }
 
+// Arguments are UTF-8 on every platform (Windows passes them through wmain).
+fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
 // Written beside the target and renamed over it, so a failed build leaves no partial file.
-bool WriteAtomically(const fs::path& target, const std::vector<std::uint8_t>& bytes, std::string& error) {
+bool WriteAtomically(const std::string& name, const std::vector<std::uint8_t>& bytes, std::string& error) {
+  const fs::path target = PathOf(name);
   fs::path temporary = target;
   temporary += ".parlo-pack-" + std::to_string(getpid()) + ".tmp";
   if (!WriteWholeFile(Wide(temporary), bytes)) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    error = "cannot write " + target.string();
+    error = "cannot write " + name;
     return false;
   }
   std::error_code ec;
   fs::rename(temporary, target, ec);
   if (ec) {
     fs::remove(temporary, ec);
-    error = "cannot replace " + target.string() + ": " + ec.message();
+    error = "cannot replace " + name + ": " + ec.message();
     return false;
   }
   return true;
@@ -132,7 +136,7 @@ int Build(const std::vector<std::string>& args) {
     if (std::chrono::steady_clock::now() - started >= quiet) std::cerr << "parlo-pack: " << step << "...\n";
   };
 
-  const auto text = ReadWholeFile(Wide(fs::path(manifestPath)));
+  const auto text = ReadWholeFile(Wide(PathOf(manifestPath)));
   if (!text) {
     std::cerr << manifestPath << ": cannot read the manifest\n";
     return kBadInput;
@@ -147,11 +151,11 @@ int Build(const std::vector<std::string>& args) {
 
   std::vector<std::uint8_t> out;
   try {
-    const fs::path base = fs::absolute(fs::path(manifestPath)).parent_path();
+    const fs::path base = fs::absolute(PathOf(manifestPath)).parent_path();
     WrittenPackage package = WritePackage(manifest, base, progress);
     const auto magic = PackageMagic();
     if (!fallback) {
-      const auto runtime = ReadWholeFile(Wide(fs::path(runtimePath)));
+      const auto runtime = ReadWholeFile(Wide(PathOf(runtimePath)));
       if (!runtime) {
         std::cerr << runtimePath << ": cannot read the runtime\n";
         return kBadInput;
@@ -174,7 +178,7 @@ int Build(const std::vector<std::string>& args) {
   }
   progress("writing " + outPath);
   std::string error;
-  if (!WriteAtomically(fs::path(outPath), out, error)) {
+  if (!WriteAtomically(outPath, out, error)) {
     std::cerr << "parlo-pack: " << error << "\n";
     return kBadInput;
   }
@@ -202,12 +206,12 @@ int Inspect(const std::vector<std::string>& args) {
   }
   if (path.empty()) return Usage(kInspectHelp, "no file given");
   std::error_code ec;
-  if (!fs::is_regular_file(fs::path(path), ec)) {
+  if (!fs::is_regular_file(PathOf(path), ec)) {
     std::cerr << path << ": file not found\n";
     return kBadInput;
   }
   ProjectPackage package;
-  if (!package.LoadFromFile(Wide(fs::path(path)))) {
+  if (!package.LoadFromFile(Wide(PathOf(path)))) {
     std::cerr << path << ": no readable package (no magic, or the package is truncated or malformed)\n";
     return kBadInput;
   }
@@ -217,10 +221,7 @@ int Inspect(const std::vector<std::string>& args) {
   return problems.empty() ? kOk : kBadInput;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int Main(std::vector<std::string> args) {
   if (args.empty()) return Usage(kMainHelp, "no command given");
   const std::string command = args.front();
   args.erase(args.begin());
@@ -232,3 +233,15 @@ int main(int argc, char** argv) {
   if (command == "inspect") return Inspect(args);
   return Usage(kMainHelp, "unknown command: " + command);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
+  return Main(std::move(args));
+}
+#else
+int main(int argc, char** argv) { return Main(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

@@ -24,7 +24,9 @@ def main():
     windows_pack = os.path.join(parlo_wine.build_dir(), "tools", "pack", "parlo-pack.exe")
     read_string = os.path.join(parlo_wine.build_dir(), "tools", "pack", "tests", "read_string.exe")
     hello = os.path.join(os.environ["PARLO_SOURCE"], "examples", "hello", "hello.swf")
-    with tempfile.TemporaryDirectory() as work:
+    with tempfile.TemporaryDirectory() as scratch:
+        work = os.path.join(scratch, "Projekt \u00fcber \u2600")  # any file name, on both platforms
+        os.makedirs(work)
         manifest = os.path.join(work, "manifest.json")
         shutil.copy(hello, work)
         with open(manifest, "w", encoding="utf-8") as f:
@@ -49,7 +51,7 @@ def main():
                                                            "--show-secrets"])
             if code != 0 or json.loads(windows_dump) != json.loads(native_dump):
                 fail("the Windows parlo-pack reads the package differently (exit %d):\n%s" % (code, windows_dump))
-            fallback = os.path.join(work, "fallback.bin")
+            fallback = os.path.join(work, "r\u00fcckfall \u2603.bin")
             for attempt in ("writes", "replaces"):
                 code, out = s.run_tool(windows_pack, ["build", parlo_wine.to_windows_path(manifest), "--fallback",
                                                       "-o", parlo_wine.to_windows_path(fallback)])
