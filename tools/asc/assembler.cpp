@@ -10,7 +10,8 @@ namespace asc {
 
 Value Value::Num(double d) {
   Value v;
-  if (std::isfinite(d) && d == std::trunc(d) && d >= -2147483648.0 && d <= 2147483647.0 && !(d == 0 && std::signbit(d))) {
+  if (std::isfinite(d) && d == std::trunc(d) && d >= -2147483648.0 && d <= 2147483647.0 &&
+      !(d == 0 && std::signbit(d))) {
     v.kind = Int;
     v.integer = static_cast<int32_t>(d);
   } else {
@@ -64,7 +65,8 @@ class Assembler {
       for (const Value& v : in.values)
         if (v.kind == Value::String && counts[v.str]++ == 0) order.push_back(v.str);
     // Strings used more than once go into the pool, the most used first (they get one-byte indices).
-    std::stable_sort(order.begin(), order.end(), [&](const std::string& a, const std::string& b) { return counts[a] > counts[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const std::string& a, const std::string& b) { return counts[a] > counts[b]; });
     size_t bytes = 2;
     for (const std::string& s : order) {
       if (counts[s] < 2 || pool_.size() >= 65535 || bytes + s.size() + 1 > 65535) continue;
@@ -152,7 +154,8 @@ class Assembler {
           auto it = labels_.find(in.label);
           if (it == labels_.end()) throw std::runtime_error("internal error: undefined label");
           rel = static_cast<int64_t>(it->second) - static_cast<int64_t>(offsets_[i] + 5);
-          if (rel < -32768 || rel > 32767) throw std::runtime_error("a jump spans more than 32767 bytes of bytecode");
+          if (rel < -32768 || rel > 32767)
+            throw std::runtime_error("a jump spans more than 32767 bytes of bytecode");
         }
         PutU16(body, static_cast<uint16_t>(static_cast<int16_t>(rel)));
         return WithHeader(in.kind == Instr::Jump ? op::Jump : op::If, body);
@@ -180,7 +183,8 @@ class Assembler {
           const Parts& p = parts_.at(i);
           size_t afterTry = in.hasCatch ? p.catchAt : in.hasFinally ? p.finallyAt : p.endAt;
           trySize = BlockSize(i + 1, afterTry, "a try block");
-          if (in.hasCatch) catchSize = BlockSize(p.catchAt, in.hasFinally ? p.finallyAt : p.endAt, "a catch block");
+          if (in.hasCatch)
+            catchSize = BlockSize(p.catchAt, in.hasFinally ? p.finallyAt : p.endAt, "a catch block");
           if (in.hasFinally) finallySize = BlockSize(p.finallyAt, p.endAt, "a finally block");
         }
         uint8_t flags = (in.hasCatch ? 1 : 0) | (in.hasFinally ? 2 : 0) | (in.catchRegister >= 0 ? 4 : 0);
@@ -230,8 +234,12 @@ class Assembler {
         for (int k = 0; k < 4; ++k) out.push_back((bits >> (8 * k)) & 0xFF);
         break;
       }
-      case Value::Null: out.push_back(2); break;
-      case Value::Undefined: out.push_back(3); break;
+      case Value::Null:
+        out.push_back(2);
+        break;
+      case Value::Undefined:
+        out.push_back(3);
+        break;
       case Value::Register:
         out.push_back(4);
         out.push_back(static_cast<uint8_t>(v.integer));

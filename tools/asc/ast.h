@@ -10,12 +10,17 @@ namespace asc {
 
 enum class K {
   // expressions
-  Number,       // num
-  String,       // str
-  True, False, Null, Undefined, This, Super,
-  Ident,        // str
-  ArrayLit,     // list: elements
-  ObjectLit,    // list: Property nodes (str = key, a = value)
+  Number,  // num
+  String,  // str
+  True,
+  False,
+  Null,
+  Undefined,
+  This,
+  Super,
+  Ident,      // str
+  ArrayLit,   // list: elements
+  ObjectLit,  // list: Property nodes (str = key, a = value)
   Property,
   Function,     // str: name (may be empty), params, list: body statements
   Member,       // a.str
@@ -29,17 +34,17 @@ enum class K {
   Conditional,  // a ? b : c
   Comma,        // list
   // statements
-  Var,          // list: VarItem nodes (str = name, a = initial value or null)
+  Var,  // list: VarItem nodes (str = name, a = initial value or null)
   VarItem,
-  ExprStmt,     // a
-  Block,        // list
+  ExprStmt,  // a
+  Block,     // list
   Empty,
-  If,           // if (a) b else c
-  While,        // while (a) b
-  DoWhile,      // do b while (a)
-  For,          // for (a; b; c) d   (a: Var or ExprStmt or null)
-  ForIn,        // for (a in b) c    (a: Var with one item, or an expression)
-  Switch,       // switch (a) list: Case nodes (a = test or null for default, list = statements)
+  If,       // if (a) b else c
+  While,    // while (a) b
+  DoWhile,  // do b while (a)
+  For,      // for (a; b; c) d   (a: Var or ExprStmt or null)
+  ForIn,    // for (a in b) c    (a: Var with one item, or an expression)
+  Switch,   // switch (a) list: Case nodes (a = test or null for default, list = statements)
   Case,
   Break,        // str: label or empty
   Continue,     // str: label or empty
@@ -50,7 +55,8 @@ enum class K {
   Labeled,      // str: a
   FuncDecl,     // a: Function
   Class,        // str: dotted name, superName, list: ClassMember nodes
-  ClassMember,  // str: name, isStatic, a: Function (method) or initial value (field, may be null), op: "method"/"field"/"get"/"set"
+  ClassMember,  // str: name, isStatic, a: Function (method) or initial value (field, may be null), op:
+                // "method"/"field"/"get"/"set"
   Frame,        // #frame: str = label or empty
 };
 
@@ -63,9 +69,9 @@ struct Node {
   std::string str;
   std::string op;
   double num = 0;
-  bool prefix = false;    // Update
-  bool isStatic = false;  // ClassMember
-  std::string superName;  // Class
+  bool prefix = false;              // Update
+  bool isStatic = false;            // ClassMember
+  std::string superName;            // Class
   std::vector<std::string> params;  // Function
   NodePtr a, b, c, d;
   std::vector<NodePtr> list;

@@ -38,7 +38,7 @@ struct Target {
 struct FunctionState {
   bool isFunction = false;
   bool v2 = false;
-  bool dynamicScope = false;  // with or eval: names must stay names
+  bool dynamicScope = false;             // with or eval: names must stay names
   std::map<std::string, int> registers;  // variables held in registers (catch variables come and go)
   std::map<std::string, int> special;    // this, arguments, super, _root, _parent, _global
   int firstTemp = 0, lastTemp = 3;       // temporary registers this code may use
@@ -49,10 +49,14 @@ struct FunctionState {
 
 const std::map<std::string, uint8_t>& BinaryOps() {
   static const std::map<std::string, uint8_t> ops = {
-      {"+", op::Add2}, {"-", op::Subtract}, {"*", op::Multiply}, {"/", op::Divide}, {"%", op::Modulo},
-      {"<", op::Less2}, {">", op::Greater}, {"==", op::Equals2}, {"===", op::StrictEquals},
-      {"&", op::BitAnd}, {"|", op::BitOr}, {"^", op::BitXor}, {"<<", op::BitLShift},
-      {">>", op::BitRShift}, {">>>", op::BitURShift}, {"instanceof", op::InstanceOf}};
+      {"+", op::Add2},           {"-", op::Subtract},
+      {"*", op::Multiply},       {"/", op::Divide},
+      {"%", op::Modulo},         {"<", op::Less2},
+      {">", op::Greater},        {"==", op::Equals2},
+      {"===", op::StrictEquals}, {"&", op::BitAnd},
+      {"|", op::BitOr},          {"^", op::BitXor},
+      {"<<", op::BitLShift},     {">>", op::BitRShift},
+      {">>>", op::BitURShift},   {"instanceof", op::InstanceOf}};
   return ops;
 }
 
@@ -162,7 +166,8 @@ class Generator {
     for (const Node* s : stmts) Statement(*s);
   }
 
-  // Emits a function definition. A declaration defines its name; an expression leaves the function on the stack.
+  // Emits a function definition. A declaration defines its name; an expression leaves the function on the
+  // stack.
   void FunctionNode(const Node& f, bool declaration) {
     ScopeInfo info = AnalyzeBody(f.list);
     FunctionState state;
@@ -300,7 +305,8 @@ class Generator {
           labels.push_back(inner->str);
           inner = inner->a.get();
         }
-        if (inner->kind == K::While || inner->kind == K::DoWhile || inner->kind == K::For || inner->kind == K::ForIn) {
+        if (inner->kind == K::While || inner->kind == K::DoWhile || inner->kind == K::For ||
+            inner->kind == K::ForIn) {
           pendingLabels_ = labels;
           Statement(*inner);
           return;
@@ -464,7 +470,8 @@ class Generator {
       } else {
         fits = false;
         for (const std::string& l : t.labels) fits |= l == n.str;
-        if (fits && !isBreak && !loop) throw CompileError(n.pos, "continue needs a loop, '" + n.str + "' is not one");
+        if (fits && !isBreak && !loop)
+          throw CompileError(n.pos, "continue needs a loop, '" + n.str + "' is not one");
       }
       if (!fits) continue;
       // Enumerations inside the target are left behind: pop their names first. A try part on
@@ -472,7 +479,9 @@ class Generator {
       for (size_t k = targets.size(); k-- > i + 1;) {
         Target& inner = targets[k];
         if (inner.isTry) {
-          if (inner.inFinally) throw CompileError(n.pos, std::string(isBreak ? "break" : "continue") + " out of a finally block is not supported");
+          if (inner.inFinally)
+            throw CompileError(n.pos, std::string(isBreak ? "break" : "continue") +
+                                          " out of a finally block is not supported");
           inner.exits->push_back(&n);
           PushNumber(static_cast<double>(inner.exits->size()));
           StoreRegister(inner.pendingRegister);
@@ -634,7 +643,8 @@ class Generator {
     for (const NodePtr& m : n.list)
       if (m.get() != ctor) (m->isStatic ? staticNames : instanceNames).insert(m->str);
     for (const NodePtr& m : n.list)
-      if (m->op == "method") QualifyMembers(*m->a, m->isStatic ? std::set<std::string>{} : instanceNames, staticNames, n.str);
+      if (m->op == "method")
+        QualifyMembers(*m->a, m->isStatic ? std::set<std::string>{} : instanceNames, staticNames, n.str);
     int cls = AcquireTemp(n.pos);
     PathValue(path);
     PushString(parts.back());
@@ -697,8 +707,8 @@ class Generator {
     ReleaseTemp(cls);
   }
 
-  void QualifyMembers(Node& method, const std::set<std::string>& instance, const std::set<std::string>& statics,
-                      const std::string& classPath) {
+  void QualifyMembers(Node& method, const std::set<std::string>& instance,
+                      const std::set<std::string>& statics, const std::string& classPath) {
     ScopeInfo info = AnalyzeBody(method.list);
     std::set<std::string> locals(method.params.begin(), method.params.end());
     locals.insert(info.vars.begin(), info.vars.end());
@@ -775,14 +785,30 @@ class Generator {
   // Pushes the value of `e` when `want`, else only runs its effects.
   void Expr(const Node& e, bool want) {
     switch (e.kind) {
-      case K::Number: if (want) PushNumber(e.num); return;
-      case K::String: if (want) PushString(e.str); return;
-      case K::True: if (want) Push(Value::Boolean(true)); return;
-      case K::False: if (want) Push(Value::Boolean(false)); return;
-      case K::Null: if (want) Push(Value::Of(Value::Null)); return;
-      case K::Undefined: if (want) PushUndefined(); return;
-      case K::This: if (want) Special("this"); return;
-      case K::Super: if (want) Special("super"); return;
+      case K::Number:
+        if (want) PushNumber(e.num);
+        return;
+      case K::String:
+        if (want) PushString(e.str);
+        return;
+      case K::True:
+        if (want) Push(Value::Boolean(true));
+        return;
+      case K::False:
+        if (want) Push(Value::Boolean(false));
+        return;
+      case K::Null:
+        if (want) Push(Value::Of(Value::Null));
+        return;
+      case K::Undefined:
+        if (want) PushUndefined();
+        return;
+      case K::This:
+        if (want) Special("this");
+        return;
+      case K::Super:
+        if (want) Special("super");
+        return;
       case K::Ident:
         if (!want) return;
         Identifier(e.str);

@@ -9,7 +9,7 @@
 namespace asc {
 
 struct FrameCode {
-  std::string label;          // FrameLabel, or empty
+  std::string label;           // FrameLabel, or empty
   std::vector<Instr> actions;  // the frame's DoAction (empty when the frame has no script)
 };
 

@@ -11,7 +11,8 @@ struct SourcePos {
   int line = 0;
   int column = 0;
   std::string Describe() const {
-    return (file ? *file : std::string("<input>")) + ":" + std::to_string(line) + ":" + std::to_string(column);
+    return (file ? *file : std::string("<input>")) + ":" + std::to_string(line) + ":" +
+           std::to_string(column);
   }
 };
 

@@ -12,39 +12,115 @@ namespace asc {
 namespace {
 
 const std::map<int, const char*>& ActionNames() {
-  static const std::map<int, const char*> names = {
-      {0x00, "End"}, {0x04, "NextFrame"}, {0x05, "PrevFrame"}, {0x06, "Play"}, {0x07, "Stop"},
-      {0x08, "ToggleQuality"}, {0x09, "StopSounds"}, {0x0A, "Add"}, {0x0B, "Subtract"},
-      {0x0C, "Multiply"}, {0x0D, "Divide"}, {0x0E, "Equals"}, {0x0F, "Less"}, {0x10, "And"},
-      {0x11, "Or"}, {0x12, "Not"}, {0x13, "StringEquals"}, {0x14, "StringLength"},
-      {0x15, "StringExtract"}, {0x17, "Pop"}, {0x18, "ToInteger"}, {0x1C, "GetVariable"},
-      {0x1D, "SetVariable"}, {0x20, "SetTarget2"}, {0x21, "StringAdd"}, {0x22, "GetProperty"},
-      {0x23, "SetProperty"}, {0x24, "CloneSprite"}, {0x25, "RemoveSprite"}, {0x26, "Trace"},
-      {0x27, "StartDrag"}, {0x28, "EndDrag"}, {0x29, "StringLess"}, {0x2A, "Throw"},
-      {0x2B, "CastOp"}, {0x2C, "ImplementsOp"}, {0x30, "RandomNumber"}, {0x31, "MBStringLength"},
-      {0x32, "CharToAscii"}, {0x33, "AsciiToChar"}, {0x34, "GetTime"}, {0x35, "MBStringExtract"},
-      {0x36, "MBCharToAscii"}, {0x37, "MBAsciiToChar"}, {0x3A, "Delete"}, {0x3B, "Delete2"},
-      {0x3C, "DefineLocal"}, {0x3D, "CallFunction"}, {0x3E, "Return"}, {0x3F, "Modulo"},
-      {0x40, "NewObject"}, {0x41, "DefineLocal2"}, {0x42, "InitArray"}, {0x43, "InitObject"},
-      {0x44, "TypeOf"}, {0x45, "TargetPath"}, {0x46, "Enumerate"}, {0x47, "Add2"},
-      {0x48, "Less2"}, {0x49, "Equals2"}, {0x4A, "ToNumber"}, {0x4B, "ToString"},
-      {0x4C, "PushDuplicate"}, {0x4D, "StackSwap"}, {0x4E, "GetMember"}, {0x4F, "SetMember"},
-      {0x50, "Increment"}, {0x51, "Decrement"}, {0x52, "CallMethod"}, {0x53, "NewMethod"},
-      {0x54, "InstanceOf"}, {0x55, "Enumerate2"}, {0x60, "BitAnd"}, {0x61, "BitOr"},
-      {0x62, "BitXor"}, {0x63, "BitLShift"}, {0x64, "BitRShift"}, {0x65, "BitURShift"},
-      {0x66, "StrictEquals"}, {0x67, "Greater"}, {0x68, "StringGreater"}, {0x69, "Extends"},
-      {0x81, "GotoFrame"}, {0x83, "GetURL"}, {0x87, "StoreRegister"}, {0x88, "ConstantPool"},
-      {0x8A, "WaitForFrame"}, {0x8B, "SetTarget"}, {0x8C, "GoToLabel"}, {0x8D, "WaitForFrame2"},
-      {0x8E, "DefineFunction2"}, {0x8F, "Try"}, {0x94, "With"}, {0x96, "Push"}, {0x99, "Jump"},
-      {0x9A, "GetURL2"}, {0x9B, "DefineFunction"}, {0x9D, "If"}, {0x9E, "Call"}, {0x9F, "GotoFrame2"}};
+  static const std::map<int, const char*> names = {{0x00, "End"},
+                                                   {0x04, "NextFrame"},
+                                                   {0x05, "PrevFrame"},
+                                                   {0x06, "Play"},
+                                                   {0x07, "Stop"},
+                                                   {0x08, "ToggleQuality"},
+                                                   {0x09, "StopSounds"},
+                                                   {0x0A, "Add"},
+                                                   {0x0B, "Subtract"},
+                                                   {0x0C, "Multiply"},
+                                                   {0x0D, "Divide"},
+                                                   {0x0E, "Equals"},
+                                                   {0x0F, "Less"},
+                                                   {0x10, "And"},
+                                                   {0x11, "Or"},
+                                                   {0x12, "Not"},
+                                                   {0x13, "StringEquals"},
+                                                   {0x14, "StringLength"},
+                                                   {0x15, "StringExtract"},
+                                                   {0x17, "Pop"},
+                                                   {0x18, "ToInteger"},
+                                                   {0x1C, "GetVariable"},
+                                                   {0x1D, "SetVariable"},
+                                                   {0x20, "SetTarget2"},
+                                                   {0x21, "StringAdd"},
+                                                   {0x22, "GetProperty"},
+                                                   {0x23, "SetProperty"},
+                                                   {0x24, "CloneSprite"},
+                                                   {0x25, "RemoveSprite"},
+                                                   {0x26, "Trace"},
+                                                   {0x27, "StartDrag"},
+                                                   {0x28, "EndDrag"},
+                                                   {0x29, "StringLess"},
+                                                   {0x2A, "Throw"},
+                                                   {0x2B, "CastOp"},
+                                                   {0x2C, "ImplementsOp"},
+                                                   {0x30, "RandomNumber"},
+                                                   {0x31, "MBStringLength"},
+                                                   {0x32, "CharToAscii"},
+                                                   {0x33, "AsciiToChar"},
+                                                   {0x34, "GetTime"},
+                                                   {0x35, "MBStringExtract"},
+                                                   {0x36, "MBCharToAscii"},
+                                                   {0x37, "MBAsciiToChar"},
+                                                   {0x3A, "Delete"},
+                                                   {0x3B, "Delete2"},
+                                                   {0x3C, "DefineLocal"},
+                                                   {0x3D, "CallFunction"},
+                                                   {0x3E, "Return"},
+                                                   {0x3F, "Modulo"},
+                                                   {0x40, "NewObject"},
+                                                   {0x41, "DefineLocal2"},
+                                                   {0x42, "InitArray"},
+                                                   {0x43, "InitObject"},
+                                                   {0x44, "TypeOf"},
+                                                   {0x45, "TargetPath"},
+                                                   {0x46, "Enumerate"},
+                                                   {0x47, "Add2"},
+                                                   {0x48, "Less2"},
+                                                   {0x49, "Equals2"},
+                                                   {0x4A, "ToNumber"},
+                                                   {0x4B, "ToString"},
+                                                   {0x4C, "PushDuplicate"},
+                                                   {0x4D, "StackSwap"},
+                                                   {0x4E, "GetMember"},
+                                                   {0x4F, "SetMember"},
+                                                   {0x50, "Increment"},
+                                                   {0x51, "Decrement"},
+                                                   {0x52, "CallMethod"},
+                                                   {0x53, "NewMethod"},
+                                                   {0x54, "InstanceOf"},
+                                                   {0x55, "Enumerate2"},
+                                                   {0x60, "BitAnd"},
+                                                   {0x61, "BitOr"},
+                                                   {0x62, "BitXor"},
+                                                   {0x63, "BitLShift"},
+                                                   {0x64, "BitRShift"},
+                                                   {0x65, "BitURShift"},
+                                                   {0x66, "StrictEquals"},
+                                                   {0x67, "Greater"},
+                                                   {0x68, "StringGreater"},
+                                                   {0x69, "Extends"},
+                                                   {0x81, "GotoFrame"},
+                                                   {0x83, "GetURL"},
+                                                   {0x87, "StoreRegister"},
+                                                   {0x88, "ConstantPool"},
+                                                   {0x8A, "WaitForFrame"},
+                                                   {0x8B, "SetTarget"},
+                                                   {0x8C, "GoToLabel"},
+                                                   {0x8D, "WaitForFrame2"},
+                                                   {0x8E, "DefineFunction2"},
+                                                   {0x8F, "Try"},
+                                                   {0x94, "With"},
+                                                   {0x96, "Push"},
+                                                   {0x99, "Jump"},
+                                                   {0x9A, "GetURL2"},
+                                                   {0x9B, "DefineFunction"},
+                                                   {0x9D, "If"},
+                                                   {0x9E, "Call"},
+                                                   {0x9F, "GotoFrame2"}};
   return names;
 }
 
 const std::map<int, const char*>& TagNames() {
   static const std::map<int, const char*> names = {
-      {0, "End"}, {1, "ShowFrame"}, {2, "DefineShape"}, {9, "SetBackgroundColor"}, {12, "DoAction"},
-      {26, "PlaceObject2"}, {39, "DefineSprite"}, {43, "FrameLabel"}, {59, "DoInitAction"},
-      {65, "ScriptLimits"}, {69, "FileAttributes"}, {77, "Metadata"}, {82, "DoABC"}};
+      {0, "End"},           {1, "ShowFrame"},     {2, "DefineShape"},     {9, "SetBackgroundColor"},
+      {12, "DoAction"},     {26, "PlaceObject2"}, {39, "DefineSprite"},   {43, "FrameLabel"},
+      {59, "DoInitAction"}, {65, "ScriptLimits"}, {69, "FileAttributes"}, {77, "Metadata"},
+      {82, "DoABC"}};
   return names;
 }
 
@@ -129,8 +205,9 @@ std::string NumberText(double d) {
 }
 
 std::string FunctionFlags(uint16_t f) {
-  static const char* names[] = {"PreloadThis", "SuppressThis", "PreloadArguments", "SuppressArguments",
-                                "PreloadSuper", "SuppressSuper", "PreloadRoot", "PreloadParent", "PreloadGlobal"};
+  static const char* names[] = {"PreloadThis",       "SuppressThis",  "PreloadArguments",
+                                "SuppressArguments", "PreloadSuper",  "SuppressSuper",
+                                "PreloadRoot",       "PreloadParent", "PreloadGlobal"};
   std::string out;
   for (int i = 0; i < 9; ++i)
     if (f & (1 << i)) out += (out.empty() ? "" : "|") + std::string(names[i]);
@@ -189,16 +266,27 @@ class ActionLister {
           text += " -> " + Hex(next + rel, 4);
           break;
         }
-        case 0x87: text += " r" + std::to_string(a.U8("StoreRegister")); break;
-        case 0x81: text += " " + std::to_string(a.U16("GotoFrame")); break;
-        case 0x8C: case 0x8B: text += " " + Quote(a.String("a label")); break;
+        case 0x87:
+          text += " r" + std::to_string(a.U8("StoreRegister"));
+          break;
+        case 0x81:
+          text += " " + std::to_string(a.U16("GotoFrame"));
+          break;
+        case 0x8C:
+        case 0x8B:
+          text += " " + Quote(a.String("a label"));
+          break;
         case 0x83: {
           std::string url = a.String("GetURL");
           text += " " + Quote(url) + " " + Quote(a.String("GetURL"));
           break;
         }
-        case 0x9A: text += " flags=" + std::to_string(a.U8("GetURL2")); break;
-        case 0x9F: text += " play=" + std::to_string(a.U8("GotoFrame2") & 1); break;
+        case 0x9A:
+          text += " flags=" + std::to_string(a.U8("GetURL2"));
+          break;
+        case 0x9F:
+          text += " play=" + std::to_string(a.U8("GotoFrame2") & 1);
+          break;
         case 0x9B:
         case 0x8E: {
           std::string fname = a.String("a function");
@@ -269,17 +357,22 @@ class ActionLister {
   std::string PushValue(Reader& a) {
     uint8_t type = a.U8("Push");
     switch (type) {
-      case 0: return Quote(a.String("Push"));
+      case 0:
+        return Quote(a.String("Push"));
       case 1: {
         uint32_t bits = a.U32("Push");
         float f;
         std::memcpy(&f, &bits, 4);
         return NumberText(f) + "f";
       }
-      case 2: return "null";
-      case 3: return "undefined";
-      case 4: return "r" + std::to_string(a.U8("Push"));
-      case 5: return a.U8("Push") ? "true" : "false";
+      case 2:
+        return "null";
+      case 3:
+        return "undefined";
+      case 4:
+        return "r" + std::to_string(a.U8("Push"));
+      case 5:
+        return a.U8("Push") ? "true" : "false";
       case 6: {
         uint64_t hi = a.U32("Push"), lo = a.U32("Push");
         uint64_t bits = (hi << 32) | lo;
@@ -287,7 +380,8 @@ class ActionLister {
         std::memcpy(&d, &bits, 8);
         return NumberText(d);
       }
-      case 7: return std::to_string(static_cast<int32_t>(a.U32("Push")));
+      case 7:
+        return std::to_string(static_cast<int32_t>(a.U32("Push")));
       case 8:
       case 9: {
         size_t index = type == 8 ? a.U8("Push") : a.U16("Push");
@@ -314,14 +408,16 @@ std::string DisassembleActions(const std::vector<uint8_t>& actions) {
 std::string DisassembleSwf(const std::vector<uint8_t>& file) {
   if (file.size() < 8) throw std::runtime_error("not a SWF file: shorter than its header");
   std::string sig(file.begin(), file.begin() + 3);
-  if (sig != "FWS" && sig != "CWS") throw std::runtime_error("not a SWF file (or LZMA-compressed): signature " + Quote(sig));
+  if (sig != "FWS" && sig != "CWS")
+    throw std::runtime_error("not a SWF file (or LZMA-compressed): signature " + Quote(sig));
   int version = file[3];
   uint32_t length = file[4] | (file[5] << 8) | (file[6] << 16) | (static_cast<uint32_t>(file[7]) << 24);
   std::vector<uint8_t> body;
   if (sig == "FWS") {
     body.assign(file.begin() + 8, file.end());
   } else {
-    if (length < 8 || length > 256u * 1024 * 1024) throw std::runtime_error("implausible uncompressed length " + std::to_string(length));
+    if (length < 8 || length > 256u * 1024 * 1024)
+      throw std::runtime_error("implausible uncompressed length " + std::to_string(length));
     body.resize(length - 8);
     uLongf size = body.size();
     int rc = uncompress(body.data(), &size, file.data() + 8, file.size() - 8);
@@ -345,8 +441,9 @@ std::string DisassembleSwf(const std::vector<uint8_t>& file) {
   };
   double rate = r.U16("the header") / 256.0;
   int frames = r.U16("the header");
-  out << sig << " version " << version << ", " << (field(1) - field(0)) / 20.0 << "x" << (field(3) - field(2)) / 20.0
-      << " px, " << rate << " fps, " << frames << " frame" << (frames == 1 ? "" : "s") << ", " << length << " bytes\n";
+  out << sig << " version " << version << ", " << (field(1) - field(0)) / 20.0 << "x"
+      << (field(3) - field(2)) / 20.0 << " px, " << rate << " fps, " << frames << " frame"
+      << (frames == 1 ? "" : "s") << ", " << length << " bytes\n";
   int frame = 1;
   while (r.left() > 0) {
     uint16_t head = r.U16("a tag header");
@@ -360,27 +457,39 @@ std::string DisassembleSwf(const std::vector<uint8_t>& file) {
     out << (name == TagNames().end() ? "Tag" + std::to_string(code) : std::string(name->second));
     Reader t(tag.data(), tag.size());
     switch (code) {
-      case 0: break;
-      case 1: out << " (end of frame " << frame++ << ")"; break;
+      case 0:
+        break;
+      case 1:
+        out << " (end of frame " << frame++ << ")";
+        break;
       case 9:
         t.Need(3, "SetBackgroundColor");
         out << " #" << Hex((tag[0] << 16) | (tag[1] << 8) | tag[2], 6);
         break;
-      case 43: out << " " << Quote(t.String("FrameLabel")); break;
+      case 43:
+        out << " " << Quote(t.String("FrameLabel"));
+        break;
       case 65: {
         int depth = t.U16("ScriptLimits");
         out << " recursion=" << depth << " timeout=" << t.U16("ScriptLimits") << "s";
         break;
       }
-      case 69: out << " flags=0x" << Hex(t.U32("FileAttributes"), 2); break;
-      case 12: out << " (" << len << " bytes)\n"; ActionLister(out).List(tag.data(), tag.size(), 0); continue;
+      case 69:
+        out << " flags=0x" << Hex(t.U32("FileAttributes"), 2);
+        break;
+      case 12:
+        out << " (" << len << " bytes)\n";
+        ActionLister(out).List(tag.data(), tag.size(), 0);
+        continue;
       case 59: {
         int sprite = t.U16("DoInitAction");
         out << " sprite " << sprite << " (" << len << " bytes)\n";
         ActionLister(out).List(tag.data() + 2, tag.size() - 2, 0);
         continue;
       }
-      default: out << " (" << len << " bytes)"; break;
+      default:
+        out << " (" << len << " bytes)";
+        break;
     }
     out << "\n";
     if (code == 0) break;

@@ -9,20 +9,19 @@ namespace {
 
 const std::set<std::string>& Keywords() {
   static const std::set<std::string> words = {
-      "break", "case", "catch", "class", "continue", "default", "delete", "do", "else", "extends",
-      "false", "finally", "for", "function", "if", "in", "instanceof", "new", "null", "return",
-      "static", "super", "switch", "this", "throw", "true", "try", "typeof", "var", "void",
-      "while", "with", "undefined", "public", "private", "dynamic", "intrinsic", "interface",
-      "implements", "import"};
+      "break",      "case",    "catch",   "class",   "continue",  "default",   "delete",     "do",
+      "else",       "extends", "false",   "finally", "for",       "function",  "if",         "in",
+      "instanceof", "new",     "null",    "return",  "static",    "super",     "switch",     "this",
+      "throw",      "true",    "try",     "typeof",  "var",       "void",      "while",      "with",
+      "undefined",  "public",  "private", "dynamic", "intrinsic", "interface", "implements", "import"};
   return words;
 }
 
 // Longest first, so that ">>>=" wins over ">>".
-const char* const kPunctuators[] = {">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=", ">=",
-                                    "&&",   "||",  "++",  "--",  "+=",  "-=",  "*=", "/=", "%=", "&=",
-                                    "|=",   "^=",  "<<",  ">>",  "{",   "}",   "(",  ")",  "[",  "]",
-                                    ";",    ",",   "<",   ">",   "+",   "-",   "*",  "/",  "%",  "&",
-                                    "|",    "^",   "!",   "~",   "?",   ":",   "=",  "."};
+const char* const kPunctuators[] = {
+    ">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=", ">=", "&&", "||", "++", "--", "+=", "-=",
+    "*=",   "/=",  "%=",  "&=",  "|=",  "^=",  "<<", ">>", "{",  "}",  "(",  ")",  "[",  "]",  ";",  ",",
+    "<",    ">",   "+",   "-",   "*",   "/",   "%",  "&",  "|",  "^",  "!",  "~",  "?",  ":",  "=",  "."};
 
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
@@ -54,7 +53,8 @@ bool IsIdentPart(unsigned char c) { return IsIdentStart(c) || std::isdigit(c); }
 
 class Lexer {
  public:
-  Lexer(const std::string& src, std::shared_ptr<const std::string> file) : src_(src), file_(std::move(file)) {}
+  Lexer(const std::string& src, std::shared_ptr<const std::string> file)
+      : src_(src), file_(std::move(file)) {}
 
   std::vector<Token> Run() {
     std::vector<Token> out;
@@ -81,7 +81,8 @@ class Lexer {
       } else if (IsIdentStart(c)) {
         while (i_ < src_.size() && IsIdentPart(src_[i_])) t.text += src_[Advance()];
         t.kind = Keywords().count(t.text) ? Tok::Keyword : Tok::Identifier;
-      } else if (std::isdigit(c) || (c == '.' && i_ + 1 < src_.size() && std::isdigit((unsigned char)src_[i_ + 1]))) {
+      } else if (std::isdigit(c) ||
+                 (c == '.' && i_ + 1 < src_.size() && std::isdigit((unsigned char)src_[i_ + 1]))) {
         t.kind = Tok::Number;
         t.number = ReadNumber(t.pos);
       } else if (c == '"' || c == '\'') {
@@ -171,7 +172,8 @@ class Lexer {
     if (i_ < src_.size() && (src_[i_] == 'e' || src_[i_] == 'E')) {
       Advance();
       if (i_ < src_.size() && (src_[i_] == '+' || src_[i_] == '-')) Advance();
-      if (i_ >= src_.size() || !std::isdigit((unsigned char)src_[i_])) throw CompileError(pos, "exponent without digits");
+      if (i_ >= src_.size() || !std::isdigit((unsigned char)src_[i_]))
+        throw CompileError(pos, "exponent without digits");
       while (i_ < src_.size() && std::isdigit((unsigned char)src_[i_])) Advance();
     }
     if (i_ < src_.size() && IsIdentPart(src_[i_])) throw CompileError(pos, "invalid number");
@@ -197,14 +199,28 @@ class Lexer {
       if (i_ >= src_.size()) throw CompileError(pos, "unterminated string");
       char e = src_[Advance()];
       switch (e) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'v': out += '\v'; break;
-        case '0': throw CompileError(escPos, "a string cannot hold a NUL character");
-        case '\n': break;  // line continuation
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'v':
+          out += '\v';
+          break;
+        case '0':
+          throw CompileError(escPos, "a string cannot hold a NUL character");
+        case '\n':
+          break;  // line continuation
         case '\r':
           if (i_ < src_.size() && src_[i_] == '\n') Advance();
           break;
@@ -214,7 +230,9 @@ class Lexer {
           uint32_t cp = 0;
           for (int k = 0; k < n; ++k) {
             int h = i_ < src_.size() ? HexValue(src_[i_]) : -1;
-            if (h < 0) throw CompileError(escPos, std::string("\\") + e + " needs " + std::to_string(n) + " hexadecimal digits");
+            if (h < 0)
+              throw CompileError(
+                  escPos, std::string("\\") + e + " needs " + std::to_string(n) + " hexadecimal digits");
             cp = cp * 16 + h;
             Advance();
           }
@@ -222,7 +240,9 @@ class Lexer {
           AppendUtf8(out, cp);
           break;
         }
-        default: out += e; break;  // \\, \', \" and any other character stand for themselves
+        default:
+          out += e;
+          break;  // \\, \', \" and any other character stand for themselves
       }
     }
   }

@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     } else if (a == "--rate") {
       char* end = nullptr;
       double rate = value(v) ? std::strtod(v.c_str(), &end) : 0;
-      if (v.empty() || *end != 0 || !(rate > 0 && rate < 256)) return Usage("--rate needs a number above 0 and below 256");
+      if (v.empty() || *end != 0 || !(rate > 0 && rate < 256))
+        return Usage("--rate needs a number above 0 and below 256");
       options.movie.frameRate = rate;
     } else if (a == "--background") {
       char* end = nullptr;
@@ -122,8 +123,8 @@ int main(int argc, char** argv) {
     } else if (a == "--script-limits") {
       size_t comma = std::string::npos;
       long depth = 0, seconds = 0;
-      if (!value(v) || (comma = v.find(',')) == std::string::npos || !ParseInt(v.substr(0, comma), 1, 65535, depth) ||
-          !ParseInt(v.substr(comma + 1), 1, 65535, seconds))
+      if (!value(v) || (comma = v.find(',')) == std::string::npos ||
+          !ParseInt(v.substr(0, comma), 1, 65535, depth) || !ParseInt(v.substr(comma + 1), 1, 65535, seconds))
         return Usage("--script-limits needs DEPTH,SECONDS, each 1 to 65535");
       options.movie.scriptLimits = true;
       options.movie.maxRecursion = static_cast<int>(depth);

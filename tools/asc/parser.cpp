@@ -7,11 +7,9 @@ namespace {
 
 int BinaryPrecedence(const Token& t) {
   static const std::map<std::string, int> table = {
-      {"||", 1}, {"&&", 2}, {"|", 3}, {"^", 4}, {"&", 5},
-      {"==", 6}, {"!=", 6}, {"===", 6}, {"!==", 6},
-      {"<", 7}, {">", 7}, {"<=", 7}, {">=", 7}, {"instanceof", 7},
-      {"<<", 8}, {">>", 8}, {">>>", 8},
-      {"+", 9}, {"-", 9}, {"*", 10}, {"/", 10}, {"%", 10}};
+      {"||", 1},  {"&&", 2}, {"|", 3}, {"^", 4},  {"&", 5},  {"==", 6},         {"!=", 6}, {"===", 6},
+      {"!==", 6}, {"<", 7},  {">", 7}, {"<=", 7}, {">=", 7}, {"instanceof", 7}, {"<<", 8}, {">>", 8},
+      {">>>", 8}, {"+", 9},  {"-", 9}, {"*", 10}, {"/", 10}, {"%", 10}};
   if (t.kind != Tok::Punct && !(t.kind == Tok::Keyword && t.text == "instanceof")) return 0;
   auto it = table.find(t.text);
   return it == table.end() ? 0 : it->second;
@@ -45,7 +43,9 @@ class Parser {
   const Token& Peek(size_t ahead = 0) const { return t_[std::min(i_ + ahead, t_.size() - 1)]; }
   const Token& Next() { return t_[i_ < t_.size() - 1 ? i_++ : i_]; }
   [[noreturn]] void Fail(const Token& at, const std::string& what) {
-    std::string found = at.kind == Tok::End ? "end of input" : at.kind == Tok::String ? "a string" : "'" + at.text + "'";
+    std::string found = at.kind == Tok::End      ? "end of input"
+                        : at.kind == Tok::String ? "a string"
+                                                 : "'" + at.text + "'";
     if (at.kind == Tok::Number) found = "a number";
     throw CompileError(at.pos, what + ", found " + found);
   }
@@ -76,7 +76,8 @@ class Parser {
   // Skips an optional ": Type" annotation (a dotted name).
   void SkipTypeAnnotation() {
     if (!AcceptPunct(":")) return;
-    if (Peek().kind != Tok::Identifier && !Peek().IsKeyword("undefined")) Fail(Peek(), "expected a type name");
+    if (Peek().kind != Tok::Identifier && !Peek().IsKeyword("undefined"))
+      Fail(Peek(), "expected a type name");
     Next();
     while (Peek().IsPunct(".") && Peek(1).kind == Tok::Identifier) {
       Next();
@@ -101,7 +102,8 @@ class Parser {
   struct Nesting {
     Parser& p;
     Nesting(Parser& parser, const Token& at) : p(parser) {
-      if (++p.depth_ > kMaxNesting) throw CompileError(at.pos, "nesting too deep (more than " + std::to_string(kMaxNesting) + " levels)");
+      if (++p.depth_ > kMaxNesting)
+        throw CompileError(at.pos, "nesting too deep (more than " + std::to_string(kMaxNesting) + " levels)");
     }
     ~Nesting() { --p.depth_; }
   };
@@ -110,7 +112,8 @@ class Parser {
   NodePtr Statement() {
     const Token& t = Peek();
     Nesting guard(*this, t);
-    if (t.kind == Tok::Directive) throw CompileError(t.pos, "#" + t.text + " is only allowed at the top level");
+    if (t.kind == Tok::Directive)
+      throw CompileError(t.pos, "#" + t.text + " is only allowed at the top level");
     if (t.kind == Tok::Punct) {
       if (t.text == "{") return Block();
       if (t.text == ";") {
@@ -443,7 +446,8 @@ class Parser {
     NodePtr left = Unary();
     for (;;) {
       const Token& t = Peek();
-      if (t.IsKeyword("in") && !noIn) throw CompileError(t.pos, "the 'in' operator is only supported in for-in");
+      if (t.IsKeyword("in") && !noIn)
+        throw CompileError(t.pos, "the 'in' operator is only supported in for-in");
       int prec = BinaryPrecedence(t);
       if (prec == 0 || prec < minPrec) return left;
       Next();
@@ -550,7 +554,8 @@ class Parser {
       if (t.IsPunct(".")) {
         Next();
         const Token& name = Peek();
-        if (name.kind != Tok::Identifier && name.kind != Tok::Keyword) Fail(name, "expected a member name after '.'");
+        if (name.kind != Tok::Identifier && name.kind != Tok::Keyword)
+          Fail(name, "expected a member name after '.'");
         NodePtr m = MakeNode(K::Member, t.pos);
         m->str = Next().text;
         m->a = std::move(e);

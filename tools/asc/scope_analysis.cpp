@@ -74,19 +74,40 @@ ScopeInfo AnalyzeBody(const std::vector<NodePtr>& body) {
 void CollectFunctionDeclarations(const Node* n, std::vector<const Node*>& out) {
   if (!n) return;
   switch (n->kind) {
-    case K::FuncDecl: out.push_back(n); return;
-    case K::Block: case K::Switch: case K::Case:
+    case K::FuncDecl:
+      out.push_back(n);
+      return;
+    case K::Block:
+    case K::Switch:
+    case K::Case:
       for (const NodePtr& c : n->list) CollectFunctionDeclarations(c.get(), out);
       return;
-    case K::If: CollectFunctionDeclarations(n->b.get(), out); CollectFunctionDeclarations(n->c.get(), out); return;
-    case K::While: case K::DoWhile: case K::With: CollectFunctionDeclarations(n->b.get(), out); return;
-    case K::For: CollectFunctionDeclarations(n->d.get(), out); return;
-    case K::ForIn: CollectFunctionDeclarations(n->c.get(), out); return;
-    case K::Labeled: CollectFunctionDeclarations(n->a.get(), out); return;
-    case K::Try: CollectFunctionDeclarations(n->a.get(), out); CollectFunctionDeclarations(n->b.get(), out); CollectFunctionDeclarations(n->c.get(), out); return;
-    default: return;
+    case K::If:
+      CollectFunctionDeclarations(n->b.get(), out);
+      CollectFunctionDeclarations(n->c.get(), out);
+      return;
+    case K::While:
+    case K::DoWhile:
+    case K::With:
+      CollectFunctionDeclarations(n->b.get(), out);
+      return;
+    case K::For:
+      CollectFunctionDeclarations(n->d.get(), out);
+      return;
+    case K::ForIn:
+      CollectFunctionDeclarations(n->c.get(), out);
+      return;
+    case K::Labeled:
+      CollectFunctionDeclarations(n->a.get(), out);
+      return;
+    case K::Try:
+      CollectFunctionDeclarations(n->a.get(), out);
+      CollectFunctionDeclarations(n->b.get(), out);
+      CollectFunctionDeclarations(n->c.get(), out);
+      return;
+    default:
+      return;
   }
 }
-
 
 }  // namespace asc

@@ -17,7 +17,9 @@ class BitWriter {
       used_ = (used_ + 1) % 8;
     }
   }
-  void Signed(int32_t value, int count) { Bits(static_cast<uint32_t>(value) & ((count == 32) ? ~0u : ((1u << count) - 1)), count); }
+  void Signed(int32_t value, int count) {
+    Bits(static_cast<uint32_t>(value) & ((count == 32) ? ~0u : ((1u << count) - 1)), count);
+  }
   std::vector<uint8_t> Take() {
     used_ = 0;
     return std::move(bytes_);
@@ -73,7 +75,7 @@ std::vector<uint8_t> SquareShape(uint32_t background) {
   PutU16(body, 1);  // character id
   std::vector<uint8_t> bounds = Rect(0, side, 0, side);
   body.insert(body.end(), bounds.begin(), bounds.end());
-  body.push_back(1);  // one fill style
+  body.push_back(1);     // one fill style
   body.push_back(0x00);  // solid
   uint32_t colour = background ^ 0xFFFFFF;
   body.push_back((colour >> 16) & 0xFF);
@@ -83,12 +85,12 @@ std::vector<uint8_t> SquareShape(uint32_t background) {
   body.push_back(0x10);  // one fill bit, no line bits
   BitWriter w;
   int moveBits = SignedBits({0});
-  w.Bits(0, 1);           // style change record
-  w.Bits(0b00011, 5);     // fill style 0 and move to
+  w.Bits(0, 1);        // style change record
+  w.Bits(0b00011, 5);  // fill style 0 and move to
   w.Bits(moveBits, 5);
   w.Signed(0, moveBits);
   w.Signed(0, moveBits);
-  w.Bits(1, 1);           // fill style 0 = 1
+  w.Bits(1, 1);  // fill style 0 = 1
   int edgeBits = SignedBits({side, -side});
   for (int i = 0; i < 4; ++i) {
     w.Bits(1, 1);  // edge
@@ -109,7 +111,8 @@ std::vector<uint8_t> SquareShape(uint32_t background) {
 std::vector<uint8_t> WriteSwf(const MovieOptions& o, const std::vector<MovieFrame>& frames) {
   if (o.width < 1 || o.width > 8191 || o.height < 1 || o.height > 8191)
     throw std::runtime_error("the stage size must be between 1 and 8191 pixels");
-  if (!(o.frameRate > 0 && o.frameRate < 256)) throw std::runtime_error("the frame rate must be above 0 and below 256");
+  if (!(o.frameRate > 0 && o.frameRate < 256))
+    throw std::runtime_error("the frame rate must be above 0 and below 256");
   if (frames.empty() || frames.size() > 16000) throw std::runtime_error("a movie has 1 to 16000 frames");
   std::vector<uint8_t> body = Rect(0, o.width * 20, 0, o.height * 20);
   PutU16(body, static_cast<uint32_t>(std::lround(o.frameRate * 256)));
@@ -125,8 +128,9 @@ std::vector<uint8_t> WriteSwf(const MovieOptions& o, const std::vector<MovieFram
     PutU16(limits, o.scriptTimeout);
     Tag(body, 65, limits);
   }
-  Tag(body, 9, {static_cast<uint8_t>(o.background >> 16), static_cast<uint8_t>(o.background >> 8),
-                static_cast<uint8_t>(o.background)});
+  Tag(body, 9,
+      {static_cast<uint8_t>(o.background >> 16), static_cast<uint8_t>(o.background >> 8),
+       static_cast<uint8_t>(o.background)});
   if (o.shape) {
     Tag(body, 2, SquareShape(o.background));
     Tag(body, 26, {0x06, 0x01, 0x00, 0x01, 0x00, 0x00});  // place character 1 at depth 1, no offset
@@ -142,7 +146,8 @@ std::vector<uint8_t> WriteSwf(const MovieOptions& o, const std::vector<MovieFram
   }
   Tag(body, 0, {});
 
-  std::vector<uint8_t> out{static_cast<uint8_t>(o.compress ? 'C' : 'F'), 'W', 'S', static_cast<uint8_t>(o.version)};
+  std::vector<uint8_t> out{static_cast<uint8_t>(o.compress ? 'C' : 'F'), 'W', 'S',
+                           static_cast<uint8_t>(o.version)};
   PutU32(out, static_cast<uint32_t>(body.size() + 8));  // the uncompressed length, header included
   if (!o.compress) {
     out.insert(out.end(), body.begin(), body.end());

@@ -8,7 +8,7 @@ namespace asc {
 
 struct MovieOptions {
   int version = 8;
-  bool compress = false;  // "CWS" (zlib) instead of "FWS"
+  bool compress = false;          // "CWS" (zlib) instead of "FWS"
   int width = 550, height = 400;  // pixels
   double frameRate = 12;
   uint32_t background = 0xFFFFFF;  // RRGGBB

@@ -70,14 +70,19 @@ TEST(AscErrors, IncludedFilesReportTheirOwnPositions) {
   EXPECT_EQ(ErrorOf({{"t.as", "x = 1;\n#include \"lib/a.as\"\n"}, {"lib/a.as", "ok = 1;\nbad = ;"}}),
             "lib/a.as:2:7: expected an expression, found ';'");
   EXPECT_EQ(ErrorOf({{"t.as", "#include \"t.as\""}}), "t.as:1:10: \"t.as\" includes itself");
-  EXPECT_EQ(ErrorOf({{"t.as", "#include \"a.as\""}, {"a.as", "#include \"t.as\""}}), "a.as:1:10: \"t.as\" includes itself");
+  EXPECT_EQ(ErrorOf({{"t.as", "#include \"a.as\""}, {"a.as", "#include \"t.as\""}}),
+            "a.as:1:10: \"t.as\" includes itself");
 }
 
 TEST(AscErrors, DeepNestingIsAnErrorNotACrash) {
-  EXPECT_NE(ErrorOf({{"t.as", "x = " + std::string(100000, '(') + "1;"}}).find("nesting too deep"), std::string::npos);
-  EXPECT_NE(ErrorOf({{"t.as", std::string(100000, '{')}}).find("nesting too deep (more than 400 levels)"), std::string::npos);
-  EXPECT_NE(ErrorOf({{"t.as", "x = " + std::string(100000, '!') + "1;"}}).find("nesting too deep"), std::string::npos);
-  EXPECT_EQ(ErrorOf({{"t.as", "x = " + std::string(100, '(') + "1" + std::string(100, ')') + ";"}}), "(compiled)");
+  EXPECT_NE(ErrorOf({{"t.as", "x = " + std::string(100000, '(') + "1;"}}).find("nesting too deep"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf({{"t.as", std::string(100000, '{')}}).find("nesting too deep (more than 400 levels)"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf({{"t.as", "x = " + std::string(100000, '!') + "1;"}}).find("nesting too deep"),
+            std::string::npos);
+  EXPECT_EQ(ErrorOf({{"t.as", "x = " + std::string(100, '(') + "1" + std::string(100, ')') + ";"}}),
+            "(compiled)");
 }
 
 TEST(AscErrors, TooManyTemporariesAtTopLevel) {
@@ -100,8 +105,8 @@ TEST(AscDisassembler, RejectsBrokenMovies) {
   EXPECT_EQ(fails({'X', 'W', 'S', 8, 0, 0, 0, 0}), "not a SWF file (or LZMA-compressed): signature \"XWS\"");
   EXPECT_EQ(fails({'C', 'W', 'S', 8, 20, 0, 0, 0, 1, 2, 3}), "the compressed body is corrupt");
   // A DoAction whose Push runs past the end of the tag.
-  std::vector<uint8_t> movie = {'F', 'W', 'S', 8, 0, 0, 0, 0, 0x00, 0x00, 0x0C, 0x01, 0x00,
-                                0x03, 0x03, 0x96, 0x09, 0x00};
+  std::vector<uint8_t> movie = {'F',  'W',  'S',  8,    0,    0,    0,    0,    0x00,
+                                0x00, 0x0C, 0x01, 0x00, 0x03, 0x03, 0x96, 0x09, 0x00};
   EXPECT_EQ(fails(movie), "cut short inside an action");
 }
 
@@ -110,14 +115,16 @@ TEST(AscDisassembler, ListsFunctionsTryBlocksAndPoolStrings) {
   options.movie.version = 8;
   std::vector<uint8_t> movie = asc::CompileFiles(
       {"t.as"}, options,
-      Files({{"t.as", "function f(a) { try { return a; } catch (e) { trace(e); } }\ntrace(\"x\" + \"x\");"}}));
+      Files(
+          {{"t.as", "function f(a) { try { return a; } catch (e) { trace(e); } }\ntrace(\"x\" + \"x\");"}}));
   EXPECT_EQ(asc::DisassembleSwf(movie),
             "FWS version 8, 550x400 px, 12 fps, 1 frame, 93 bytes\n"
             "FileAttributes flags=0x00\n"
             "SetBackgroundColor #ffffff\n"
             "DoAction (55 bytes)\n"
             "  0000  ConstantPool 1: \"x\"\n"
-            "  0007  DefineFunction2 \"f\" (r1:a) regs=3 flags=SuppressThis|SuppressArguments|SuppressSuper size=23\n"
+            "  0007  DefineFunction2 \"f\" (r1:a) regs=3 flags=SuppressThis|SuppressArguments|SuppressSuper "
+            "size=23\n"
             "  0016    Try try=6 catch(r2)=6\n"
             "  0021      Push r1\n"
             "  0026      Return\n"
