@@ -643,7 +643,7 @@ class Generator {
     for (const NodePtr& m : n.list)
       if (m.get() != ctor) (m->isStatic ? staticNames : instanceNames).insert(m->str);
     for (const NodePtr& m : n.list)
-      if (m->op == "method")
+      if (m->op != "field")
         QualifyMembers(*m->a, m->isStatic ? std::set<std::string>{} : instanceNames, staticNames, n.str);
     int cls = AcquireTemp(n.pos);
     PathValue(path);
@@ -680,20 +680,46 @@ class Generator {
     Emit(op::GetMember);
     StoreRegister(proto);
     Emit(op::Pop);
+    // (static?, name) of get and set members, each made a property once its functions are stored.
+    std::vector<std::pair<bool, std::string>> properties;
+    std::set<std::pair<bool, std::string>> getters, setters;
     for (const NodePtr& m : n.list) {
       if (m.get() == ctor) continue;
       Push(Value::Reg(m->isStatic ? cls : proto));
-      if (m->op == "get" || m->op == "set") {
-        throw CompileError(m->pos, "getter and setter members are not supported; use addProperty");
+      bool accessor = m->op == "get" || m->op == "set";
+      if (accessor) {
+        std::pair<bool, std::string> key{m->isStatic, m->str};
+        if (!getters.count(key) && !setters.count(key)) properties.push_back(key);
+        (m->op == "get" ? getters : setters).insert(key);
       }
-      PushString(m->str);
-      if (m->op == "method")
+      PushString(accessor ? "__" + m->op + "__" + m->str : m->str);
+      if (m->op == "method" || accessor)
         FunctionNode(*m->a, false);
       else if (m->a)
         Expr(*m->a, true);
       else
         PushUndefined();
       Emit(op::SetMember);
+    }
+    for (const auto& key : properties) {
+      if (!getters.count(key)) throw CompileError(n.pos, "'set " + key.second + "' needs a 'get " + key.second + "' member too");
+      int holder = key.first ? cls : proto;
+      if (setters.count(key)) {
+        Push(Value::Reg(holder));
+        PushString("__set__" + key.second);
+        Emit(op::GetMember);
+      } else {
+        Push(Value::Of(Value::Null));
+      }
+      Push(Value::Reg(holder));
+      PushString("__get__" + key.second);
+      Emit(op::GetMember);
+      PushString(key.second);
+      PushNumber(3);
+      Push(Value::Reg(holder));
+      PushString("addProperty");
+      Emit(op::CallMethod);
+      Emit(op::Pop);
     }
     // Members are hidden from for-in, as compiled classes hide them.
     Push(Value::Num(1));

@@ -27,3 +27,12 @@ var seen = [];
 for (var k in a) seen.push(k);
 seen.sort();
 trace(seen.join(","));                       //> name
+class Temperature {
+  var celsius = 0;
+  function get fahrenheit() { return celsius * 9 / 5 + 32; }
+  function set fahrenheit(f) { celsius = (f - 32) * 5 / 9; }
+  static function get unit() { return "C"; }
+}
+var t = new Temperature();
+t.fahrenheit = 212;
+trace(t.celsius + " " + t.fahrenheit + " " + Temperature.unit);  //> 100 212 C
