@@ -31,6 +31,7 @@ b.navigate("page");
 trace("width " + (b.width + 1));                                           //> width 301
 qov.Application.createForm("second", "standard");
 trace("created " + typeof qov.Forms.second + " " + qov.Forms.second.___id);  //> created object second
+qov.Forms.tools.close();
 qov.Application.beep(qov.ASYNC);
 qov.Application.later("x", function (answer) {});
 qov.Application.sync(qov.SYNC);

@@ -89,6 +89,8 @@ def main():
         ("qov.Browser.getwidth", '<{parlo}>"5"', ["5"]),
         ("qov.Application.createForm", '<{parlo}>"second","standard"', ["second", "standard"]),
         ("qov.initforms", '<{parlo}>""', [""]),
+        ("qov.initforms", '<{parlo}>""', [""]),
+        ("qov.Forms.close", '<{parlo}>"tools"', ["tools"]),
         ("qov.Application.sync", '<{parlo}>""', [""]),
     ])
     check("calls that do not wait", [f[:2] for f in answered_run["fscommands"]],
