@@ -1,5 +1,6 @@
 #include "codegen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -26,9 +27,9 @@ struct Target {
   int continueLabel = -1;  // -1: not a loop
   bool forIn = false;      // leaving it must pop the names the enumeration left on the stack
   bool isSwitch = false;
-  // A try statement: players run each part as a block of its own and do not follow a jump out of
-  // it, so break and continue leave a part through its end and are carried out after the try.
-  bool isTry = false;
+  // A part of a try or with statement: players run it as a block of its own and do not follow a
+  // jump out of it, so break and continue leave it through its end and are carried out after.
+  bool isBlock = false;
   bool inFinally = false;
   int exitLabel = -1;
   int pendingRegister = -1;
@@ -163,7 +164,27 @@ class Generator {
       }
     }
     for (const Node* d : decls) FunctionNode(*d->a, true);
-    for (const Node* s : stmts) Statement(*s);
+    if (!info) {
+      // Classes of a frame exist before its other code runs, base classes first.
+      std::vector<const Node*> classes;
+      for (const Node* s : stmts)
+        if (s->kind == K::Class) classes.push_back(s);
+      std::set<std::string> made;
+      while (!classes.empty()) {
+        auto ready = std::find_if(classes.begin(), classes.end(), [&](const Node* c) {
+          return c->superName.empty() || made.count(c->superName) ||
+                 std::none_of(classes.begin(), classes.end(),
+                              [&](const Node* o) { return o->str == c->superName; });
+        });
+        if (ready == classes.end())
+          throw CompileError(classes.front()->pos, "the classes of this frame extend each other in a circle");
+        Class(**ready);
+        made.insert((*ready)->str);
+        classes.erase(ready);
+      }
+    }
+    for (const Node* s : stmts)
+      if (info || s->kind != K::Class) Statement(*s);
   }
 
   // Emits a function definition. A declaration defines its name; an expression leaves the function on the
@@ -333,10 +354,13 @@ class Generator {
         Try(n);
         return;
       case K::With: {
+        std::vector<const Node*> exits;
+        Target part = BeginBlock(n, exits, HasJump(n.b.get()));
         Expr(*n.a, true);
         Marker(Instr::WithStart);
-        Statement(*n.b);
+        RunPart(part, *n.b, false);
         Marker(Instr::WithEnd);
+        FinishBlock(part);
         return;
       }
       case K::Class:
@@ -478,7 +502,7 @@ class Generator {
       // the way is left through its end; the jump is finished after the try statement.
       for (size_t k = targets.size(); k-- > i + 1;) {
         Target& inner = targets[k];
-        if (inner.isTry) {
+        if (inner.isBlock) {
           if (inner.inFinally)
             throw CompileError(n.pos, std::string(isBreak ? "break" : "continue") +
                                           " out of a finally block is not supported");
@@ -520,15 +544,7 @@ class Generator {
 
   void Try(const Node& n) {
     std::vector<const Node*> exits;
-    Target part;
-    part.isTry = true;
-    part.exits = &exits;
-    if (HasJump(n.a.get()) || HasJump(n.b.get()) || HasJump(n.c.get())) {
-      part.pendingRegister = AcquireTemp(n.pos);
-      PushNumber(0);
-      StoreRegister(part.pendingRegister);
-      Emit(op::Pop);
-    }
+    Target part = BeginBlock(n, exits, HasJump(n.a.get()) || HasJump(n.b.get()) || HasJump(n.c.get()));
     size_t at = code_->size();
     Instr header;
     header.kind = Instr::TryStart;
@@ -536,15 +552,7 @@ class Generator {
     header.hasFinally = n.c != nullptr;
     header.name = n.str;
     code_->push_back(header);
-    auto runPart = [&](const Node& body, bool isFinally) {
-      part.exitLabel = NewLabel();
-      part.inFinally = isFinally;
-      fn_->targets.push_back(part);
-      Statement(body);
-      fn_->targets.pop_back();
-      Bind(part.exitLabel);
-    };
-    runPart(*n.a, false);
+    RunPart(part, *n.a, false);
     if (n.b) {
       Marker(Instr::CatchStart);
       bool inRegister = fn_->v2 && fn_->isFunction && !fn_->dynamicScope;
@@ -556,7 +564,7 @@ class Generator {
         (*code_)[at].catchRegister = reg;
         fn_->registers[n.str] = reg;
       }
-      runPart(*n.b, false);
+      RunPart(part, *n.b, false);
       if (reg >= 0) {
         ReleaseTemp(reg);
         if (saved >= 0)
@@ -567,9 +575,36 @@ class Generator {
     }
     if (n.c) {
       Marker(Instr::FinallyStart);
-      runPart(*n.c, true);
+      RunPart(part, *n.c, true);
     }
     Marker(Instr::TryEnd);
+    FinishBlock(part);
+  }
+
+  // try and with bodies run as blocks of their own: a break or continue leaves its block through
+  // the end and is finished after the statement, told apart by the number in pendingRegister.
+  Target BeginBlock(const Node& n, std::vector<const Node*>& exits, bool hasJumps) {
+    Target part;
+    part.isBlock = true;
+    part.exits = &exits;
+    if (hasJumps) {
+      part.pendingRegister = AcquireTemp(n.pos);
+      PushNumber(0);
+      StoreRegister(part.pendingRegister);
+      Emit(op::Pop);
+    }
+    return part;
+  }
+  void RunPart(Target& part, const Node& body, bool isFinally) {
+    part.exitLabel = NewLabel();
+    part.inFinally = isFinally;
+    fn_->targets.push_back(part);
+    Statement(body);
+    fn_->targets.pop_back();
+    Bind(part.exitLabel);
+  }
+  void FinishBlock(const Target& part) {
+    const std::vector<const Node*>& exits = *part.exits;
     if (!exits.empty()) {
       std::vector<int> labels;
       for (size_t k = 0; k < exits.size(); ++k) {
@@ -702,7 +737,8 @@ class Generator {
       Emit(op::SetMember);
     }
     for (const auto& key : properties) {
-      if (!getters.count(key)) throw CompileError(n.pos, "'set " + key.second + "' needs a 'get " + key.second + "' member too");
+      if (!getters.count(key))
+        throw CompileError(n.pos, "'set " + key.second + "' needs a 'get " + key.second + "' member too");
       int holder = key.first ? cls : proto;
       if (setters.count(key)) {
         Push(Value::Reg(holder));

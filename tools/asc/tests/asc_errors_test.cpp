@@ -61,6 +61,8 @@ TEST(AscErrors, MessagesNamePositionAndFault) {
       {"#include \"missing.as\"", "t.as:1:10: cannot read included file \"missing.as\""},
       {"delete 5;", "t.as:1:1: delete needs a variable or a member"},
       {"class A { function set x(v) {} }", "t.as:1:1: 'set x' needs a 'get x' member too"},
+      {"class A extends B {}\nclass B extends A {}",
+       "t.as:1:1: the classes of this frame extend each other in a circle"},
       {"function f() { class B {} }", "t.as:1:16: a class is declared at the top level only"},
       {"while (1) { try {} finally { break; } }", "t.as:1:30: break out of a finally block is not supported"},
       {"function f() {", "t.as:1:14: expected '}' at the end of the function, found end of input"},

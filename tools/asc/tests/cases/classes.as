@@ -1,4 +1,5 @@
-// Classes compiled to prototype code.
+// Classes compiled to prototype code; they exist before the frame's other code runs.
+trace(typeof Bird + " " + (Bird.prototype instanceof Animal));  //> function true
 class Animal {
   var name;
   var legs = 4;

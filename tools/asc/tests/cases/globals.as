@@ -11,3 +11,6 @@ with ({w: "inside with"}) { trace(w); }      //> inside with
 trace(typeof flash.external.ExternalInterface.call);  //> function
 trace(getTimer() >= 0);                      //> true
 trace(int(3.7) + random(1));                 //> 3
+var wpath = "";
+for (var wi = 0; wi < 3; wi++) { with ({w: wi}) { if (w == 1) continue; if (w == 2) break; wpath += w; } }
+trace(wpath + " " + wi);                     //> 0 2
