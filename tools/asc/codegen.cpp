@@ -191,6 +191,11 @@ class Generator {
   // stack.
   void FunctionNode(const Node& f, bool declaration) {
     ScopeInfo info = AnalyzeBody(f.list);
+    // A named function expression sees itself under its name: arguments.callee.
+    bool selfName =
+        !declaration && !f.str.empty() && !info.vars.count(f.str) && !info.functions.count(f.str) &&
+        std::find(f.params.begin(), f.params.end(), f.str) == f.params.end() && Mentions(f.list, f.str);
+    if (selfName) info.usesArguments = true;
     FunctionState state;
     state.isFunction = true;
     state.v2 = version_ >= 7;
@@ -234,6 +239,7 @@ class Generator {
       }
       for (const std::string& v : info.vars)
         if (!state.registers.count(v) && inRegister(v)) state.registers[v] = next++;
+      if (selfName && inRegister(f.str)) state.registers[f.str] = next++;
       state.firstTemp = next;
       state.lastTemp = 254;
     } else {
@@ -246,12 +252,38 @@ class Generator {
 
     FunctionState* outer = fn_;
     fn_ = &state;
+    if (selfName) {
+      auto reg = state.registers.find(f.str);
+      if (reg == state.registers.end()) PushString(f.str);
+      Special("arguments");
+      PushString("callee");
+      Emit(op::GetMember);
+      if (reg != state.registers.end()) {
+        StoreRegister(reg->second);
+        Emit(op::Pop);
+      } else {
+        Emit(op::DefineLocal);
+      }
+    }
     std::vector<const Node*> stmts;
     for (const NodePtr& s : f.list) stmts.push_back(s.get());
     Body(stmts, &info);
     fn_ = outer;
     Marker(Instr::FuncEnd);
     (*code_)[headerAt].registerCount = state.highestRegister + 1;
+  }
+
+  static bool Mentions(const std::vector<NodePtr>& list, const std::string& name) {
+    for (const NodePtr& n : list)
+      if (Mentions(n.get(), name)) return true;
+    return false;
+  }
+  static bool Mentions(const Node* n, const std::string& name) {
+    if (!n) return false;
+    if (n->kind == K::Ident && n->str == name) return true;
+    for (const NodePtr* c : {&n->a, &n->b, &n->c, &n->d})
+      if (Mentions(c->get(), name)) return true;
+    return Mentions(n->list, name);
   }
 
   // ---- statements ----

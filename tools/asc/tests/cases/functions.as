@@ -43,3 +43,8 @@ function nested() {
 }
 trace(nested());                             //> 2
 trace(typeof nested);                        //> function
+var fact = function f(n) { return n <= 1 ? 1 : n * f(n - 1); };
+trace(fact(6));                              //> 720
+var countdown = function tick(n) { var later = function () { return n > 0 ? tick(n - 1) : "done"; }; return later(); };
+trace(countdown(3));                         //> done
+trace(typeof f);                             //> undefined
