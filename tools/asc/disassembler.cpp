@@ -397,6 +397,71 @@ class ActionLister {
   std::vector<std::string> pool_;
 };
 
+// The tags of the movie (depth 0) or of a sprite (depth 1: tags inside DefineSprite).
+void ListTags(std::ostringstream& out, Reader& r, int depth) {
+  std::string pad(depth * 2, ' ');
+  int frame = 1;
+  while (r.left() > 0) {
+    uint16_t head = r.U16("a tag header");
+    int code = head >> 6;
+    uint32_t len = head & 0x3F;
+    if (len == 0x3F) len = r.U32("a tag header");
+    r.Need(len, "a tag");
+    std::vector<uint8_t> tag(r.Here(), r.Here() + len);
+    r.Skip(len, "a tag");
+    auto name = TagNames().find(code);
+    out << pad << (name == TagNames().end() ? "Tag" + std::to_string(code) : std::string(name->second));
+    Reader t(tag.data(), tag.size());
+    switch (code) {
+      case 0:
+        break;
+      case 1:
+        out << " (end of frame " << frame++ << ")";
+        break;
+      case 9:
+        t.Need(3, "SetBackgroundColor");
+        out << " #" << Hex((tag[0] << 16) | (tag[1] << 8) | tag[2], 6);
+        break;
+      case 43:
+        out << " " << Quote(t.String("FrameLabel"));
+        break;
+      case 65: {
+        int recursion = t.U16("ScriptLimits");
+        out << " recursion=" << recursion << " timeout=" << t.U16("ScriptLimits") << "s";
+        break;
+      }
+      case 69:
+        out << " flags=0x" << Hex(t.U32("FileAttributes"), 2);
+        break;
+      case 12:
+        out << " (" << len << " bytes)\n";
+        ActionLister(out).List(tag.data(), tag.size(), depth * 2);
+        continue;
+      case 59: {
+        int sprite = t.U16("DoInitAction");
+        out << " sprite " << sprite << " (" << len << " bytes)\n";
+        ActionLister(out).List(tag.data() + 2, tag.size() - 2, depth * 2);
+        continue;
+      }
+      case 39: {
+        int sprite = t.U16("DefineSprite");
+        int frames = t.U16("DefineSprite");
+        out << " " << sprite << " (" << frames << " frame" << (frames == 1 ? "" : "s") << ")";
+        if (depth > 0) break;  // sprites do not nest; do not follow a file that says they do
+        out << "\n";
+        Reader inner(tag.data() + 4, tag.size() - 4);
+        ListTags(out, inner, depth + 1);
+        continue;
+      }
+      default:
+        out << " (" << len << " bytes)";
+        break;
+    }
+    out << "\n";
+    if (code == 0) break;
+  }
+}
+
 }  // namespace
 
 std::string DisassembleActions(const std::vector<uint8_t>& actions) {
@@ -444,56 +509,7 @@ std::string DisassembleSwf(const std::vector<uint8_t>& file) {
   out << sig << " version " << version << ", " << (field(1) - field(0)) / 20.0 << "x"
       << (field(3) - field(2)) / 20.0 << " px, " << rate << " fps, " << frames << " frame"
       << (frames == 1 ? "" : "s") << ", " << length << " bytes\n";
-  int frame = 1;
-  while (r.left() > 0) {
-    uint16_t head = r.U16("a tag header");
-    int code = head >> 6;
-    uint32_t len = head & 0x3F;
-    if (len == 0x3F) len = r.U32("a tag header");
-    r.Need(len, "a tag");
-    std::vector<uint8_t> tag(r.Here(), r.Here() + len);
-    r.Skip(len, "a tag");
-    auto name = TagNames().find(code);
-    out << (name == TagNames().end() ? "Tag" + std::to_string(code) : std::string(name->second));
-    Reader t(tag.data(), tag.size());
-    switch (code) {
-      case 0:
-        break;
-      case 1:
-        out << " (end of frame " << frame++ << ")";
-        break;
-      case 9:
-        t.Need(3, "SetBackgroundColor");
-        out << " #" << Hex((tag[0] << 16) | (tag[1] << 8) | tag[2], 6);
-        break;
-      case 43:
-        out << " " << Quote(t.String("FrameLabel"));
-        break;
-      case 65: {
-        int depth = t.U16("ScriptLimits");
-        out << " recursion=" << depth << " timeout=" << t.U16("ScriptLimits") << "s";
-        break;
-      }
-      case 69:
-        out << " flags=0x" << Hex(t.U32("FileAttributes"), 2);
-        break;
-      case 12:
-        out << " (" << len << " bytes)\n";
-        ActionLister(out).List(tag.data(), tag.size(), 0);
-        continue;
-      case 59: {
-        int sprite = t.U16("DoInitAction");
-        out << " sprite " << sprite << " (" << len << " bytes)\n";
-        ActionLister(out).List(tag.data() + 2, tag.size() - 2, 0);
-        continue;
-      }
-      default:
-        out << " (" << len << " bytes)";
-        break;
-    }
-    out << "\n";
-    if (code == 0) break;
-  }
+  ListTags(out, r, 0);
   return out.str();
 }
 

@@ -114,6 +114,21 @@ TEST(AscDisassembler, RejectsBrokenMovies) {
   EXPECT_EQ(fails(movie), "cut short inside an action");
 }
 
+TEST(AscDisassembler, ListsSpriteTags) {
+  // A sprite (id 2, one frame) holding a DoAction with Stop, then End.
+  std::vector<uint8_t> movie = {'F',  'W',  'S',  8,    0,    0,    0,    0,    0x00,
+                                0x00, 0x0C, 0x01, 0x00, 0xCA, 0x09, 0x02, 0x00, 0x01,
+                                0x00, 0x02, 0x03, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(asc::DisassembleSwf(movie),
+            "FWS version 8, 0x0 px, 12 fps, 1 frame, 0 bytes\n"
+            "DefineSprite 2 (1 frame)\n"
+            "  DoAction (2 bytes)\n"
+            "  0000    Stop\n"
+            "  0001    End\n"
+            "  End\n"
+            "End\n");
+}
+
 TEST(AscDisassembler, ListsFunctionsTryBlocksAndPoolStrings) {
   asc::CompileOptions options;
   options.movie.version = 8;
