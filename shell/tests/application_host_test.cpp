@@ -4,14 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "bridge/windows_services_win.h"
+#include "package/project_package.h"
 #include "shell/application_host.h"
 #include "shell/display_mode_service.h"
-#include "shell/tests/test_package.h"
 #include "support/file_operations.h"
 #include "support/wide_text.h"
+#include "tools/pack/package_writer.h"
 
 namespace parlo {
 namespace {
@@ -42,7 +44,16 @@ class HostTest : public ::testing::Test {
     std::ofstream f(Narrow(work_ + u"\\" + name), std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  void WriteFallback(const testing::TestPackage& package) { WriteFile(u"~~~~,~p3.exe", package.Write()); }
+  // The package a manifest describes, on its own as the packer writes it for the fallback file;
+  // the manifest's files are read from the working directory.
+  void WritePackageFile(const pack::Json& manifest, const std::u16string& name = u"~~~~,~p3.exe") {
+    const auto magic = PackageMagic();
+    std::vector<std::uint8_t> bytes(magic.begin(), magic.end());
+    const auto written =
+        pack::WritePackage(manifest, std::filesystem::path(work_), [](const std::string&) {});
+    bytes.insert(bytes.end(), written.bytes.begin(), written.bytes.end());
+    WriteFile(name, bytes);
+  }
 
   wchar_t previous_[MAX_PATH];
   std::u16string work_;
@@ -50,14 +61,14 @@ class HostTest : public ::testing::Test {
 };
 
 TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
-  testing::TestPackage package;
-  package.title = "Host Test";
-  package.type = 2;
-  package.forms = 2;
-  package.variables = {{"b", "two"}, {"a", "one"}};
-  package.strings = {{"secret", "s3"}};
-  package.extensions = {{'a', 'b', 'c'}};
-  WriteFallback(package);
+  WriteFile(u"ext.qdd", {'a', 'b', 'c'});
+  WritePackageFile({{"title", "Host Test"},
+                    {"applicationType", 2},
+                    {"forms", pack::Json::array({pack::Json{{"name", "form0"}, {"visible", false}},
+                                                 pack::Json{{"name", "form1"}, {"visible", false}}})},
+                    {"projectVariables", pack::Json{{"b", "two"}, {"a", "one"}}},  // out of order on purpose
+                    {"projectStrings", pack::Json{{"secret", "s3"}}},
+                    {"extensionModules", pack::Json::array({"ext.qdd"})}});
 
   ApplicationHost app;
   ASSERT_TRUE(app.Start(GetModuleHandleW(nullptr), host_));
@@ -129,10 +140,8 @@ TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
 }
 
 TEST_F(HostTest, PackageWithoutFormsStartsWithoutOwnerWindowOrMainForm) {
-  testing::TestPackage package;
-  package.type = 3;  // neither saver nor kiosk
-  package.variables = {{"v", "1"}};
-  WriteFallback(package);
+  WritePackageFile({{"applicationType", 3},  // neither saver nor kiosk
+                    {"projectVariables", pack::Json{{"v", "1"}}}});
   ApplicationHost app;
   ASSERT_TRUE(app.Start(GetModuleHandleW(nullptr), host_));
   EXPECT_EQ(app.GetApplicationType(), 0);
@@ -150,7 +159,7 @@ TEST_F(HostTest, NoPackageFailsBeforeMakingAnything) {
   EXPECT_TRUE(app.temporaryFolder().empty());
   EXPECT_EQ(app.trayMenuBar(), nullptr);
   // A package in the working directory under any other name is not the fallback.
-  WriteFile(u"~~~~,~p3.scr", testing::TestPackage().Write());
+  WritePackageFile(pack::Json::object(), u"~~~~,~p3.scr");
   EXPECT_FALSE(app.Start(GetModuleHandleW(nullptr), host_));
 }
 

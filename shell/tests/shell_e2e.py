@@ -1,6 +1,7 @@
-"""Helpers shared by the shell's end-to-end tests: test packages, the runtime's temporary folders
-inside a session's prefix, and bounded waits."""
+"""Helpers shared by the shell's end-to-end tests: packages written by parlo-pack, the runtime's
+temporary folders inside a session's prefix, and bounded waits."""
 import glob
+import json
 import os
 import shutil
 import subprocess
@@ -21,28 +22,39 @@ def check(condition, message):
     print("ok: " + message)
 
 
-def make_package(out, runtime=True, **options):
-    """Writes a test package (see make_test_package --help); with `runtime` appended to a copy of
-    the runtime, else as a bare package file. Options: title, type, password, forms, taskbar,
-    variables / strings (dicts), extensions (list of paths)."""
-    tool = os.path.join(parlo_wine.native_build_dir(), "shell", "tests", "make_test_package")
-    args = [tool, out]
-    if runtime:
-        args += ["--runtime", parlo_wine.runtime_path()]
-    for key in ("title", "type", "password", "forms"):
-        if key in options:
-            args += ["--" + key, str(options[key])]
+def make_package(scratch, out, runtime=True, **options):
+    """Writes a package with parlo-pack from a manifest kept in `scratch`: appended to a copy of the
+    runtime, or with `runtime` false as a bare fallback package file. Options: title, type,
+    password (also asked for at start), forms (a count; the first carries configuration_movie),
+    taskbar, variables / strings (dicts), extensions (list of paths)."""
+    manifest = {}
+    if "title" in options:
+        manifest["title"] = options["title"]
+    if "type" in options:
+        manifest["applicationType"] = options["type"]
     if options.get("taskbar"):
-        args.append("--taskbar")
-    for name, value in options.get("variables", {}).items():
-        args += ["--variable", "%s=%s" % (name, value)]
-    for name, value in options.get("strings", {}).items():
-        args += ["--string", "%s=%s" % (name, value)]
-    for path in options.get("extensions", []):
-        args += ["--extension", path]
+        manifest["taskbarButton"] = True
+    forms = [{"name": "form%d" % i} for i in range(options.get("forms", 0))]
     if "configuration_movie" in options:
-        args += ["--configuration-movie", options["configuration_movie"]]
-    subprocess.run(args, check=True, timeout=60)
+        forms[0]["configurationMovie"] = options["configuration_movie"]
+    if forms:
+        manifest["forms"] = forms
+    if options.get("extensions"):
+        manifest["extensionModules"] = list(options["extensions"])
+    if options.get("strings"):
+        manifest["projectStrings"] = dict(options["strings"])
+    if options.get("password"):
+        manifest["password"] = options["password"]
+        manifest["passwordRequired"] = True
+    if options.get("variables"):
+        manifest["projectVariables"] = dict(options["variables"])
+    path = os.path.join(scratch, os.path.basename(out) + ".json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(manifest, f)
+    tool = os.path.join(parlo_wine.native_build_dir(), "tools", "pack", "parlo-pack")
+    args = [tool, "build", path, "-o", out]
+    args += ["--runtime", parlo_wine.runtime_path()] if runtime else ["--fallback"]
+    subprocess.run(args, check=True, timeout=60, stdout=subprocess.DEVNULL)
     return out
 
 

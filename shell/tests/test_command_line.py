@@ -54,7 +54,8 @@ with parlo_wine.WineSession("shell-cmdline") as s:
 
     # With a configuration movie in the package the frame holds the preview player.
     movie = tiny_movie(os.path.join(s.scratch, "config.swf"))
-    scr = make_package(os.path.join(s.scratch, "config.scr"), title="Config", forms=1, configuration_movie=movie)
+    scr = make_package(s.scratch, os.path.join(s.scratch, "config.scr"), title="Config", forms=1,
+                       configuration_movie=movie)
     p = s.start(scr, ["/c"])
     d = dialog(s, "ScreenSaver Configure")
     kids = children(s, d)

@@ -17,7 +17,7 @@ with parlo_wine.WineSession("shell-fullscreen") as s:
     extension = os.path.join(s.scratch, "ext.bin")
     with open(extension, "wb") as f:
         f.write(b"MZ not really a library")
-    scr = make_package(os.path.join(folder, "saver.scr"), title="Full", type=1, extensions=[extension])
+    scr = make_package(s.scratch, os.path.join(folder, "saver.scr"), title="Full", type=1, extensions=[extension])
     shutil.copy(parlo_wine.harness_tool("FreeImage.dll"), folder)
 
     s.xdotool("mousemove", 600, 500)

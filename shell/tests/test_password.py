@@ -11,7 +11,7 @@ from shell_e2e import check, children, dialog, make_package, saver_windows, temp
 
 TITLE = "Locked Saver"
 with parlo_wine.WineSession("shell-password") as s:
-    scr = make_package(os.path.join(s.scratch, "locked.scr"), title=TITLE, type=1, password="Open Sesame")
+    scr = make_package(s.scratch, os.path.join(s.scratch, "locked.scr"), title=TITLE, type=1, password="Open Sesame")
 
     p = s.start(scr, ["/s"])
     d = dialog(s, TITLE)

@@ -12,7 +12,7 @@ from shell_e2e import (SAVER_CLASS, check, copy_runtime, make_package, saver_win
                        temporary_folders, wait_until)
 
 with parlo_wine.WineSession("shell-preview") as s:
-    scr = make_package(os.path.join(s.scratch, "preview.scr"), title="Small", type=1)
+    scr = make_package(s.scratch, os.path.join(s.scratch, "preview.scr"), title="Small", type=1)
     parent_proc = s.start(parlo_wine.harness_tool("preview_parent.exe"), debugger=False)
     s.wait_for_mapped("preview parent", 20)
     parent = s.windows(title="preview parent")[0]
@@ -49,7 +49,7 @@ with parlo_wine.WineSession("shell-preview") as s:
     p = s.start(bare, ["/s"], cwd=os.path.join(s.scratch, "bare"))
     check(p.exit_code_signed(30) == 0 and not temporary_folders(s), "without the fallback file the start fails")
     os.makedirs(work)
-    make_package(os.path.join(work, "~~~~,~p3.exe"), runtime=False, title="Fallback", type=1)
+    make_package(s.scratch, os.path.join(work, "~~~~,~p3.exe"), runtime=False, title="Fallback", type=1)
     p = s.start(bare, ["/s"], cwd=work)
     s.wait_for_mapped("Screen Saver", 30)
     check(len(saver_windows(s)) == 1 and len(temporary_folders(s)) == 1, "with it in the working directory the run starts")

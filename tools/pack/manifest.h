@@ -12,7 +12,8 @@
 
 namespace parlo::pack {
 
-using Json = nlohmann::json;
+// Ordered, so that names in maps reach the package in the manifest's order.
+using Json = nlohmann::ordered_json;
 
 // Words a numeric field also accepts, with the numbers they stand for.
 using EnumWords = std::vector<std::pair<const char*, std::int32_t>>;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
 #include "package/project_package.h"
+#include "package/scramble.h"
 #include "tools/pack/tests/pack_test_support.h"
 
 namespace parlo::pack::testing {
@@ -314,6 +316,29 @@ TEST(RoundTrip, MovieVersionComesFromTheHeaderWhenKeyed) {
   EXPECT_EQ(d["forms"][0]["movieVersion"], 10);
   EXPECT_EQ(d["forms"][0]["movieKey"], true);
   EXPECT_EQ(d["forms"][0]["movie"], Content(movie));
+}
+
+// The reader sorts names itself; the package keeps the order the manifest gave them.
+TEST(RoundTrip, NamesAreWrittenInTheManifestsOrder) {
+  Scratch scratch;
+  scratch.Write("z.bin", {1});
+  scratch.Write("a.bin", {2});
+  const Json manifest{{"projectStrings", Json{{"zeta", "1"}, {"alpha", "2"}}},
+                      {"embeddedFiles", Json{{"zfile", "z.bin"}, {"afile", "a.bin"}}},
+                      {"projectVariables", Json{{"zvar", "1"}, {"avar", Json{{"plain", "2"}}}}}};
+  const Bytes bytes = WritePackage(manifest, scratch.dir(), [](const std::string&) {}).bytes;
+  auto at = [&](const std::string& name) {
+    Bytes text(name.begin(), name.end());
+    UnscrambleText(text);
+    Bytes field = {static_cast<std::uint8_t>(name.size()), 0, 0, 0};
+    field.insert(field.end(), text.begin(), text.end());
+    const auto it = std::search(bytes.begin(), bytes.end(), field.begin(), field.end());
+    EXPECT_NE(it, bytes.end()) << name;
+    return it - bytes.begin();
+  };
+  EXPECT_LT(at("zeta"), at("alpha"));
+  EXPECT_LT(at("zfile"), at("afile"));
+  EXPECT_LT(at("zvar"), at("avar"));
 }
 
 TEST(Inspect, HidesSecretsUnlessAsked) {
