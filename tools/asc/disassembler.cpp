@@ -496,12 +496,12 @@ std::string DisassembleSwf(const std::vector<uint8_t>& file) {
   size_t rectBytes = (5 + 4 * nbits + 7) / 8;
   r.Skip(rectBytes, "the stage rectangle");
   auto field = [&](int index) {
-    int32_t v = 0;
+    int64_t v = 0;
     for (int i = 0; i < nbits; ++i) {
       size_t bit = 5 + index * nbits + i;
       v = (v << 1) | ((body[bit / 8] >> (7 - bit % 8)) & 1);
     }
-    if (nbits && (v & (1 << (nbits - 1)))) v -= (1 << nbits);
+    if (nbits && (v & (int64_t{1} << (nbits - 1)))) v -= int64_t{1} << nbits;
     return v;
   };
   double rate = r.U16("the header") / 256.0;
