@@ -83,11 +83,11 @@ function(parlo_fuzz_test)
     set(T_SECONDS 20)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_compile_options(${T_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_compile_options(${T_NAME} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
   target_link_options(${T_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.corpus)
-  add_test(NAME ${T_NAME} COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+  add_test(NAME ${T_NAME} COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
            sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${T_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${T_CORPUS}'"
            $<TARGET_FILE:${T_NAME}>)
   set_tests_properties(${T_NAME} PROPERTIES LABELS "native;${T_AREA};fuzz" TIMEOUT 600)
