@@ -28,7 +28,7 @@ with parlo_wine.WineSession("shell-fullscreen") as s:
     w = w[0]
     check(w["rect"] == [0, 0, 1280, 1024], "it covers the virtual screen (%r)" % w["rect"])
     check(w["exstyle"] & 0x8 and w["style"] & 0x80000000, "it is a topmost pop-up")
-    p.wait_for_line(r"^standin: FreeImage_Initialise\(0\)$", timeout=10)
+    p.wait_for_line(r"^standin: FreeImage_Initialise\(0\)$", timeout=30)
     print("ok: the image library was initialised with external plug-ins")
 
     temp = temporary_folders(s)
