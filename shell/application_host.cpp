@@ -101,8 +101,7 @@ void ApplicationHost::RegisterFormClass() {
 bool ApplicationHost::AskForPassword() {
   static wchar_t entered[kPasswordCapacity];
   const bool confirmed = AskPassword(instance_, package_.title(), entered);
-  const bool matches = confirmed && FromWide(entered) == package_.password();
-  SecureZeroMemory(entered, sizeof entered);
+  const bool matches = CheckAndWipePassword(entered, package_.password()) && confirmed;
   if (!confirmed) return false;
   if (!matches) ShowMessageBox(kWrongPassword, package_.title(), 0x0100);
   return matches;

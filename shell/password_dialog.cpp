@@ -40,4 +40,13 @@ bool AskPassword(HINSTANCE instance, std::u16string_view title, wchar_t (&entere
   return result == IDOK;
 }
 
+bool CheckAndWipePassword(wchar_t (&entered)[kPasswordCapacity], std::u16string_view stored) {
+  size_t length = 0;
+  while (length < kPasswordCapacity && entered[length]) ++length;
+  bool same = length == stored.size();
+  for (size_t i = 0; same && i < length; ++i) same = static_cast<char16_t>(entered[i]) == stored[i];
+  SecureZeroMemory(entered, sizeof entered);
+  return same;
+}
+
 }  // namespace parlo

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +13,7 @@
 #include "package/project_package.h"
 #include "shell/application_host.h"
 #include "shell/display_mode_service.h"
+#include "shell/password_dialog.h"
 #include "support/file_operations.h"
 #include "support/wide_text.h"
 #include "tools/pack/package_writer.h"
@@ -161,6 +164,27 @@ TEST_F(HostTest, NoPackageFailsBeforeMakingAnything) {
   // A package in the working directory under any other name is not the fallback.
   WritePackageFile(pack::Json::object(), u"~~~~,~p3.scr");
   EXPECT_FALSE(app.Start(GetModuleHandleW(nullptr), host_));
+}
+
+TEST(PasswordCheck, ExactTextOnlyAndAlwaysWiped) {
+  struct Case {
+    const wchar_t* entered;
+    const char16_t* stored;
+    bool same;
+  };
+  const Case cases[] = {
+      {L"Open Sesame", u"Open Sesame", true},   {L"open sesame", u"Open Sesame", false},
+      {L"Open Sesam", u"Open Sesame", false},   {L"Open Sesame!", u"Open Sesame", false},
+      {L"", u"", true},                         {L"", u"x", false},
+      {L"long enough for the heap, surely", u"long enough for the heap, surely", true},
+  };
+  for (const Case& c : cases) {
+    wchar_t entered[kPasswordCapacity];
+    std::fill(std::begin(entered), std::end(entered), L'#');
+    wcscpy(entered, c.entered);
+    EXPECT_EQ(CheckAndWipePassword(entered, c.stored), c.same) << std::wcslen(c.entered);
+    EXPECT_TRUE(std::all_of(std::begin(entered), std::end(entered), [](wchar_t w) { return w == 0; }));
+  }
 }
 
 }  // namespace
