@@ -400,11 +400,11 @@ std::u16string SchemaDocument(const ModuleRegistry& modules, const SystemValues&
   doc.append(u"Extensions").append(kClassSeparator).append(kEntryTerminator);
   for (const auto& [name, module] : modules) {
     // The character after the prefix is taken as the dot and skipped, whatever it is. A module named
-    // "qov.Extensions" with nothing after that character names no class and gets no entry: an
-    // empty class name would break the movie's class tree.
-    const std::size_t from = kExtensionPrefix.size() + 1;
-    if (name.size() <= from || name.compare(0, kExtensionPrefix.size(), kExtensionPrefix) != 0) continue;
-    doc.append(u"Extensions.").append(name, from).append(kClassSeparator).append(kEntryTerminator);
+    // exactly "qov.Extensions" has no such character and gets no entry: it would only repeat the
+    // "Extensions" entry above.
+    if (name.size() <= kExtensionPrefix.size() || !name.starts_with(kExtensionPrefix)) continue;
+    doc.append(u"Extensions.").append(name, kExtensionPrefix.size() + 1);
+    doc.append(kClassSeparator).append(kEntryTerminator);
   }
 
   const Current current{values};

@@ -128,10 +128,13 @@ TEST(SchemaDocument, ExtensionEntriesFollowRegistryOrder) {
                                {u"qov.Application", &m}};
   const std::u16string doc = SchemaDocument(modules, GoldenMachine());
   const auto names = EntryNames(doc);
-  ASSERT_GE(names.size(), 4u);
-  EXPECT_EQ(std::vector<std::u16string>(names.begin(), names.begin() + 4),
-            (std::vector<std::u16string>{u"Extensions", u"Extensions.Net.Ping", u"Extensions.Y", u"GlobalVariables"}));
-  EXPECT_EQ(names.size(), 68u + 2u);
+  ASSERT_GE(names.size(), 5u);
+  // Registry order: "qov.Extensions" (no entry), "qov.Extensions." (nothing after the skipped
+  // character: an entry named "Extensions."), "qov.Extensions.Net.Ping", "qov.ExtensionsXY".
+  EXPECT_EQ(std::vector<std::u16string>(names.begin(), names.begin() + 5),
+            (std::vector<std::u16string>{u"Extensions", u"Extensions.", u"Extensions.Net.Ping",
+                                         u"Extensions.Y", u"GlobalVariables"}));
+  EXPECT_EQ(names.size(), 68u + 3u);
 }
 
 }  // namespace
