@@ -8,6 +8,9 @@ trace("types " + typeof qov.Application + " " + typeof qov.Browser + " " + typeo
 trace("ppsv " + qov.Application.filename + " " + qov.Application.path + " " + qov.System.screenWidth);  //> ppsv Saver.scr C:\\Apps\\ 1280
 qov.System.screenWidth = "1";
 trace("read-only " + qov.System.screenWidth);                              //> read-only 1280
+trace("ppsv types " + typeof qov.System.cores + " " + qov.System.cores + " " + typeof qov.System.isServer + " " +
+      qov.System.isServer + " " + typeof qov.System.ratio);                  //> ppsv types number 8 boolean true string
+trace("qov " + qov.__object + " " + (qov.__global == _global));            //> qov qov true
 trace("parents " + (qov.Application.Timer.__parent == qov.Application) + " " + qov.Application.Timer.__object +
       " " + qov.Browser.__params.join(",") + "|" + qov.Forms.__params.join(","));  //> parents true Timer |id,type,title
 trace("forms " + qov.Forms.thisForm.___id + " " + qov.Forms.thisForm.___type + " " + qov.Forms.tools.___type +
@@ -25,16 +28,23 @@ trace("list " + qov.Application.getList()[1]);                             //> l
 trace("title " + qov.Application.title);                                   //> title Saver
 qov.Application.title = "New";
 trace("title " + qov.Application.title);                                   //> title New
+var minimized = qov.Application.isMinimized;
+trace("minimized " + minimized + " " + typeof minimized);                  //> minimized false boolean
 var b = new qov.Browser("http://x/?a=1&b=2");
 trace("browser " + b.___id + " " + b.isLoaded + " " + (qov.Browser.__instances[0] == b));  //> browser 5 true true
 b.navigate("page");
 trace("width " + (b.width + 1));                                           //> width 301
+var h = new qov.HTTP();
+h.id = 3;
+trace("http " + h.___id + " " + h.isLoaded + " " + h.id + " " + h.id);     //> http -1 false stored stored
 qov.Application.createForm("second", "standard");
-trace("created " + typeof qov.Forms.second + " " + qov.Forms.second.___id);  //> created object second
+trace("created " + qov.Forms.hasOwnProperty("second") + " " + qov.Forms.second.___id);  //> created true second
 qov.Forms.tools.close();
 qov.Application.beep(qov.ASYNC);
 qov.Application.later("x", function (answer) {});
 qov.Application.sync(qov.SYNC);
+trace("raw " + qov.hasEI(qov.SYNC));                                       //> raw 000001
+qov.ping("p");
 
 // Events, as the runtime raises them through qov.__callFunction.
 var order = [];
@@ -52,9 +62,13 @@ trace("event " + order.join(" "));  //> event Handler:main:640:string:true on:Fo
 order = [];
 qov.Application.removeEventListener("FormResize", fnListener);
 qov.__dispatchEvent("FormResize", "Application", "", "width<{z}>1");
-trace("after remove " + order.join(" "));  //> after remove Handler:undefined:1:string:true on:FormResize obj:undefined:undefined
+trace("after remove " + order.join(" ") + " " + qov.Application.__q_FormResize.length);  //> after remove Handler:undefined:1:string:true on:FormResize obj:undefined:undefined 1
 b.onNavigated = function (ev) { trace("instance event " + ev.url + " " + (this == b) + " " + (ev.target == b)); };
 qov.__dispatchEvent("Navigated", "Browser", "5", "url<{z}>http://y");  //> instance event http://y true true
+qov.Browser.onNavigated = function (ev) { trace("class event " + ev.url + " " + (this == qov.Browser)); };
+qov.__dispatchEvent("Navigated", "Browser", "99", "url<{z}>z");        //> class event z true
+qov.Application.CustomHandler = function (ev) { trace("preset target " + ev.target); };
+qov.Application.dispatchEvent({type: "Custom", target: "mine"});       //> preset target mine
 
 function onFormChangeFocus(name, status) { trace("focus " + name + " " + status + " " + (this == _level0)); }
 qov.__callFunction = "onFormChangeFocus!}}v{}!main!}}v{}!true";            //> focus main true true
@@ -73,7 +87,7 @@ for (var i = 0; i < bad.length; i++) {
   try { J.parse(bad[i]); messages.push("parsed"); } catch (e) { messages.push(e.message); }
 }
 trace("json errors " + messages.join(","));  //> json errors Bad string,Bad array,Bad object,Bad number,Syntax error,Unterminated comment,Syntax error,Bad string
-trace("json out " + J.stringify({a: [1, "q\"x\n", null, false, new Date(0)]}));  //> json out {"a":[1,"q\"x\n",null,false,"#0#"]}
+trace("json out " + J.stringify({a: [1, "q\"x\n", null, false, new Date(0), new XML("<a/>")]}));  //> json out {"a":[1,"q\"x\n",null,false,"#0#","<*><a /></*>"]}
 
 _global.firstQov = qov;
 loadMovieNum("again.swf", 0);

@@ -17,14 +17,19 @@
     "Application" + CLASS + [row("title", "string", "getset", " "), row("isMinimized", "boolean", "get", " "),
       row("path", "string", "ppsv", "C:\\\\Apps\\\\"), row("filename", "string", "ppsv", "Saver.scr")].join(ITEM) + ENTRY +
     entry("Application.Timer") +
-    entry("System", [row("screenWidth", "string", "ppsv", "1280"), row("isUsingEI", "string", "ppsv", "true")]) +
+    entry("System", [row("screenWidth", "string", "ppsv", "1280"), row("isUsingEI", "string", "ppsv", "true"),
+      row("cores", "integer", "ppsv", "8"), row("isServer", "boolean", "ppsv", "true"), row("ratio", "number", "ppsv", "1.5")]) +
     entry("Dialogs") + entry("Dialogs.BrowseFile", [row("title", "string", "getset", " ")]) +
     entry("@Forms", [row("id", "string", "@set", "0"), row("type", "string", "@set", "standard"), row("title", "string", "@getset"),
-      row("visible", "boolean", "getset"), row("name", "string", "get")]);
+      row("visible", "boolean", "getset"), row("name", "string", "get")]) +
+    entry("@HTTP", [row("id", "integer", "set", "-1")]);
 
+  // Modes: "answer" as the runtime does; "pairs" the same, but "qov.initppsv" answers variable
+  // pairs; "silent" answers nothing; "null" and "undefined" answer every call with that text.
   const state = { mode: "answer", counter: 0, title: "Saver", nextId: 5,
                   forms: [[7, "main", "standard"], [9, "tools", "transparent"]] };
   window.standinMode = (mode) => { state.mode = mode; return mode; };
+  const PAIRS = "greeting=a%20b&dir=C:\\Temp\\&plain";
 
   const replaceAll = (s, a, b) => s.split(a).join(b);
   // How the player writes a text into a "<string>" element, and how it reads one back.
@@ -68,18 +73,22 @@
     "qov.Application.createForm": (a) => { state.forms.push([10, a[0], a[1] || "standard"]); return "true"; },
     "qov.Browser.create": () => String(state.nextId++),
     "qov.Browser.getwidth": () => "300",
+    "qov.Application.getisMinimized": () => "false",
+    "qov.HTTP.create": () => "-1",
+    "qov.HTTP.setid": () => '"stored"',
   };
 
   function handle(name, formText, argText) {
-    if (state.mode === "silent") return undefined;
     const args = argText === undefined ? [] : parseArguments(xmlWrite(argText));
     let answer;
     if (name === "qov.hasEI") answer = String(state.counter++).padStart(6, "0");
     else if (name === "qov.initialise") answer = SCHEMA;
     else if (name === "qov.initforms") answer = formList(parseInt(formText, 10) || 0);
-    else if (name === "qov.initppsv") answer = "invalid";
+    else if (name === "qov.initppsv") answer = state.mode === "pairs" ? PAIRS : "invalid";
     else answer = methods[name] ? methods[name](args) : "";
-    const seen = xmlRead(encode(answer));
+    let seen = xmlRead(encode(answer));
+    if (state.mode === "silent") seen = undefined;
+    else if (state.mode === "null" || state.mode === "undefined") seen = state.mode;
     if (window.oracle) window.oracle.extCalls.push([name, formText === undefined ? null : formText, argText === undefined ? null : argText, args, seen]);
     return seen;
   }
