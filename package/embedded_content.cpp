@@ -19,7 +19,7 @@ std::optional<std::vector<std::uint8_t>> BlobContent(const Blob& blob) {
 }
 
 std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field, ScrambleKind kind) {
-  if (field.stored.empty() || field.unpackedLength <= 0) return std::nullopt;
+  if (field.stored.empty() || field.unpackedLength < 0) return std::nullopt;
   std::vector<std::uint8_t> input = field.stored;
   UnscrambleBytes(input, kind);
   const auto capacity = static_cast<std::size_t>(
@@ -30,7 +30,8 @@ std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field,
   if (inflateInit(&zs) != Z_OK) return std::nullopt;
   zs.next_in = input.data();
   zs.avail_in = static_cast<uInt>(input.size());
-  zs.next_out = output.data();
+  std::uint8_t none = 0;  // zlib wants an output pointer even when u is 0
+  zs.next_out = output.empty() ? &none : output.data();
   zs.avail_out = static_cast<uInt>(output.size());
   const int status = inflate(&zs, Z_FINISH);
   const std::size_t produced = zs.total_out;

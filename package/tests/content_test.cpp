@@ -45,6 +45,9 @@ TEST(UnpackContent, InflatesWithinTheUnpackedLengthOnly) {
       {"not_zlib", Packed(Bytes(64, 0x42), 5000, ScrambleKind::kMovie), ScrambleKind::kMovie, std::nullopt},
       {"truncated_stream", Packed(truncated, 5000, ScrambleKind::kMovie), ScrambleKind::kMovie, std::nullopt},
       {"absent", PackedBytes{{}, 5000}, ScrambleKind::kMovie, std::nullopt},
+      {"empty_stream_into_zero_bytes", Packed(Deflate({}), 0, ScrambleKind::kIcon), ScrambleKind::kIcon, Bytes{}},
+      {"content_into_zero_bytes", Packed(deflated, 0, ScrambleKind::kIcon), ScrambleKind::kIcon, std::nullopt},
+      {"negative_length", Packed(Deflate({}), -1, ScrambleKind::kIcon), ScrambleKind::kIcon, std::nullopt},
       {"huge_length_is_not_allocated", Packed(deflated, 0x7FFFFFFF, ScrambleKind::kSplash),
        ScrambleKind::kSplash, image},
   };

@@ -1,6 +1,7 @@
 #include "tools/pack/manifest.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cctype>
 #include <limits>
 
 #include "support/file_stream.h"
@@ -98,11 +99,11 @@ std::int32_t ManifestObject::Colour(const char* key, int fromVersion, std::int32
   if (!v) return fallback;
   if (v->is_string()) {
     const std::string s = v->get<std::string>();
-    unsigned value = 0;
-    int used = 0;
-    if (s.size() != 7 || s[0] != '#' || std::sscanf(s.c_str() + 1, "%6x%n", &value, &used) != 1 || used != 6)
+    // Six hex digits exactly: a sign or blank that the number parser would take is refused too.
+    if (s.size() != 7 || s[0] != '#' ||
+        !std::all_of(s.begin() + 1, s.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
       throw PackError(PathOf(key), "expected \"#RRGGBB\" or an integer, got \"" + s + "\"");
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(std::stoul(s.substr(1), nullptr, 16));
   }
   return ToInt32(*v, PathOf(key));
 }

@@ -110,6 +110,14 @@ const Json& MapOf(const Json* v, const std::string& path) {
 }
 
 std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+// The runtime cuts texts at a zero byte, so such a name would be stored as another name.
+const std::string& MapName(const std::string& name, const std::string& mapPath) {
+  if (name.find('\0') != std::string::npos)
+    throw PackError(mapPath, "a name cannot hold a zero character: " + Json(name).dump());
+  return name;
+}
+
 std::string Named(const std::string& path, const std::string& name) { return path + "." + name; }
 
 void WriteForm(Sink& out, const Json& form, std::size_t index, const std::string& projectTitle,
@@ -251,7 +259,7 @@ WrittenPackage WritePackage(const Json& manifest, const std::filesystem::path& b
   auto writeValues = [&](const Json& map, const std::string& path) {
     out.Int(static_cast<std::int32_t>(map.size()));
     for (const auto& [name, value] : map.items()) {
-      out.Text(name);
+      out.Text(MapName(name, path));
       out.Value(value, Named(path, name));
     }
   };
@@ -262,7 +270,7 @@ WrittenPackage WritePackage(const Json& manifest, const std::filesystem::path& b
       const std::string path = Named("embeddedFiles", name);
       const auto content = m.ToFile(value, path);
       if (content && content->size() >= kSlowBytes) progress("adding " + path);
-      out.Text(name);
+      out.Text(MapName(name, "embeddedFiles"));
       out.Blob(content);
     }
   }
