@@ -4,7 +4,7 @@ project, ends its "/s" run silently with exit code 0."""
 import sys
 import parlo_wine
 
-with parlo_wine.WineSession("stub") as s:
+with parlo_wine.WineSession("bare") as s:
     p = s.start(parlo_wine.runtime_path(), ["/s"])
     code = p.wait_exit(timeout=30)
     if code != 0:
