@@ -64,37 +64,23 @@ class RootRecordReader {
   }
 
  private:
-  bool Forms() {
+  // A count, then that many records read by `read`, kept in stream order.
+  template <typename Record, typename Read>
+  bool List(std::vector<Record>& list, std::size_t min_record_size, Read read) {
     std::size_t count;
-    if (!in_.Count(count, kMinForm)) return false;
+    if (!in_.Count(count, min_record_size)) return false;
     for (std::size_t i = 0; i < count; ++i) {
-      FormDefinition form;
-      if (!in_.Form(form)) return false;
-      p_.forms_.push_back(std::move(form));
+      Record record;
+      if (!read(record)) return false;
+      list.push_back(std::move(record));
     }
     return true;
   }
 
-  bool Blobs(std::vector<Blob>& list) {
-    std::size_t count;
-    if (!in_.Count(count, kMinBlob)) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-      Blob blob;
-      if (!in_.Blob(blob)) return false;
-      list.push_back(std::move(blob));
-    }
-    return true;
-  }
-
+  bool Forms() { return List(p_.forms_, kMinForm, [&](FormDefinition& f) { return in_.Form(f); }); }
+  bool Blobs(std::vector<Blob>& list) { return List(list, kMinBlob, [&](Blob& b) { return in_.Blob(b); }); }
   bool Values(std::vector<ProtectedValue>& list) {
-    std::size_t count;
-    if (!in_.Count(count, kMinValue)) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-      ProtectedValue value;
-      if (!in_.Value(value)) return false;
-      list.push_back(std::move(value));
-    }
-    return true;
+    return List(list, kMinValue, [&](ProtectedValue& v) { return in_.Value(v); });
   }
 
   // A repeated name keeps the later element.
