@@ -1,7 +1,7 @@
 #include "bridge/call_notification_win.h"
 
-#include "player/player_control.h"
-#include "support/wide_text.h"
+#include "player/player_control_win.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 

@@ -6,7 +6,7 @@
 #include "bridge/request_text.h"
 #include "bridge/schema_document.h"
 #include "bridge/text_tools.h"
-#include "modules/runtime_module.h"
+#include "bridge/argument_list.h"
 
 namespace parlo {
 namespace {

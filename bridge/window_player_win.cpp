@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "player/player_control.h"
-#include "support/wide_text.h"
+#include "player/player_control_win.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {

@@ -5,9 +5,8 @@
 #include <memory>
 
 #include "bridge/command_thread_win.h"
-#include "shell/application_host.h"
 #include "support/debug_output.h"
-#include "support/message_box.h"
+#include "support/message_box_win.h"
 #include "support/system_paths.h"
 
 namespace parlo {
@@ -18,7 +17,7 @@ void DesktopMessageBoxes::Show(std::u16string_view text, std::u16string_view cap
   ShowMessageBox(text, caption, type, nullptr);
 }
 
-std::u16string MachineValues::ExecutablePath() const { return Application().GetExecutablePath(); }
+std::u16string MachineValues::ExecutablePath() const { return parlo::ExecutablePath(); }
 int MachineValues::PrimaryScreenWidth() const { return GetSystemMetrics(SM_CXSCREEN); }
 int MachineValues::PrimaryScreenHeight() const { return GetSystemMetrics(SM_CYSCREEN); }
 std::u16string MachineValues::SpecialFolder(int csidl) const { return SpecialFolderPath(csidl); }

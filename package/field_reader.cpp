@@ -1,8 +1,31 @@
 #include "package/field_reader.h"
 
+#include <algorithm>
+
+#include "package/scramble.h"
 #include "package/value_cipher.h"
+#include "support/text_conversion.h"
 
 namespace parlo {
+
+bool FieldReader::Text(std::u16string& out) {
+  std::int32_t n;
+  if (!Int32(n)) return false;
+  if (n <= 0) {
+    out.clear();
+    return true;
+  }
+  const auto count = static_cast<std::size_t>(n);
+  if (count > stream_.Remaining()) return false;
+  std::vector<std::uint8_t> bytes(count);
+  if (stream_.Read(bytes.data(), count) != count) return false;
+  UnscrambleText(bytes);
+  const auto* chars = reinterpret_cast<const char*>(bytes.data());
+  std::u16string text;
+  if (!Utf8ToUtf16(std::string_view(chars, std::find(chars, chars + count, '\0') - chars), text)) return false;
+  out = std::move(text);
+  return true;
+}
 
 bool FieldReader::Bytes(std::vector<std::uint8_t>& out) {
   std::int32_t n;

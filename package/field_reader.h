@@ -17,14 +17,11 @@ class FieldReader {
 
   bool Int32(std::int32_t& out) { return stream_.ReadInt32(out); }
   bool Flag(bool& out) { return stream_.ReadFlag(out); }
-  // A package text always starts empty: a count of 0 or less, or bytes that end at once, is
-  // the empty text, never a default that `out` held before.
-  bool Text(std::u16string& out) {
-    std::u16string text;
-    if (!stream_.ReadText(text, true)) return false;
-    out = std::move(text);
-    return true;
-  }
+  // A text field: int32 count n, then n stored bytes (none when n <= 0), unscrambled, cut at the
+  // first zero byte, decoded from UTF-8. A package text always starts empty: a count of 0 or less,
+  // or bytes that end at once, is the empty text, never a default that `out` held before. A count
+  // larger than the bytes left fails before anything is allocated.
+  bool Text(std::u16string& out);
   bool Bytes(std::vector<std::uint8_t>& out);
   bool Packed(PackedBytes& out);
   // An element count; negative counts are none. Fails when `count` elements of at least

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "package/scramble.h"
 #include "support/text_conversion.h"
 
 namespace parlo {
@@ -91,19 +90,6 @@ bool FileStream::ReadFlag(bool& out) {
   if (!ReadInt32(v)) return false;
   out = v == 1;
   return true;
-}
-
-bool FileStream::ReadText(std::u16string& out, bool unscramble) {
-  std::int32_t n;
-  if (!ReadInt32(n)) return false;
-  if (n <= 0) return true;
-  const auto count = static_cast<std::size_t>(n);
-  if (count > Remaining()) return false;
-  std::vector<std::uint8_t> bytes(count + 1, 0);
-  if (Read(bytes.data(), count) != count) return false;
-  if (unscramble) UnscrambleText(std::span(bytes.data(), count));
-  const auto* chars = reinterpret_cast<const char*>(bytes.data());
-  return Utf8ToUtf16(std::string_view(chars, std::find(chars, chars + count, '\0') - chars), out);
 }
 
 bool FileStream::SkipPast(std::span<const std::uint8_t> pattern) {

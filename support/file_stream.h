@@ -30,10 +30,6 @@ class FileStream {
   bool ReadInt32(std::int32_t& out);
   // True when 4 bytes were read; the flag is true exactly when the value is 1.
   bool ReadFlag(bool& out);
-  // A text field: int32 count n, then n bytes (none when n <= 0), optionally unscrambled as a
-  // stored text, cut at the first zero byte, decoded from UTF-8. n <= 0 leaves `out` unchanged.
-  // A count larger than the bytes left fails before anything is allocated.
-  bool ReadText(std::u16string& out, bool unscramble);
 
   // Bytes between the read position and the end of the file (as it was when opened).
   std::uint64_t Remaining() const { return size_ > position_ ? size_ - position_ : 0; }

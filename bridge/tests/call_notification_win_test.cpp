@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/tests/fakes.h"
-#include "player/player_control.h"
+#include "player/player_control_win.h"
 
 namespace parlo {
 namespace {

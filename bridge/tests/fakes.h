@@ -10,7 +10,7 @@
 #include "bridge/diagnostics.h"
 #include "bridge/player_operations.h"
 #include "bridge/system_values.h"
-#include "modules/runtime_module.h"
+#include "bridge/argument_list.h"
 #include "parlo/extension.h"
 
 namespace parlo::testing {

@@ -12,7 +12,7 @@
 #include "player/engine_parts.h"
 #include "player/plain_script_engine.h"
 #include "player/player.h"
-#include "player/player_control.h"
+#include "player/player_control_win.h"
 #include "player/tests/swf_builder.h"
 
 namespace parlo {

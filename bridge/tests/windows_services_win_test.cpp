@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "bridge/schema_document.h"
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {

@@ -1,16 +1,13 @@
 // Test helper: writes package fields byte by byte, independently of the packer, so reader tests
 // state exactly what is on disk.
 #pragma once
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "package/project_package.h"
 #include "package/scramble.h"
+#include "support/tests/temp_file.h"
 
 namespace parlo::testing {
 
@@ -59,33 +56,6 @@ struct PackageBytes {
     Text("");
     return Int(1).Int(0).Int(0);  // Esc closes, Alt+F4 does not, no movie
   }
-};
-
-// A file under the test's temporary folder, removed at the end of the test.
-class TempFile {
- public:
-  explicit TempFile(const std::vector<std::uint8_t>& bytes) {
-    static int serial = 0;
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    path_ = ::testing::TempDir() + "parlo_" + std::to_string(getpid()) + "_" + name + "_" +
-            std::to_string(serial++);
-    std::FILE* f = std::fopen(path_.c_str(), "wb");
-    if (f) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::string& path() const { return path_; }
-  std::u16string widePath() const { return std::u16string(path_.begin(), path_.end()); }
-
- private:
-  std::string path_;
 };
 
 }  // namespace parlo::testing

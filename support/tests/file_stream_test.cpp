@@ -2,66 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include "package/scramble.h"
-#include "package/tests/package_bytes.h"
+#include "support/tests/temp_file.h"
 
 namespace parlo {
 namespace {
 
-using testing::PackageBytes;
 using testing::TempFile;
 
-struct TextCase {
-  const char* name;
-  std::vector<std::uint8_t> bytes;  // the field followed by the marker byte 0xAB
-  bool ok;
-  std::u16string text;
-};
-
-class ReadTextCases : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(ReadTextCases, ReadsTheFieldAndConsumesExactlyIt) {
-  const auto& c = GetParam();
-  TempFile file(c.bytes);
-  FileStream stream;
-  ASSERT_TRUE(stream.Open(file.widePath(), "rb"));
-  std::u16string out;
-  EXPECT_EQ(stream.ReadText(out, false), c.ok);
-  if (!c.ok) return;
-  EXPECT_EQ(out, c.text);
-  std::uint8_t next = 0;
-  ASSERT_TRUE(stream.ReadByte(next));
-  EXPECT_EQ(next, 0xAB);
+// Little-endian 32-bit numbers followed by raw bytes, as the stream reads them.
+std::vector<std::uint8_t> Numbers(std::initializer_list<std::int32_t> values, std::initializer_list<std::uint8_t> tail) {
+  std::vector<std::uint8_t> bytes;
+  for (std::int32_t v : values)
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+  bytes.insert(bytes.end(), tail);
+  return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReadTextCases,
-    ::testing::Values(TextCase{"zero_count", PackageBytes().Int(0).Raw({0xAB}).data, true, u""},
-                      TextCase{"negative_count", PackageBytes().Int(-5).Raw({0xAB}).data, true, u""},
-                      TextCase{"plain", PackageBytes().Int(3).Raw({'a', 'b', 'c', 0xAB}).data, true, u"abc"},
-                      TextCase{"zero_inside_consumes_all",
-                               PackageBytes().Int(4).Raw({'a', 0, 'c', 'd', 0xAB}).data, true, u"a"},
-                      TextCase{"utf8", PackageBytes().Int(2).Raw({0xC3, 0xA9, 0xAB}).data, true, u"\u00e9"},
-                      TextCase{"count_past_end", PackageBytes().Int(0x7FFFFFFF).Raw({'a', 0xAB}).data, false,
-                               u""},
-                      TextCase{"short_count", PackageBytes().Raw({1, 0}).data, false, u""}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(FileStream, ReadTextUnscramblesWhenAsked) {
-  std::vector<std::uint8_t> stored = {'h', 'e', 'l', 'l', 'o'};
-  UnscrambleText(stored);
-  TempFile file(PackageBytes().Int(5).Raw(stored).Int(5).Raw(stored).data);
-  FileStream stream;
-  ASSERT_TRUE(stream.Open(file.widePath(), "rb"));
-  std::u16string plain, raw;
-  ASSERT_TRUE(stream.ReadText(plain, true));
-  ASSERT_TRUE(stream.ReadText(raw, false));
-  EXPECT_EQ(plain, u"hello");
-  EXPECT_NE(raw, u"hello");
-}
+// The package's magic, as the stream's callers look for it.
+const std::vector<std::uint8_t> kMagic = {0x14, 0x09, 0x13, 0x49, 0x49, 0x13, 0x09, 0x14};
 
 TEST(FileStream, ReadsLittleEndianNumbersAndFlags) {
-  TempFile file(PackageBytes().Int(-2).Int(1).Int(2).Raw({7}).data);
+  TempFile file(Numbers({-2, 1, 2}, {7}));
   FileStream stream;
   ASSERT_TRUE(stream.Open(file.widePath(), "rb"));
   std::int32_t n = 0;
@@ -87,7 +48,7 @@ class SkipPastCases : public ::testing::TestWithParam<SkipCase> {};
 
 TEST_P(SkipPastCases, StopsRightAfterTheFirstOccurrence) {
   const auto& c = GetParam();
-  const auto magic = PackageMagic();
+  const auto& magic = kMagic;
   std::vector<std::uint8_t> bytes(c.padding, 0x55);
   bytes.insert(bytes.end(), c.lead.begin(), c.lead.end());
   if (c.present) bytes.insert(bytes.end(), magic.begin(), magic.end());

@@ -1,6 +1,6 @@
 // The player control under Wine: creation roads and styles, operations, the 5114 round trip and
 // the painted stage read back from the screen.
-#include "player/player_control.h"
+#include "player/player_control_win.h"
 
 #include <gtest/gtest.h>
 #include <shlwapi.h>

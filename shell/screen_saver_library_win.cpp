@@ -1,10 +1,10 @@
-#include "shell/screen_saver_library.h"
+#include "shell/screen_saver_library_win.h"
 
 #include <cstdlib>
 
 #include "resources/resource_ids.h"
 #include "shell/saver_command_line.h"
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/image_library.h"
+#include "shell/image_library_win.h"
 
 #include <string>
 

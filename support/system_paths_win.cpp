@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {
@@ -38,6 +38,15 @@ std::u16string CurrentDirectoryPath() {
   wchar_t path[kPathBuffer] = {};
   DWORD n = GetCurrentDirectoryW(kPathBuffer, path);
   return n && n < kPathBuffer ? FromWide(path) : std::u16string();
+}
+
+std::u16string ExecutablePath(std::uint32_t capacity) {
+  std::wstring path(capacity, L'\0');
+  // A full buffer means the system cut the path to fit (and may not have terminated it).
+  const DWORD n = GetModuleFileNameW(nullptr, path.data(), capacity);
+  if (n == 0 || n >= capacity) return {};
+  path.resize(n);
+  return FromWide(path);
 }
 
 }  // namespace parlo

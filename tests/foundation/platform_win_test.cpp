@@ -6,7 +6,7 @@
 
 #include "parlo/protection_settings.h"
 #include "support/text_conversion.h"
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 
 TEST(WinPlatform, CreatesAndDestroysAWindowOnTheTestDisplay) {
   WNDCLASSW wc = {};

@@ -5,10 +5,10 @@
 
 #include "package/movie_header.h"
 #include "resources/resource_ids.h"
-#include "shell/application_host.h"
-#include "shell/display_mode_service.h"
-#include "player/player_control.h"
-#include "shell/screen_saver_library.h"
+#include "shell/application_host_win.h"
+#include "shell/display_mode_service_win.h"
+#include "player/player_control_win.h"
+#include "shell/screen_saver_library_win.h"
 
 using namespace parlo;
 

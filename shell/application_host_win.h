@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "package/project_package.h"
-#include "shell/image_library.h"
-#include "shell/pending_subsystems.h"
+#include "shell/image_library_win.h"
+#include "shell/pending_subsystems_win.h"
 
 namespace parlo {
 

@@ -1,9 +1,9 @@
-#include "player/player_window.h"
+#include "player/player_window_win.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 
 namespace parlo::player {
 namespace {

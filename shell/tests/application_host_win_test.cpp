@@ -11,11 +11,11 @@
 
 #include "bridge/windows_services_win.h"
 #include "package/project_package.h"
-#include "shell/application_host.h"
-#include "shell/display_mode_service.h"
-#include "shell/password_dialog.h"
+#include "shell/application_host_win.h"
+#include "shell/display_mode_service_win.h"
+#include "shell/password_dialog_win.h"
 #include "support/file_operations.h"
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 #include "tools/pack/package_writer.h"
 
 namespace parlo {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "support/file_operations.h"
-#include "support/message_box.h"
+#include "support/message_box_win.h"
 #include "support/system_paths.h"
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {

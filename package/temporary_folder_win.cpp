@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "support/file_operations.h"
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 

@@ -1,4 +1,4 @@
-#include "shell/display_mode_service.h"
+#include "shell/display_mode_service_win.h"
 
 #include <ddraw.h>
 

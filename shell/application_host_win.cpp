@@ -1,4 +1,4 @@
-#include "shell/application_host.h"
+#include "shell/application_host_win.h"
 
 #include <objbase.h>
 
@@ -6,15 +6,15 @@
 #include "package/embedded_content.h"
 #include "package/movie_protection.h"
 #include "package/temporary_folder.h"
-#include "player/player_control.h"
+#include "player/player_control_win.h"
 #include "resources/resource_ids.h"
-#include "shell/display_mode_service.h"
-#include "shell/password_dialog.h"
+#include "shell/display_mode_service_win.h"
+#include "shell/password_dialog_win.h"
 #include "shell/project_texts.h"
 #include "support/file_stream.h"
-#include "support/message_box.h"
+#include "support/message_box_win.h"
 #include "support/system_paths.h"
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {
@@ -22,14 +22,6 @@ namespace {
 // The system speech voice (SpVoice) and its ISpVoice interface.
 constexpr CLSID kSpVoiceClass = {0x96749377, 0x3391, 0x11D2, {0x9E, 0xE3, 0x00, 0xC0, 0x4F, 0x79, 0x73, 0x96}};
 constexpr IID kSpVoiceInterface = {0x6C44DF74, 0x72B9, 0x4992, {0xA1, 0xEC, 0xEF, 0x99, 0x6E, 0x04, 0x22, 0xD4}};
-
-std::u16string ModulePath(HMODULE module, DWORD capacity) {
-  std::wstring buffer(capacity, L'\0');
-  DWORD n = GetModuleFileNameW(module, buffer.data(), capacity);
-  if (n == 0) return {};
-  buffer.resize(n < capacity ? n : capacity - 1);
-  return FromWide(buffer);
-}
 
 }  // namespace
 
@@ -227,10 +219,10 @@ void ApplicationHost::SetTopmost(bool on) {
                  SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
 
-std::u16string ApplicationHost::GetExecutablePath() const { return ModulePath(instance_, 1024); }
+std::u16string ApplicationHost::GetExecutablePath() const { return ExecutablePath(1024); }
 
 std::u16string ApplicationHost::GetExecutableName() const {
-  const std::u16string path = ModulePath(nullptr, 260);
+  const std::u16string path = ExecutablePath(260);
   const size_t slash = path.rfind(u'\\');
   return slash == std::u16string::npos ? path : path.substr(slash + 1);
 }

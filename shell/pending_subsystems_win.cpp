@@ -1,4 +1,4 @@
-#include "shell/pending_subsystems.h"
+#include "shell/pending_subsystems_win.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
-#include "shell/password_dialog.h"
+#include "shell/password_dialog_win.h"
 
 #include <string>
 
 #include "resources/resource_ids.h"
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 

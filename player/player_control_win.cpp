@@ -1,10 +1,10 @@
-#include "player/player_control.h"
+#include "player/player_control_win.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "player/player_window.h"
-#include "support/wide_text.h"
+#include "player/player_window_win.h"
+#include "support/wide_text_win.h"
 
 namespace parlo::player {
 namespace {

@@ -1,8 +1,8 @@
-#include "support/message_box.h"
+#include "support/message_box_win.h"
 
 #include <string>
 
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide_text.h is for the Windows build");
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide_text_win.h is for the Windows build");
 
 namespace parlo {
 

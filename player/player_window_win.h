@@ -1,4 +1,4 @@
-// One player window and the engine inside it (the host side of player_control.h).
+// One player window and the engine inside it (the host side of player_control_win.h).
 #pragma once
 #include <windows.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "player/player.h"
-#include "player/player_control.h"
+#include "player/player_control_win.h"
 
 namespace parlo::player {
 

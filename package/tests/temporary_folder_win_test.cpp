@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "package/temporary_folder.h"
-#include "support/wide_text.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {
