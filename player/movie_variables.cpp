@@ -57,9 +57,8 @@ int HexValue(char16_t c) {
 void FlushBytes(std::string& bytes, std::u16string& out) {
   if (bytes.empty()) return;
   std::u16string decoded;
-  Utf8ToUtf16(bytes, decoded);
-  bool lossy = decoded.find(u'\uFFFD') != decoded.npos && bytes.find("\xEF\xBF\xBD") == bytes.npos;
-  if (lossy || bytes.find('\0') != bytes.npos) {
+  const bool wellFormed = Utf8ToUtf16(bytes, decoded);
+  if (!wellFormed || bytes.find('\0') != bytes.npos) {
     for (unsigned char b : bytes) out.push_back(b);
   } else {
     out += decoded;

@@ -34,6 +34,7 @@ bool Utf8ToUtf16(std::string_view utf8, std::u16string& out) {
   if (utf8.empty()) return true;
   std::u16string result;
   result.reserve(utf8.size());
+  bool wellFormed = true;
   std::size_t i = 0;
   const std::size_t n = utf8.size();
   while (i < n) {
@@ -57,6 +58,7 @@ bool Utf8ToUtf16(std::string_view utf8, std::u16string& out) {
       cp = lead & 0x07;
     } else {
       result.push_back(kReplacement);
+      wellFormed = false;
       ++i;
       continue;
     }
@@ -77,11 +79,12 @@ bool Utf8ToUtf16(std::string_view utf8, std::u16string& out) {
       AppendCodePoint(result, cp);
     } else {
       result.push_back(kReplacement);  // one replacement for the whole maximal subpart
+      wellFormed = false;
     }
     i = j;
   }
   out = std::move(result);
-  return true;
+  return wellFormed;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {

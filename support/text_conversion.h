@@ -8,8 +8,10 @@ namespace parlo {
 
 // Decodes UTF-8 the way the system's UTF-8 code page does: every ill-formed sequence (a maximal
 // subpart of one) becomes U+FFFD, characters above U+FFFF become surrogate pairs. Decoding stops
-// at the first zero byte. An empty input succeeds and leaves `out` unchanged.
-bool Utf8ToUtf16(std::string_view utf8, std::u16string& out);
+// at the first zero byte. True when the input up to there was well-formed; either way `out` holds
+// the decoded text, so callers that take texts as the system would may go on with it. An empty
+// input succeeds and leaves `out` unchanged.
+[[nodiscard]] bool Utf8ToUtf16(std::string_view utf8, std::u16string& out);
 
 // Encodes UTF-16 as UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
@@ -18,6 +20,6 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // code unit of the same value and back. Both stop at the first zero. A unit above 0xFF has no
 // 8-bit form, so that text gives none.
 std::u16string AnsiToUtf16(std::string_view bytes);
-std::optional<std::string> Utf16ToAnsi(std::u16string_view text);
+[[nodiscard]] std::optional<std::string> Utf16ToAnsi(std::u16string_view text);
 
 }  // namespace parlo

@@ -40,7 +40,7 @@ std::u16string ReadGolden() {
   std::string text = bytes.str();
   std::erase(text, '\n');
   std::u16string out;
-  Utf8ToUtf16(text, out);
+  EXPECT_TRUE(Utf8ToUtf16(text, out));
   return out;
 }
 

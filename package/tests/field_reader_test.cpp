@@ -52,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"plain", PackageBytes().Int(3).Raw(Stored({'a', 'b', 'c'})).Raw({0xAB}).data, true, u"abc"},
         TextCase{"zero_inside_consumes_all",
                  PackageBytes().Int(4).Raw(Stored({'a', 0, 'c', 'd'})).Raw({0xAB}).data, true, u"a"},
+        TextCase{"zero_first_is_empty", PackageBytes().Int(2).Raw(Stored({0, 'b'})).Raw({0xAB}).data, true, u""},
         TextCase{"utf8", PackageBytes().Int(2).Raw(Stored({0xC3, 0xA9})).Raw({0xAB}).data, true, u"\u00e9"},
+        TextCase{"ill_formed_reads_as_replacement",
+                 PackageBytes().Int(3).Raw(Stored({'a', 0xFF, 'b'})).Raw({0xAB}).data, true, u"a\ufffdb"},
         TextCase{"count_past_end", PackageBytes().Int(0x7FFFFFFF).Raw({'a', 0xAB}).data, false, u""},
         TextCase{"short_count", PackageBytes().Raw({1, 0}).data, false, u""}),
     [](const auto& info) { return std::string(info.param.name); });

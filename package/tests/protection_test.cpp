@@ -92,8 +92,23 @@ TEST(ValueCipher, UsesChainedBlocksAndToleratesDamagedValues) {
   EXPECT_FALSE(std::equal(value.cipher.begin(), value.cipher.begin() + 8, value.cipher.begin() + 8));
   ProtectedValue partial{1, {1, 2, 3}};
   EXPECT_EQ(DecryptValue(partial), u"");
-  ProtectedValue garbage{1, std::vector<std::uint8_t>(16, 0x5C)};
-  EXPECT_LE(DecryptValue(garbage).size(), 8u);  // whatever it decodes to, up to its first zero unit
+}
+
+// Values no packer wrote: a text of two whole blocks without its terminating unit, one with units
+// past its terminator, each followed by a partial block. They read as far as the decryption goes.
+TEST(ValueCipher, DamagedValuesGiveWhatTheDecryptionYields) {
+  auto damaged = [](std::u16string_view units) {
+    ProtectedValue value{1, {}};
+    for (const char16_t u : units) {
+      value.cipher.push_back(static_cast<std::uint8_t>(u));
+      value.cipher.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    ValueCipherEncrypt(value.cipher);
+    value.cipher.insert(value.cipher.end(), {0x5C, 0x5C, 0x5C});
+    return value;
+  };
+  EXPECT_EQ(DecryptValue(damaged(u"unended\u20ac")), u"unended\u20ac");
+  EXPECT_EQ(DecryptValue(damaged(std::u16string_view(u"cut\0afte", 8))), u"cut");
 }
 
 TEST(ChunkCipher, IsStandardBlowfishWithLittleEndianHalves) {

@@ -50,6 +50,21 @@ TEST(ExternalValue, RequestsRoundTripEveryKind) {
   EXPECT_EQ(back->arguments, args);
 }
 
+// Numbers keep the 15 significant digits a double holds for certain, and read back as written.
+TEST(ExternalValue, NumbersKeepAllTheirDigits) {
+  const struct {
+    double number;
+    std::u16string text;
+  } cases[] = {{1234567.25, u"<number>1234567.25</number>"},
+               {-0.000125, u"<number>-0.000125</number>"},
+               {123456789012345.0, u"<number>123456789012345</number>"},
+               {0.1, u"<number>0.1</number>"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodeValue(Num(c.number)), c.text) << c.number;
+    EXPECT_EQ(ParseValue(c.text), Num(c.number)) << c.number;
+  }
+}
+
 TEST(ExternalValue, ReadsTheRuntimesUnescapedTexts) {
   // Event requests carry no returntype and markers such as "<{z}>" raw inside a string.
   auto req = ParseInvoke(

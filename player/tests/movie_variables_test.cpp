@@ -43,6 +43,11 @@ TEST(FlashVars, DecodesPairsInOrder) {
       {u"msg=hello+world%21&x=%3D%26", {{u"msg", u"hello world!"}, {u"x", u"=&"}}},
       {u"utf=caf%C3%A9&latin=caf%E9", {{u"utf", u"caf\u00e9"}, {u"latin", u"caf\u00e9"}}},
       {u"u=%u20AC5&raw=\u00e9", {{u"u", u"\u20ac5"}, {u"raw", u"\u00e9"}}},
+      {u"end=%u20AC", {{u"end", u"\u20ac"}}},
+      {u"cut=%u20A", {{u"cut", u"%u20A"}}},
+      // Bytes that are not all UTF-8 stand for themselves, even beside an encoded U+FFFD.
+      {u"mixed=%EF%BF%BD%E9", {{u"mixed", u"\u00ef\u00bf\u00bd\u00e9"}}},
+      {u"replacement=%EF%BF%BD", {{u"replacement", u"\ufffd"}}},
       {u"bad=100%&worse=%zz%4", {{u"bad", u"100%"}, {u"worse", u"%zz%4"}}},
       {u"flag&=skipped&&v=a=b", {{u"flag", u""}, {u"v", u"a=b"}}},
       {u"a%20b=c", {{u"a b", u"c"}}},

@@ -90,5 +90,14 @@ TEST(WholeFile, WriteReplacesALongerFile) {
   EXPECT_FALSE(WriteWholeFile(u"/nonexistent-dir/x", fresh));
 }
 
+#ifdef __linux__
+// A full device takes a small write into the stream's buffer and refuses it at the flush on close;
+// a large one is refused at once.
+TEST(WholeFile, WriteFailsOnAFullDevice) {
+  EXPECT_FALSE(WriteWholeFile(u"/dev/full", std::vector<std::uint8_t>{'x'}));
+  EXPECT_FALSE(WriteWholeFile(u"/dev/full", std::vector<std::uint8_t>(1 << 20, 'x')));
+}
+#endif
+
 }  // namespace
 }  // namespace parlo

@@ -28,7 +28,8 @@ constexpr std::size_t kSlowBytes = 8u << 20;
 
 std::u16string Wide(const std::string& utf8) {
   std::u16string out;
-  Utf8ToUtf16(utf8, out);
+  // Manifest texts are well-formed: the JSON parser refuses ill-formed UTF-8.
+  static_cast<void>(Utf8ToUtf16(utf8, out));
   return out;
 }
 

@@ -115,6 +115,17 @@ struct Fixtures {
   }
 };
 
+// The value at a JSON pointer; a missing one fails the test (indexing a const value past its
+// end would end the test program instead).
+template <typename J>
+const J& Field(const J& json, const char* pointer) {
+  static const J missing;
+  const typename J::json_pointer at(pointer);
+  if (json.contains(at)) return json.at(at);
+  ADD_FAILURE() << "no " << pointer << " in " << json.dump();
+  return missing;
+}
+
 Dump Content(const Bytes& b) { return Dump{{"length", b.size()}, {"sha256", Sha256Hex(b)}}; }
 
 std::size_t CipherLength(const std::u16string& text) {
@@ -287,23 +298,23 @@ TEST(RoundTrip, OmittedKeysGetThePackersDefaults) {
   scratch.Write("m.swf", {'F', 'W', 'S', 10, 8, 0, 0, 0});
   const Dump d = BuildAndDump(
       Json{{"title", "T"}, {"forms", Json::array({Json{{"movie", "m.swf"}}, Json::object()})}}, scratch);
-  EXPECT_EQ(d["formatVersion"], 11);
-  EXPECT_EQ(d["applicationType"], 1);
-  const Dump& main = d["forms"][0];
-  EXPECT_EQ(main["recordVersion"], 12);
-  EXPECT_EQ(main["name"], "main");
-  EXPECT_EQ(d["forms"][1]["name"], "form2");
-  EXPECT_EQ(main["title"], "T");
+  EXPECT_EQ(Field(d, "/formatVersion"), 11);
+  EXPECT_EQ(Field(d, "/applicationType"), 1);
+  EXPECT_EQ(Field(d, "/forms/1/name"), "form2");
+  const Dump& main = Field(d, "/forms/0");
+  EXPECT_EQ(Field(main, "/recordVersion"), 12);
+  EXPECT_EQ(Field(main, "/name"), "main");
+  EXPECT_EQ(Field(main, "/title"), "T");
   // A visible, borderless form covering the screen and scaling its movie.
-  for (const char* on : {"visible", "scaleContent", "keepAspect", "titleBarHidden", "altF4Closes"})
-    EXPECT_EQ(main[on], true) << on;
-  EXPECT_EQ(main["sizeUnit"], 1);
-  EXPECT_EQ(main["width"], 100);
-  EXPECT_EQ(main["height"], 100);
-  EXPECT_EQ(main["styleIndex"], 5);
-  EXPECT_EQ(main["alpha"], 255);
-  EXPECT_EQ(main["movieKey"], false);
-  EXPECT_EQ(main["movieVersion"], 0);
+  for (const char* on : {"/visible", "/scaleContent", "/keepAspect", "/titleBarHidden", "/altF4Closes"})
+    EXPECT_EQ(Field(main, on), true) << on;
+  EXPECT_EQ(Field(main, "/sizeUnit"), 1);
+  EXPECT_EQ(Field(main, "/width"), 100);
+  EXPECT_EQ(Field(main, "/height"), 100);
+  EXPECT_EQ(Field(main, "/styleIndex"), 5);
+  EXPECT_EQ(Field(main, "/alpha"), 255);
+  EXPECT_EQ(Field(main, "/movieKey"), false);
+  EXPECT_EQ(Field(main, "/movieVersion"), 0);
 }
 
 TEST(RoundTrip, MovieVersionComesFromTheHeaderWhenKeyed) {
@@ -313,9 +324,9 @@ TEST(RoundTrip, MovieVersionComesFromTheHeaderWhenKeyed) {
   scratch.Write("m.swf", movie);
   const Dump d =
       BuildAndDump(Json{{"forms", Json::array({Json{{"movie", "m.swf"}, {"movieKey", true}}})}}, scratch);
-  EXPECT_EQ(d["forms"][0]["movieVersion"], 10);
-  EXPECT_EQ(d["forms"][0]["movieKey"], true);
-  EXPECT_EQ(d["forms"][0]["movie"], Content(movie));
+  EXPECT_EQ(Field(d, "/forms/0/movieVersion"), 10);
+  EXPECT_EQ(Field(d, "/forms/0/movieKey"), true);
+  EXPECT_EQ(Field(d, "/forms/0/movie"), Content(movie));
 }
 
 // The reader sorts names itself; the package keeps the order the manifest gave them.
@@ -377,8 +388,8 @@ TEST(Schema, ListsExactlyTheManifestKeys) {
   };
   std::set<std::string> root = expected(kRootKeys);
   root.insert("$schema");
-  EXPECT_EQ(names(schema["properties"]), root);
-  EXPECT_EQ(names(schema["definitions"]["form"]["properties"]), expected(kFormKeys));
+  EXPECT_EQ(names(Field(schema, "/properties")), root);
+  EXPECT_EQ(names(Field(schema, "/definitions/form/properties")), expected(kFormKeys));
 }
 
 }  // namespace
