@@ -1,5 +1,6 @@
 #include "bridge/schema_document.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "bridge/bridge_text.h"
@@ -346,6 +347,18 @@ constexpr Entry kEntries[] = {
     Entry{u"@HTTP", false, 1},  // 66
     Entry{u"Audio", false, 0},  // 67
 };
+
+// The entries take their rows from kRows by count alone, so the counts must use up the table
+// exactly, and a bare entry, which takes none, must claim none.
+constexpr bool EntriesUseEveryRowOnce() {
+  std::size_t rows = 0;
+  for (const Entry& entry : kEntries) {
+    if (entry.rows < 0 || (entry.bare && entry.rows != 0)) return false;
+    rows += static_cast<std::size_t>(entry.rows);
+  }
+  return rows == std::size(kRows);
+}
+static_assert(EntriesUseEveryRowOnce(), "row counts must use up kRows exactly; a bare entry takes none");
 
 constexpr std::u16string_view kExtensionPrefix = u"qov.Extensions";
 
