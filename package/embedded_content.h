@@ -14,15 +14,15 @@ namespace parlo {
 const Blob* FindEmbeddedFile(const ProjectPackage& package, std::u16string_view name);
 
 // The blob's bytes with the file scramble removed (empty for an empty blob).
-std::optional<std::vector<std::uint8_t>> BlobContent(const Blob& blob);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> BlobContent(const Blob& blob);
 
 // The field's stored bytes unscrambled with `kind` (splash, icon, or movie for a mask bitmap)
 // and inflated. None when the field is empty, its unpacked length is negative, the bytes do not
 // inflate, or they would inflate to more than the unpacked length; a stream that ends sooner gives
 // what it inflated to (so an empty stream with unpacked length 0 is an empty image).
-std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field, ScrambleKind kind);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field, ScrambleKind kind);
 
 // A shaped form's mask bitmap (BMP file bytes): its packed field under the movie scramble.
-std::optional<std::vector<std::uint8_t>> MaskBitmapBytes(const FormDefinition& form);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> MaskBitmapBytes(const FormDefinition& form);
 
 }  // namespace parlo

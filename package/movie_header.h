@@ -26,7 +26,7 @@ class MovieHeaderReader {
   // True when `out` was filled. False, `out` untouched, for another signature, a file length
   // below 8, a body shorter than its rectangle, rate and count, or a "CWS" body that does not
   // inflate within its declared length. Never reads outside the buffer or the body.
-  bool ReadHeader(const std::uint8_t* data, std::size_t length, MovieHeader& out) const;
+  [[nodiscard]] bool ReadHeader(const std::uint8_t* data, std::size_t length, MovieHeader& out) const;
 };
 
 }  // namespace parlo

@@ -28,19 +28,19 @@ std::int32_t MovieVersion(const FormDefinition& form);
 void SetMovieVersion(FormDefinition& form, std::int32_t version);
 
 // The plain movie; none when the movie key cannot be read or an RSA chunk does not decrypt.
-std::optional<std::vector<std::uint8_t>> MovieBytes(const FormDefinition& form);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> MovieBytes(const FormDefinition& form);
 // The preview and configuration movies with their scramble removed (never key-encrypted).
-std::optional<std::vector<std::uint8_t>> PreviewMovieBytes(const FormDefinition& form);
-std::optional<std::vector<std::uint8_t>> ConfigurationMovieBytes(const FormDefinition& form);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> PreviewMovieBytes(const FormDefinition& form);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ConfigurationMovieBytes(const FormDefinition& form);
 
 // Writes MovieBytes to the path (created or emptied); true when every byte was written.
-bool WriteMovieFile(const FormDefinition& form, std::u16string_view path);
+[[nodiscard]] bool WriteMovieFile(const FormDefinition& form, std::u16string_view path);
 // Replaces the movie with the file's bytes, scrambled like a stored movie without a key.
-bool LoadMovieFile(FormDefinition& form, std::u16string_view path);
+[[nodiscard]] bool LoadMovieFile(FormDefinition& form, std::u16string_view path);
 
 // Decrypts a movie encrypted with `scrambledKey` (PEM text under the key scramble): RSA-OAEP for
 // every 48th chunk of RSA-size bytes, the chunk cipher for the others, then base64.
-std::optional<std::vector<std::uint8_t>> DecryptMovie(std::span<const std::uint8_t> stored,
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> DecryptMovie(std::span<const std::uint8_t> stored,
                                                       std::span<const std::uint8_t> scrambledKey);
 
 }  // namespace parlo

@@ -27,7 +27,7 @@ class ProjectPackage {
 
   // Empties the package, finds the magic and reads the root record after it. False on a missing
   // file or magic and on any short or malformed field; members read before the failure stay filled.
-  bool LoadFromFile(std::u16string_view path);
+  [[nodiscard]] bool LoadFromFile(std::u16string_view path);
 
   std::int32_t formatVersion() const { return formatVersion_; }
   std::int32_t applicationType() const { return applicationType_; }  // 1 saver, 2 kiosk

@@ -13,7 +13,7 @@ std::u16string TemporaryFolderName(std::uint32_t processId, std::uint32_t thread
 // Sets `folder` to the full path (no trailing backslash) and creates it. False when the temporary
 // directory is unknown or the folder cannot be made, also when it already exists: each run must
 // own its folder alone.
-bool CreateTemporaryFolder(std::u16string& folder);
+[[nodiscard]] bool CreateTemporaryFolder(std::u16string& folder);
 
 // Deletes each file in `folder`, then the folder with whatever stayed in it, and empties
 // `folder`. Does nothing when `folder` is empty (no folder was made in this run).

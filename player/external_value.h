@@ -37,7 +37,7 @@ std::u16string EncodeValue(const ExternalValue& value);
 
 // Readers are lenient where senders are: string content runs to the next "</string>" (the
 // runtime puts markers such as "<{z}>" in unescaped), attributes other than the name are ignored.
-std::optional<InvokeRequest> ParseInvoke(std::u16string_view text);
-std::optional<ExternalValue> ParseValue(std::u16string_view text);
+[[nodiscard]] std::optional<InvokeRequest> ParseInvoke(std::u16string_view text);
+[[nodiscard]] std::optional<ExternalValue> ParseValue(std::u16string_view text);
 
 }  // namespace parlo::player

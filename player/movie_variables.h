@@ -18,7 +18,7 @@ struct VariablePath {
   bool operator==(const VariablePath&) const = default;
 };
 
-std::optional<VariablePath> ParseVariablePath(std::u16string_view text);
+[[nodiscard]] std::optional<VariablePath> ParseVariablePath(std::u16string_view text);
 
 using VariableList = std::vector<std::pair<std::u16string, std::u16string>>;
 

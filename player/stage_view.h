@@ -16,11 +16,11 @@ inline constexpr int32_t kAlignLeft = 1, kAlignRight = 2, kAlignTop = 4, kAlignB
 inline constexpr int32_t kAlignAll = 15;
 
 // "ShowAll", "NoBorder", "ExactFit", "NoScale", compared without regard to ASCII case.
-std::optional<ScaleMode> ScaleModeFromName(std::u16string_view name);
+[[nodiscard]] std::optional<ScaleMode> ScaleModeFromName(std::u16string_view name);
 std::optional<ScaleMode> ScaleModeFromNumber(int32_t number);
 
 // A colour given as text: six hex digits, optionally after "#" or "0x"; answers 0x00RRGGBB.
-std::optional<uint32_t> ColorFromText(std::u16string_view text);
+[[nodiscard]] std::optional<uint32_t> ColorFromText(std::u16string_view text);
 
 struct PixelRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;

@@ -36,8 +36,9 @@ void ShowConfigurationPreview(HWND dialog) {
       player::LoadPlayerControl(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)));
   auto movie = Application().GetConfigurationMovie();
   if (!movie || movie->empty()) return;
-  MovieHeader header;  // white unless the movie names its colour
-  MovieHeaderReader::Instance().ReadHeader(movie->data(), movie->size(), header);
+  // White unless the movie names its colour: a header that cannot be read leaves `header` as it is.
+  MovieHeader header;
+  static_cast<void>(MovieHeaderReader::Instance().ReadHeader(movie->data(), movie->size(), header));
   RECT area;
   GetWindowRect(GetDlgItem(dialog, IDC_PREVIEW_FRAME), &area);
   POINT corner = {area.left, area.top};

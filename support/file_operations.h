@@ -16,10 +16,10 @@ void DeleteThroughShell(std::u16string_view path);
 
 // Appends the names (without folder) of the ordinary files matching `pattern`; folders are
 // skipped. False only when nothing at all matches.
-bool FindFiles(std::u16string_view pattern, std::vector<std::u16string>& names);
+[[nodiscard]] bool FindFiles(std::u16string_view pattern, std::vector<std::u16string>& names);
 
 // The bytes of resource `id` of type "BIN" in the program's own module; they live as long as the
 // module. None when it is missing or empty.
-std::optional<std::span<const std::uint8_t>> LoadBinResource(int id);
+[[nodiscard]] std::optional<std::span<const std::uint8_t>> LoadBinResource(int id);
 
 }  // namespace parlo

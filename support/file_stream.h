@@ -19,23 +19,23 @@ class FileStream {
   FileStream& operator=(const FileStream&) = delete;
 
   // mode is a stdio mode text; the runtime uses "rb" and "wb+".
-  bool Open(std::u16string_view path, const char* mode);
+  [[nodiscard]] bool Open(std::u16string_view path, const char* mode);
   // Harmless when none is open; false when flushing pending writes failed.
   bool Close();
   bool IsOpen() const { return file_ != nullptr; }
 
-  std::size_t Read(void* buffer, std::size_t count);
-  std::size_t Write(const void* bytes, std::size_t count);
-  bool ReadByte(std::uint8_t& out);
-  bool ReadInt32(std::int32_t& out);
+  [[nodiscard]] std::size_t Read(void* buffer, std::size_t count);
+  [[nodiscard]] std::size_t Write(const void* bytes, std::size_t count);
+  [[nodiscard]] bool ReadByte(std::uint8_t& out);
+  [[nodiscard]] bool ReadInt32(std::int32_t& out);
   // True when 4 bytes were read; the flag is true exactly when the value is 1.
-  bool ReadFlag(bool& out);
+  [[nodiscard]] bool ReadFlag(bool& out);
 
   // Bytes between the read position and the end of the file (as it was when opened).
   std::uint64_t Remaining() const { return size_ > position_ ? size_ - position_ : 0; }
   // Moves the read position right after the first occurrence of `pattern` from the current
   // position on; false (position at the end) when there is none.
-  bool SkipPast(std::span<const std::uint8_t> pattern);
+  [[nodiscard]] bool SkipPast(std::span<const std::uint8_t> pattern);
 
  private:
   std::FILE* file_ = nullptr;
@@ -44,8 +44,8 @@ class FileStream {
 };
 
 // Reads a whole file; none when it cannot be opened, sized or completely read.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::u16string_view path);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::u16string_view path);
 // Creates or empties the file and writes all bytes; true only when every byte was written.
-bool WriteWholeFile(std::u16string_view path, std::span<const std::uint8_t> bytes);
+[[nodiscard]] bool WriteWholeFile(std::u16string_view path, std::span<const std::uint8_t> bytes);
 
 }  // namespace parlo

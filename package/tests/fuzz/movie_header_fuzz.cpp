@@ -8,6 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An exact-size copy, so any read past the movie hits the sanitizer's redzone.
   const std::vector<std::uint8_t> movie(data, data + size);
   parlo::MovieHeader header;
-  parlo::MovieHeaderReader::Instance().ReadHeader(movie.data(), movie.size(), header);
+  // Whether it reads matters only to the sanitizers watching how it reads.
+  static_cast<void>(parlo::MovieHeaderReader::Instance().ReadHeader(movie.data(), movie.size(), header));
   return 0;
 }

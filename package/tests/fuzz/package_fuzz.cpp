@@ -33,18 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   ProjectPackage package;
-  package.LoadFromFile(std::u16string(InputPath().begin(), InputPath().end()));
-  for (const auto& blob : package.extensionModules()) BlobContent(blob);
-  for (const auto& [name, blob] : package.embeddedFiles()) BlobContent(blob);
+  // A damaged package keeps what was read before the damage, and its content is taken out either
+  // way: the results matter only to the sanitizers watching how they are made.
+  const auto ignore = [](const auto&) {};
+  ignore(package.LoadFromFile(std::u16string(InputPath().begin(), InputPath().end())));
+  for (const auto& blob : package.extensionModules()) ignore(BlobContent(blob));
+  for (const auto& [name, blob] : package.embeddedFiles()) ignore(BlobContent(blob));
   for (const auto& [name, value] : package.projectStrings()) DecryptValue(value);
   for (const auto& [name, value] : package.projectVariables()) DecryptValue(value);
-  UnpackContent(package.splashImage(), ScrambleKind::kSplash);
-  UnpackContent(package.trayIconImage(), ScrambleKind::kIcon);
+  ignore(UnpackContent(package.splashImage(), ScrambleKind::kSplash));
+  ignore(UnpackContent(package.trayIconImage(), ScrambleKind::kIcon));
   for (auto form : package.forms()) {
-    MovieBytes(form);
-    PreviewMovieBytes(form);
-    ConfigurationMovieBytes(form);
-    UnpackContent(form.maskBitmap, ScrambleKind::kMovie);
+    ignore(MovieBytes(form));
+    ignore(PreviewMovieBytes(form));
+    ignore(ConfigurationMovieBytes(form));
+    ignore(UnpackContent(form.maskBitmap, ScrambleKind::kMovie));
     SetMovieVersion(form, MovieVersion(form) + 1);
   }
   return 0;
