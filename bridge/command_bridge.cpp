@@ -7,6 +7,7 @@
 #include "bridge/schema_document.h"
 #include "bridge/text_tools.h"
 #include "bridge/argument_list.h"
+#include "support/text_conversion.h"
 
 namespace parlo {
 namespace {
@@ -22,11 +23,6 @@ bool IsSecretMethod(std::u16string_view name) {
   for (auto secret : kSecretMethods)
     if (method == secret) return true;
   return false;
-}
-
-std::u16string Decimal(std::size_t n) {
-  const std::string digits = std::to_string(n);
-  return std::u16string(digits.begin(), digits.end());
 }
 
 // Empty values in place of a machine when none was wired, so "qov.initialise" still answers.
@@ -81,7 +77,7 @@ std::u16string CommandBridge::Dispatch(std::u16string_view name, std::u16string_
 
   std::u16string trace = u"\n";
   if (!IsSecretMethod(name)) trace.append(encoded);
-  trace.append(u"\nsize = ").append(Decimal(encoded.size())).append(u"\n");
+  trace.append(u"\nsize = ").append(DecimalText(static_cast<std::int64_t>(encoded.size()))).append(u"\n");
   debug_.Write(trace);
   return encoded;
 }

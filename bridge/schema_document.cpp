@@ -5,6 +5,7 @@
 
 #include "bridge/bridge_text.h"
 #include "bridge/text_tools.h"
+#include "support/text_conversion.h"
 
 namespace parlo {
 namespace {
@@ -375,11 +376,6 @@ std::u16string ProgramFile(std::u16string_view path) {
   return std::u16string(cut == std::u16string_view::npos ? path : path.substr(cut + 1));
 }
 
-std::u16string Decimal(int n) {
-  const std::string digits = std::to_string(n);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 struct Current {
   const SystemValues& values;
   std::u16string path = values.ExecutablePath();
@@ -388,8 +384,8 @@ struct Current {
     switch (row.value) {
       case Value::kProgramFolder: return ProgramFolder(path);
       case Value::kProgramFile: return ProgramFile(path);
-      case Value::kScreenWidth: return Decimal(values.PrimaryScreenWidth());
-      case Value::kScreenHeight: return Decimal(values.PrimaryScreenHeight());
+      case Value::kScreenWidth: return DecimalText(values.PrimaryScreenWidth());
+      case Value::kScreenHeight: return DecimalText(values.PrimaryScreenHeight());
       case Value::kTempFolder: return values.TempFolder();
       case Value::kFolder: return values.SpecialFolder(row.csidl) + u"\\";
       case Value::kLiteral: return std::u16string(row.literal);

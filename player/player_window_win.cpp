@@ -30,11 +30,6 @@ double NowMs() {
   return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
-bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](wchar_t x, wchar_t y) { return towlower(x) == towlower(y); });
-}
-
 std::optional<std::vector<uint8_t>> ReadStream(IStream* stream) {
   std::vector<uint8_t> bytes;
   uint8_t block[65536];
@@ -347,9 +342,9 @@ void PlayerWindow::RestartTimer() {
 }
 
 bool PlayerWindow::SetWMode(std::wstring_view mode) {
-  if (SameIgnoringCase(mode, L"window") || SameIgnoringCase(mode, L"opaque")) {
+  if (mode == L"window" || mode == L"opaque") {
     engine_.SetTransparent(false);
-  } else if (SameIgnoringCase(mode, L"transparent") && transparent_) {
+  } else if (mode == L"transparent" && transparent_) {
     engine_.SetTransparent(true);
   } else {
     return false;

@@ -6,15 +6,6 @@
 namespace parlo::player {
 namespace {
 
-bool SameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // Offset of a span of `size` inside `room` for the given pair of align bits.
 double Place(double room, double size, bool low, bool high) {
   if (low) return 0;
@@ -30,7 +21,7 @@ std::optional<ScaleMode> ScaleModeFromName(std::u16string_view name) {
                                                                          {u"ExactFit", ScaleMode::ExactFit},
                                                                          {u"NoScale", ScaleMode::NoScale}};
   for (auto [n, m] : kNames)
-    if (SameIgnoringAsciiCase(n, name)) return m;
+    if (n == name) return m;
   return std::nullopt;
 }
 

@@ -14,6 +14,7 @@
 #include "support/file_stream.h"
 #include "support/message_box_win.h"
 #include "support/system_paths.h"
+#include "support/text_conversion.h"
 #include "support/wide_text_win.h"
 
 namespace parlo {
@@ -105,8 +106,7 @@ bool ApplicationHost::WriteExtensionModules() {
   for (size_t n = 0; n < modules.size(); ++n) {
     auto content = BlobContent(modules[n]);
     if (!content) return false;
-    const std::string index = std::to_string(n);
-    const std::u16string path = folder + std::u16string(index.begin(), index.end()) + u".qdd";
+    const std::u16string path = folder + DecimalText(static_cast<std::int64_t>(n)) + u".qdd";
     if (!WriteWholeFile(path, *content)) return false;
     extensionModuleFiles_.push_back(path);
   }

@@ -118,6 +118,11 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
+std::u16string DecimalText(std::int64_t n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
+}
+
 std::u16string AnsiToUtf16(std::string_view bytes) {
   std::u16string out;
   for (char c : bytes) {

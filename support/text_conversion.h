@@ -1,5 +1,6 @@
 // Conversions between the package's 8-bit texts and the runtime's UTF-16 text.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ namespace parlo {
 
 // Encodes UTF-16 as UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
+
+// The decimal digits of a whole number, with a minus sign when it is negative.
+std::u16string DecimalText(std::int64_t n);
 
 // The default-locale conversions: the process never changes its locale, so each byte maps to the
 // code unit of the same value and back. Both stop at the first zero. A unit above 0xFF has no

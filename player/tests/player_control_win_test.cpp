@@ -142,7 +142,8 @@ TEST_F(PlayerControlTest, CreationRoadsGiveTheirStylesAndWindows) {
   EXPECT_FALSE(PlayerSetOpacity(opaque, 10));
   EXPECT_FALSE(PlayerGetOpacity(opaque, alpha));
   EXPECT_FALSE(PlayerPutWMode(opaque, L"transparent"));
-  EXPECT_TRUE(PlayerPutWMode(opaque, L"Opaque"));
+  EXPECT_TRUE(PlayerPutWMode(opaque, L"opaque"));
+  EXPECT_FALSE(PlayerPutWMode(opaque, L"Opaque"));  // names are compared exactly
 
   HWND transparent = Transparent();
   ASSERT_NE(transparent, nullptr);

@@ -45,9 +45,10 @@ TEST(StageView, MapsTwipsThroughTheTransformAndSurvivesEmptyStages) {
 
 TEST(StageView, NamesNumbersAndColourTexts) {
   EXPECT_EQ(ScaleModeFromName(u"NoScale"), ScaleMode::NoScale);
-  EXPECT_EQ(ScaleModeFromName(u"exactfit"), ScaleMode::ExactFit);
-  EXPECT_EQ(ScaleModeFromName(u"SHOWALL"), ScaleMode::ShowAll);
-  EXPECT_EQ(ScaleModeFromName(u"noborder"), ScaleMode::NoBorder);
+  EXPECT_EQ(ScaleModeFromName(u"ExactFit"), ScaleMode::ExactFit);
+  EXPECT_EQ(ScaleModeFromName(u"ShowAll"), ScaleMode::ShowAll);
+  EXPECT_EQ(ScaleModeFromName(u"NoBorder"), ScaleMode::NoBorder);
+  EXPECT_FALSE(ScaleModeFromName(u"exactfit"));  // names are compared exactly
   EXPECT_FALSE(ScaleModeFromName(u"Stretch"));
   EXPECT_FALSE(ScaleModeFromName(u""));
   EXPECT_EQ(ScaleModeFromNumber(2), ScaleMode::ExactFit);

@@ -95,6 +95,13 @@ TEST(Utf16ToUtf8, ReplacesEachSurrogateOutsideAPair) {
   for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.text), c.utf8) << ::testing::PrintToString(c.text);
 }
 
+TEST(DecimalText, WritesWholeNumbersInFull) {
+  EXPECT_EQ(DecimalText(0), u"0");
+  EXPECT_EQ(DecimalText(1280), u"1280");
+  EXPECT_EQ(DecimalText(-7), u"-7");
+  EXPECT_EQ(DecimalText(INT64_MIN), u"-9223372036854775808");
+}
+
 TEST(AnsiConversion, MapsEachByteToTheSameCodeUnitAndBack) {
   EXPECT_EQ(AnsiToUtf16("A\xe9\xff"), (std::u16string{u'A', 0xE9, 0xFF}));
   EXPECT_EQ(Utf16ToAnsi(std::u16string{u'A', 0xE9, 0xFF}), std::string("A\xe9\xff"));
