@@ -109,10 +109,11 @@ TEST_F(Cli, BuildsAScreenSaverAndAFallbackThatInspectBack) {
   const Outcome hidden = Pack("inspect out.scr", scratch.dir());
   ASSERT_EQ(hidden.code, 0) << hidden.err;
   const Json dump = Json::parse(hidden.out);
-  EXPECT_EQ(dump["title"], "Night Sky");
-  EXPECT_EQ(dump["password"], "<hidden>");
-  EXPECT_EQ(dump["forms"][0]["movie"]["length"], 8);
-  EXPECT_EQ(Json::parse(Pack("inspect out.scr --show-secrets", scratch.dir()).out)["password"], "pw1");
+  EXPECT_EQ(Field(dump, "/title"), "Night Sky");
+  EXPECT_EQ(Field(dump, "/password"), "<hidden>");
+  EXPECT_EQ(Field(dump, "/forms/0/movie/length"), 8);
+  const Json shown = Json::parse(Pack("inspect out.scr --show-secrets", scratch.dir()).out);
+  EXPECT_EQ(Field(shown, "/password"), "pw1");
 
   ASSERT_EQ(Pack("build ok.json --fallback", scratch.dir()).code, 0);
   std::ifstream fin(scratch.dir() / "~~~~,~p3.exe", std::ios::binary);

@@ -42,6 +42,17 @@ inline Bytes Pseudo(std::size_t n, std::uint32_t seed) {
   return out;
 }
 
+// The value at a JSON pointer; a missing one fails the test (indexing a const value past its
+// end would end the test program instead).
+template <typename J>
+const J& Field(const J& json, const char* pointer) {
+  static const J missing;
+  const typename J::json_pointer at(pointer);
+  if (json.contains(at)) return json.at(at);
+  ADD_FAILURE() << "no " << pointer << " in " << json.dump();
+  return missing;
+}
+
 class Scratch {
  public:
   Scratch() {

@@ -115,17 +115,6 @@ struct Fixtures {
   }
 };
 
-// The value at a JSON pointer; a missing one fails the test (indexing a const value past its
-// end would end the test program instead).
-template <typename J>
-const J& Field(const J& json, const char* pointer) {
-  static const J missing;
-  const typename J::json_pointer at(pointer);
-  if (json.contains(at)) return json.at(at);
-  ADD_FAILURE() << "no " << pointer << " in " << json.dump();
-  return missing;
-}
-
 Dump Content(const Bytes& b) { return Dump{{"length", b.size()}, {"sha256", Sha256Hex(b)}}; }
 
 std::size_t CipherLength(const std::u16string& text) {
