@@ -2,11 +2,11 @@
 
 #include <limits>
 
+#include "bridge/argument_list.h"
 #include "bridge/bridge_text.h"
 #include "bridge/request_text.h"
 #include "bridge/schema_document.h"
 #include "bridge/text_tools.h"
-#include "bridge/argument_list.h"
 #include "support/text_conversion.h"
 
 namespace parlo {

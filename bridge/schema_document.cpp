@@ -384,8 +384,10 @@ struct Current {
     switch (row.value) {
       case Value::kProgramFolder: return ProgramFolder(path);
       case Value::kProgramFile: return ProgramFile(path);
-      case Value::kScreenWidth: return DecimalText(values.PrimaryScreenWidth());
-      case Value::kScreenHeight: return DecimalText(values.PrimaryScreenHeight());
+      case Value::kScreenWidth:
+        return DecimalText(values.PrimaryScreenWidth());
+      case Value::kScreenHeight:
+        return DecimalText(values.PrimaryScreenHeight());
       case Value::kTempFolder: return values.TempFolder();
       case Value::kFolder: return values.SpecialFolder(row.csidl) + u"\\";
       case Value::kLiteral: return std::u16string(row.literal);

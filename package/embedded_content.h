@@ -20,7 +20,8 @@ const Blob* FindEmbeddedFile(const ProjectPackage& package, std::u16string_view 
 // and inflated. None when the field is empty, its unpacked length is negative, the bytes do not
 // inflate, or they would inflate to more than the unpacked length; a stream that ends sooner gives
 // what it inflated to (so an empty stream with unpacked length 0 is an empty image).
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field, ScrambleKind kind);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field,
+                                                                     ScrambleKind kind);
 
 // A shaped form's mask bitmap (BMP file bytes): its packed field under the movie scramble.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> MaskBitmapBytes(const FormDefinition& form);

@@ -23,7 +23,8 @@ bool FieldReader::Text(std::u16string& out) {
   const auto* chars = reinterpret_cast<const char*>(bytes.data());
   std::u16string text;
   // Ill-formed bytes read as U+FFFD, as the system's conversion gives them; they do not fail the read.
-  static_cast<void>(Utf8ToUtf16(std::string_view(chars, std::find(chars, chars + count, '\0') - chars), text));
+  static_cast<void>(
+      Utf8ToUtf16(std::string_view(chars, std::find(chars, chars + count, '\0') - chars), text));
   out = std::move(text);
   return true;
 }

@@ -40,7 +40,7 @@ void SetMovieVersion(FormDefinition& form, std::int32_t version);
 
 // Decrypts a movie encrypted with `scrambledKey` (PEM text under the key scramble): RSA-OAEP for
 // every 48th chunk of RSA-size bytes, the chunk cipher for the others, then base64.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> DecryptMovie(std::span<const std::uint8_t> stored,
-                                                      std::span<const std::uint8_t> scrambledKey);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> DecryptMovie(
+    std::span<const std::uint8_t> stored, std::span<const std::uint8_t> scrambledKey);
 
 }  // namespace parlo

@@ -22,21 +22,21 @@ TEST_P(Utf8ToUtf16Cases, DecodesLikeTheSystemCodePageAndSaysWhetherItHadTo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8ToUtf16Cases,
-    ::testing::Values(
-        Utf8Case{"ascii", "form", u"form", true}, Utf8Case{"two_byte", "caf\xc3\xa9", u"caf\u00e9", true},
-        Utf8Case{"three_byte", "\xe2\x82\xac", u"\u20ac", true},
-        Utf8Case{"four_byte_pair", "\xf0\x9f\x98\x80", u"\U0001F600", true},
-        Utf8Case{"stops_at_zero", std::string("ab\0\xff", 4), u"ab", true},
-        Utf8Case{"encoded_replacement_is_well_formed", "\xef\xbf\xbd", u"\ufffd", true},
-        Utf8Case{"lone_continuation", "a\x80z", u"a\ufffdz", false},
-        Utf8Case{"truncated_three_byte_is_one_replacement", "\xe2\x82z", u"\ufffdz", false},
-        Utf8Case{"overlong_two_byte", "\xc0\xaf", u"\ufffd\ufffd", false},
-        Utf8Case{"overlong_three_byte", "\xe0\x80\xaf", u"\ufffd\ufffd\ufffd", false},
-        Utf8Case{"encoded_surrogate", "\xed\xa0\x80", u"\ufffd\ufffd\ufffd", false},
-        Utf8Case{"above_max", "\xf4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd", false},
-        Utf8Case{"invalid_lead", "\xff", u"\ufffd", false},
-        Utf8Case{"ill_formed_after_good", "\xc3\xa9\xc3", u"\u00e9\ufffd", false},
-        Utf8Case{"truncated_at_end", "ok\xf0\x9f\x98", u"ok\ufffd", false}),
+    ::testing::Values(Utf8Case{"ascii", "form", u"form", true},
+                      Utf8Case{"two_byte", "caf\xc3\xa9", u"caf\u00e9", true},
+                      Utf8Case{"three_byte", "\xe2\x82\xac", u"\u20ac", true},
+                      Utf8Case{"four_byte_pair", "\xf0\x9f\x98\x80", u"\U0001F600", true},
+                      Utf8Case{"stops_at_zero", std::string("ab\0\xff", 4), u"ab", true},
+                      Utf8Case{"encoded_replacement_is_well_formed", "\xef\xbf\xbd", u"\ufffd", true},
+                      Utf8Case{"lone_continuation", "a\x80z", u"a\ufffdz", false},
+                      Utf8Case{"truncated_three_byte_is_one_replacement", "\xe2\x82z", u"\ufffdz", false},
+                      Utf8Case{"overlong_two_byte", "\xc0\xaf", u"\ufffd\ufffd", false},
+                      Utf8Case{"overlong_three_byte", "\xe0\x80\xaf", u"\ufffd\ufffd\ufffd", false},
+                      Utf8Case{"encoded_surrogate", "\xed\xa0\x80", u"\ufffd\ufffd\ufffd", false},
+                      Utf8Case{"above_max", "\xf4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd", false},
+                      Utf8Case{"invalid_lead", "\xff", u"\ufffd", false},
+                      Utf8Case{"ill_formed_after_good", "\xc3\xa9\xc3", u"\u00e9\ufffd", false},
+                      Utf8Case{"truncated_at_end", "ok\xf0\x9f\x98", u"ok\ufffd", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Utf8ToUtf16, EmptyInputSucceedsAndLeavesOutputAlone) {
@@ -65,16 +65,14 @@ TEST_P(EncodingBoundaries, EncodeAndDecodeToEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EncodingBoundaries,
-    ::testing::Values(BoundaryCase{"u0001", u"\u0001", "\x01"}, BoundaryCase{"u007f", u"\u007f", "\x7f"},
-                      BoundaryCase{"u0080", u"\u0080", "\xc2\x80"},
-                      BoundaryCase{"u07ff", u"\u07ff", "\xdf\xbf"},
-                      BoundaryCase{"u0800", u"\u0800", "\xe0\xa0\x80"},
-                      BoundaryCase{"ud7ff", u"\ud7ff", "\xed\x9f\xbf"},
-                      BoundaryCase{"ue000", u"\ue000", "\xee\x80\x80"},
-                      BoundaryCase{"uffff", u"\uffff", "\xef\xbf\xbf"},
-                      BoundaryCase{"u10000", u"\U00010000", "\xf0\x90\x80\x80"},
-                      BoundaryCase{"u10ffff", u"\U0010FFFF", "\xf4\x8f\xbf\xbf"},
-                      BoundaryCase{"mixed", u"a\u0080\u0800\U00010000z", "a\xc2\x80\xe0\xa0\x80\xf0\x90\x80\x80z"}),
+    ::testing::Values(
+        BoundaryCase{"u0001", u"\u0001", "\x01"}, BoundaryCase{"u007f", u"\u007f", "\x7f"},
+        BoundaryCase{"u0080", u"\u0080", "\xc2\x80"}, BoundaryCase{"u07ff", u"\u07ff", "\xdf\xbf"},
+        BoundaryCase{"u0800", u"\u0800", "\xe0\xa0\x80"}, BoundaryCase{"ud7ff", u"\ud7ff", "\xed\x9f\xbf"},
+        BoundaryCase{"ue000", u"\ue000", "\xee\x80\x80"}, BoundaryCase{"uffff", u"\uffff", "\xef\xbf\xbf"},
+        BoundaryCase{"u10000", u"\U00010000", "\xf0\x90\x80\x80"},
+        BoundaryCase{"u10ffff", u"\U0010FFFF", "\xf4\x8f\xbf\xbf"},
+        BoundaryCase{"mixed", u"a\u0080\u0800\U00010000z", "a\xc2\x80\xe0\xa0\x80\xf0\x90\x80\x80z"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A surrogate that is not half of a pair in order becomes U+FFFD; its neighbours are kept.
