@@ -1,4 +1,5 @@
-// Conversions between the package's 8-bit texts and the runtime's UTF-16 text.
+// Conversions between the package's 8-bit texts and the runtime's UTF-16 text, and the UTF-16
+// text of whole numbers.
 #pragma once
 #include <cstdint>
 #include <optional>
