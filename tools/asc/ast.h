@@ -58,6 +58,7 @@ enum class K {
   ClassMember,  // str: name, isStatic, a: Function (method) or initial value (field, may be null), op:
                 // "method"/"field"/"get"/"set"
   Frame,        // #frame: str = label or empty
+  Import,       // str: dotted class name, or a package followed by ".*"
 };
 
 struct Node;

@@ -290,6 +290,7 @@ class Generator {
   void Statement(const Node& n) {
     switch (n.kind) {
       case K::Empty:
+      case K::Import:    // resolved before code generation
       case K::FuncDecl:  // hoisted
         return;
       case K::Block:

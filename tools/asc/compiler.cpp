@@ -1,11 +1,10 @@
 #include "compiler.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "actions.h"
 #include "codegen.h"
+#include "imports.h"
 #include "parser.h"
+#include "source_files.h"
 
 namespace asc {
 
@@ -23,6 +22,7 @@ std::vector<uint8_t> CompileFiles(const std::vector<std::string>& paths, const C
   if (!tokens.empty()) end.pos = tokens.back().pos;
   tokens.push_back(end);
   std::vector<NodePtr> program = Parse(tokens);
+  ResolveImports(program);
   std::vector<FrameCode> frames = Generate(program, options.movie.version);
   std::vector<MovieFrame> movie;
   for (const FrameCode& f : frames) {
@@ -35,14 +35,7 @@ std::vector<uint8_t> CompileFiles(const std::vector<std::string>& paths, const C
 }
 
 FileReader DiskReader() {
-  return [](const std::string& path) -> std::optional<std::string> {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-  };
+  return [](const std::string& path) { return ReadRegularFile(path, kMaxProgramBytes); };
 }
 
 }  // namespace asc

@@ -19,7 +19,7 @@ struct CompileOptions {
 std::vector<uint8_t> CompileFiles(const std::vector<std::string>& paths, const CompileOptions& options,
                                   const FileReader& reader);
 
-// Reads files from disk.
+// Reads files from disk: regular files only, each at most kMaxProgramBytes.
 FileReader DiskReader();
 
 }  // namespace asc

@@ -8,15 +8,16 @@ namespace asc {
 
 struct SourcePos {
   std::shared_ptr<const std::string> file;  // shared by every token of one file
-  int line = 0;
+  int line = 0;  // 0: the file as a whole
   int column = 0;
   std::string Describe() const {
-    return (file ? *file : std::string("<input>")) + ":" + std::to_string(line) + ":" +
-           std::to_string(column);
+    std::string name = file ? *file : std::string("<input>");
+    if (line == 0) return name;
+    return name + ":" + std::to_string(line) + ":" + std::to_string(column);
   }
 };
 
-// A compile error: "file:line:column: message".
+// A compile error: "file:line:column: message", or "file: message" for the file as a whole.
 class CompileError : public std::runtime_error {
  public:
   CompileError(const SourcePos& pos, const std::string& message)

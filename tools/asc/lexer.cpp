@@ -1,7 +1,9 @@
 #include "lexer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 namespace asc {
@@ -18,8 +20,10 @@ const std::set<std::string>& Keywords() {
 }
 
 // Longest first, so that ">>>=" wins over ">>".
+// "=>", "...", "**", "??" and "?." belong to other dialects; they are tokens only so that the
+// parser can name them.
 const char* const kPunctuators[] = {
-    ">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=", ">=", "&&", "||", "++", "--", "+=", "-=",
+    ">>>=", "===", "!==", ">>>", "<<=", ">>=", "...", "=>", "**", "??", "?.", "==", "!=", "<=", ">=", "&&", "||", "++", "--", "+=", "-=",
     "*=",   "/=",  "%=",  "&=",  "|=",  "^=",  "<<", ">>", "{",  "}",  "(",  ")",  "[",  "]",  ";",  ",",
     "<",    ">",   "+",   "-",   "*",   "/",   "%",  "&",  "|",  "^",  "!",  "~",  "?",  ":",  "=",  "."};
 
@@ -46,6 +50,14 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// A character for a message: quoted, or as U+XXXX when it is a control character.
+std::string Shown(unsigned char c) {
+  if (c >= 0x20 && c != 0x7F) return std::string("'") + char(c) + "'";
+  char code[8];
+  std::snprintf(code, sizeof code, "U+%04X", c);
+  return code;
 }
 
 bool IsIdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '$' || c >= 0x80; }
@@ -92,13 +104,16 @@ class Lexer {
         t.kind = Tok::Punct;
         for (const char* p : kPunctuators) {
           size_t n = std::char_traits<char>::length(p);
-          if (src_.compare(i_, n, p) == 0) {
+          bool conditionalThenNumber =  // "a?.5:b" is a conditional
+              p[0] == '?' && p[1] == '.' && i_ + 2 < src_.size() && std::isdigit((unsigned char)src_[i_ + 2]);
+          if (src_.compare(i_, n, p) == 0 && !conditionalThenNumber) {
             t.text = p;
             for (size_t k = 0; k < n; ++k) Advance();
             break;
           }
         }
-        if (t.text.empty()) throw CompileError(t.pos, std::string("unexpected character '") + char(c) + "'");
+        if (c == '`') throw CompileError(t.pos, "template strings are not supported; use quotes and '+'");
+        if (t.text.empty()) throw CompileError(t.pos, "unexpected character " + Shown(c));
       }
       out.push_back(std::move(t));
     }
@@ -190,6 +205,7 @@ class Lexer {
         Advance();
         return out;
       }
+      if (c == 0) throw CompileError(Here(), "a string cannot hold a NUL character");
       if (c != '\\') {
         out += src_[Advance()];
         continue;
@@ -259,18 +275,56 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void LexInto(const std::string& path, const SourcePos* from, const std::vector<std::string>& includeDirs,
-             const FileReader& reader, std::vector<std::string>& stack, std::vector<Token>& out) {
-  for (const std::string& open : stack) {
-    if (open == path) throw CompileError(*from, "\"" + path + "\" includes itself");
+// One spelling for every path of a file that does not go through a link: "./a.as", "sub/../a.as"
+// and the absolute path all become the same.
+std::string SameFileKey(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  if (error) full = path;
+  return full.lexically_normal().generic_string();
+}
+
+struct IncludeState {
+  const std::vector<std::string>& includeDirs;
+  const FileReader& reader;
+  std::vector<std::string> open;  // SameFileKey of every file being lexed, outermost first
+  size_t budget = kMaxProgramBytes;
+};
+
+void LexInto(const std::string& path, std::string text, IncludeState& state, std::vector<Token>& out);
+
+// Reads an included file: beside the including one (or at its absolute path), then in each
+// include folder. The reason given is that of the first place looked at.
+void Include(const std::string& including, const Token& name, IncludeState& state, std::vector<Token>& out) {
+  std::vector<std::string> candidates = {!name.text.empty() && name.text[0] == '/'
+                                             ? name.text
+                                             : DirectoryOf(including) + name.text};
+  for (const std::string& dir : state.includeDirs) candidates.push_back(dir + "/" + name.text);
+  std::string reason;
+  for (const std::string& candidate : candidates) {
+    FileText file = state.reader(candidate);
+    if (!file.text) {
+      if (reason.empty()) reason = file.reason;
+      continue;
+    }
+    std::string key = SameFileKey(candidate);
+    for (const std::string& open : state.open)
+      if (open == key) throw CompileError(name.pos, "\"" + candidate + "\" includes itself");
+    if (static_cast<int>(state.open.size()) >= kMaxIncludeDepth)
+      throw CompileError(name.pos, "includes nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
+    if (file.text->size() > state.budget)
+      throw CompileError(name.pos, "the program with its includes is larger than " +
+                                       std::to_string(kMaxProgramBytes >> 20) + " MiB");
+    LexInto(candidate, std::move(*file.text), state, out);
+    return;
   }
-  std::optional<std::string> text = reader(path);
-  if (!text) {
-    if (from) throw CompileError(*from, "cannot read included file \"" + path + "\"");
-    throw CompileError(SourcePos{std::make_shared<std::string>(path), 0, 0}, "cannot read file");
-  }
-  stack.push_back(path);
-  std::vector<Token> tokens = Lex(*text, std::make_shared<std::string>(path));
+  throw CompileError(name.pos, "cannot read included file \"" + name.text + "\": " + reason);
+}
+
+void LexInto(const std::string& path, std::string text, IncludeState& state, std::vector<Token>& out) {
+  state.budget -= text.size();
+  state.open.push_back(SameFileKey(path));
+  std::vector<Token> tokens = Lex(text, std::make_shared<std::string>(path));
   for (size_t k = 0; k < tokens.size(); ++k) {
     Token& t = tokens[k];
     if (t.kind == Tok::End) break;
@@ -280,23 +334,11 @@ void LexInto(const std::string& path, const SourcePos* from, const std::vector<s
     }
     if (k + 1 >= tokens.size() || tokens[k + 1].kind != Tok::String)
       throw CompileError(t.pos, "#include needs a file name in quotes");
-    const std::string& name = tokens[k + 1].text;
-    std::string resolved = DirectoryOf(path) + name;
-    if (!name.empty() && name[0] == '/') resolved = name;
-    if (!reader(resolved)) {
-      for (const std::string& dir : includeDirs) {
-        std::string candidate = dir + "/" + name;
-        if (reader(candidate)) {
-          resolved = candidate;
-          break;
-        }
-      }
-    }
-    LexInto(resolved, &tokens[k + 1].pos, includeDirs, reader, stack, out);
+    Include(path, tokens[k + 1], state, out);
     ++k;
     if (k + 1 < tokens.size() && tokens[k + 1].IsPunct(";")) ++k;
   }
-  stack.pop_back();
+  state.open.pop_back();
 }
 
 }  // namespace
@@ -309,9 +351,14 @@ std::vector<Token> Lex(const std::string& source, std::shared_ptr<const std::str
 
 std::vector<Token> LexWithIncludes(const std::string& path, const std::vector<std::string>& includeDirs,
                                    const FileReader& reader) {
+  SourcePos whole{std::make_shared<std::string>(path), 0, 0};
+  FileText file = reader(path);
+  if (!file.text) throw CompileError(whole, "cannot read: " + file.reason);
+  if (file.text->size() > kMaxProgramBytes)
+    throw CompileError(whole, "larger than " + std::to_string(kMaxProgramBytes >> 20) + " MiB");
   std::vector<Token> out;
-  std::vector<std::string> stack;
-  LexInto(path, nullptr, includeDirs, reader, stack, out);
+  IncludeState state{includeDirs, reader, {}};
+  LexInto(path, std::move(*file.text), state, out);
   Token end;
   end.kind = Tok::End;
   end.newlineBefore = true;

@@ -28,11 +28,22 @@ bool IsReservedWord(const std::string& word);
 // Lexes one whole file. Errors throw CompileError with the position.
 std::vector<Token> Lex(const std::string& source, std::shared_ptr<const std::string> fileName);
 
-// Reads a file as text; nullopt when it cannot be read.
-using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
+// A file's text, or none and the system's reason ("No such file or directory").
+struct FileText {
+  std::optional<std::string> text;
+  std::string reason;
+};
+using FileReader = std::function<FileText(const std::string& path)>;
+
+// What one program may read, its includes counted each time they are spliced in.
+constexpr size_t kMaxProgramBytes = size_t(16) << 20;
+// Includes nest at most this deep, which also ends a loop the path comparison cannot see
+// (through links).
+constexpr int kMaxIncludeDepth = 64;
 
 // Lexes a file and splices in every `#include "path"` (relative to the including file, then to
-// each include folder). Other directives (#frame) stay in the stream as Tok::Directive.
+// each include folder). A file that includes itself, by whatever spelling of its path, is an
+// error. Other directives (#frame) stay in the stream as Tok::Directive.
 std::vector<Token> LexWithIncludes(const std::string& path, const std::vector<std::string>& includeDirs,
                                    const FileReader& reader);
 

@@ -1,14 +1,12 @@
 // parlo-asc: compiles ActionScript into an AVM1 movie, or lists a movie's tags and actions.
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "compiler.h"
 #include "disassembler.h"
+#include "source_files.h"
 
 namespace {
 
@@ -30,45 +28,27 @@ const char kUsage[] =
     "  -I DIR                     another folder to look in for #include files\n"
     "  --disasm FILE              list the tags and actions of a movie\n"
     "  -h, --help                 this text\n"
+    "  --version                  the version of parlo-asc\n"
     "\n"
     "Exit codes: 0 done, 1 bad input (errors are printed as file:line:column: message), 2 usage.\n";
 
+// Movies are read whole for listing; this is far above any script movie.
+constexpr size_t kMaxMovieBytes = size_t(256) << 20;
+
 int Usage(const std::string& message) {
-  std::cerr << "parlo-asc: " << message << "\n" << kUsage;
+  std::cerr << "parlo-asc: " << message << "; see parlo-asc --help\n";
   return 2;
+}
+
+int CannotWrite(const std::string& path, const std::string& reason) {
+  std::cerr << "parlo-asc: cannot write " << path << ": " << reason << "\n";
+  return 1;
 }
 
 bool ParseInt(const std::string& s, long lo, long hi, long& out) {
   char* end = nullptr;
   out = std::strtol(s.c_str(), &end, 10);
   return !s.empty() && *end == 0 && out >= lo && out <= hi;
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-// Writes beside the target and renames, so a failed write never leaves half a movie behind.
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  std::remove(path.c_str());  // rename does not replace an existing file on Windows
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -89,6 +69,9 @@ int main(int argc, char** argv) {
     long n = 0;
     if (a == "-h" || a == "--help") {
       std::cout << kUsage;
+      return 0;
+    } else if (a == "--version") {
+      std::cout << "parlo-asc " PARLO_VERSION "\n";
       return 0;
     } else if (a == "-o" || a == "--output") {
       if (!value(output)) return Usage(a + " needs a file name");
@@ -141,13 +124,13 @@ int main(int argc, char** argv) {
 
   if (!disasm.empty()) {
     if (!sources.empty() || !output.empty()) return Usage("--disasm takes one movie and nothing else");
-    std::vector<uint8_t> bytes;
-    if (!ReadFile(disasm, bytes)) {
-      std::cerr << disasm << ": cannot read the file\n";
+    asc::FileText file = asc::ReadRegularFile(disasm, kMaxMovieBytes);
+    if (!file.text) {
+      std::cerr << disasm << ": cannot read: " << file.reason << "\n";
       return 1;
     }
     try {
-      std::cout << asc::DisassembleSwf(bytes);
+      std::cout << asc::DisassembleSwf(std::vector<uint8_t>(file.text->begin(), file.text->end()));
     } catch (const std::exception& e) {
       std::cerr << disasm << ": " << e.what() << "\n";
       return 1;
@@ -156,9 +139,17 @@ int main(int argc, char** argv) {
   }
   if (sources.empty()) return Usage("no source file given");
   if (output.empty()) return Usage("no output file given (-o MOVIE.swf)");
+  if (std::string reason = asc::WhyNotReplaceable(output); !reason.empty()) return CannotWrite(output, reason);
+  std::vector<std::string> inputs;  // every file read, includes too
+  asc::FileReader disk = asc::DiskReader();
+  asc::FileReader recording = [&](const std::string& path) {
+    asc::FileText file = disk(path);
+    if (file.text) inputs.push_back(path);
+    return file;
+  };
   std::vector<uint8_t> movie;
   try {
-    movie = asc::CompileFiles(sources, options, asc::DiskReader());
+    movie = asc::CompileFiles(sources, options, recording);
   } catch (const asc::CompileError& e) {
     std::cerr << e.what() << "\n";
     return 1;
@@ -166,9 +157,8 @@ int main(int argc, char** argv) {
     std::cerr << sources.front() << ": " << e.what() << "\n";
     return 1;
   }
-  if (!WriteFile(output, movie)) {
-    std::cerr << output << ": cannot write the movie\n";
-    return 1;
-  }
+  for (const std::string& input : inputs)
+    if (asc::SameFile(output, input)) return CannotWrite(output, "it is also an input (" + input + ")");
+  if (std::string reason = asc::ReplaceFile(output, movie); !reason.empty()) return CannotWrite(output, reason);
   return 0;
 }

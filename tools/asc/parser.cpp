@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "unsupported.h"
+
 namespace asc {
 namespace {
 
@@ -43,6 +45,8 @@ class Parser {
   const Token& Peek(size_t ahead = 0) const { return t_[std::min(i_ + ahead, t_.size() - 1)]; }
   const Token& Next() { return t_[i_ < t_.size() - 1 ? i_++ : i_]; }
   [[noreturn]] void Fail(const Token& at, const std::string& what) {
+    bool sameLine = !at.newlineBefore && at.kind != Tok::End;
+    if (const char* construct = UnsupportedToken(at, sameLine)) throw CompileError(at.pos, construct);
     std::string found = at.kind == Tok::End      ? "end of input"
                         : at.kind == Tok::String ? "a string"
                                                  : "'" + at.text + "'";
@@ -92,6 +96,8 @@ class Parser {
 
   NodePtr Directive() {
     const Token& d = Next();
+    if (d.text == "initclip" || d.text == "endinitclip")
+      throw CompileError(d.pos, "#" + d.text + " is not supported (no DoInitAction)");
     if (d.text != "frame") throw CompileError(d.pos, "unknown directive #" + d.text);
     NodePtr n = MakeNode(K::Frame, d.pos);
     if (Peek().kind == Tok::String && !Peek().newlineBefore) n->str = Next().text;
@@ -109,11 +115,28 @@ class Parser {
   };
   static constexpr int kMaxNesting = 400;
 
+  // A left-to-right chain (a + b + c, f()(), a.b.c, a[0][0]) is built in a loop, yet each term
+  // makes the tree one level deeper for the stages that walk it: the open terms are counted.
+  struct Chain {
+    Parser& p;
+    int terms = 0;
+    explicit Chain(Parser& parser) : p(parser) {}
+    void Add(const Token& at) {
+      ++terms;
+      if (++p.chain_ > kMaxChain)
+        throw CompileError(at.pos, "expression too long: more than " + std::to_string(kMaxChain) +
+                                       " operators, calls or member accesses in a row (split it)");
+    }
+    ~Chain() { p.chain_ -= terms; }
+  };
+  static constexpr int kMaxChain = 1000;
+
   NodePtr Statement() {
     const Token& t = Peek();
     Nesting guard(*this, t);
     if (t.kind == Tok::Directive)
       throw CompileError(t.pos, "#" + t.text + " is only allowed at the top level");
+    if (const char* construct = UnsupportedStatement(t, Peek(1))) throw CompileError(t.pos, construct);
     if (t.kind == Tok::Punct) {
       if (t.text == "{") return Block();
       if (t.text == ";") {
@@ -182,9 +205,10 @@ class Parser {
       if (k == "class" || k == "dynamic" || k == "intrinsic") return ClassDeclaration();
       if (k == "import") {
         Next();
-        DottedNameWithStar();
+        NodePtr n = MakeNode(K::Import, t.pos);
+        n->str = DottedNameWithStar();
         ConsumeSemicolon();
-        return MakeNode(K::Empty, t.pos);
+        return n;
       }
     }
     if (t.kind == Tok::Identifier && Peek(1).IsPunct(":")) {
@@ -196,16 +220,24 @@ class Parser {
     }
     NodePtr n = MakeNode(K::ExprStmt, t.pos);
     n->a = Expression();
+    if (Peek().IsPunct("{") && n->a->kind == K::Call && n->a->a->kind == K::Ident) {
+      const std::string& name = n->a->a->str;
+      if (name == "on" || name == "onClipEvent")
+        throw CompileError(t.pos, name + "() handlers belong to buttons and clips placed by hand; assign a "
+                                         "function to onPress, onEnterFrame and the like instead");
+      if (name == "tellTarget") throw CompileError(t.pos, "tellTarget is not supported; use with");
+    }
     ConsumeSemicolon();
     return n;
   }
 
-  void DottedNameWithStar() {
-    ExpectIdentifier("a class name");
+  std::string DottedNameWithStar() {
+    std::string name = ExpectIdentifier("a class name");
     while (AcceptPunct(".")) {
-      if (AcceptPunct("*")) return;
-      ExpectIdentifier("a class name");
+      if (AcceptPunct("*")) return name + ".*";
+      name += "." + ExpectIdentifier("a class name");
     }
+    return name;
   }
 
   NodePtr Block() {
@@ -257,6 +289,8 @@ class Parser {
           if (other == param) throw CompileError(p.pos, "duplicate parameter '" + param + "'");
         f->params.push_back(param);
         SkipTypeAnnotation();
+        if (Peek().IsPunct("="))
+          throw CompileError(Peek().pos, "default parameter values are not supported; test for undefined");
       } while (AcceptPunct(","));
     }
     ExpectPunct(")");
@@ -280,6 +314,8 @@ class Parser {
 
   NodePtr ForStatement() {
     const Token& kw = Next();
+    if (Peek().Is(Tok::Identifier, "each") && Peek(1).IsPunct("("))
+      throw CompileError(Peek().pos, "'for each' is not supported; use for-in");
     ExpectPunct("(");
     NodePtr init;
     if (Peek().IsKeyword("var")) {
@@ -346,6 +382,8 @@ class Parser {
       SkipTypeAnnotation();
       ExpectPunct(")");
       n->b = Block();
+      if (Peek().IsKeyword("catch"))
+        throw CompileError(Peek().pos, "one catch block per try is supported; test the error with instanceof");
     }
     if (AcceptKeyword("finally")) n->c = Block();
     if (!n->b && !n->c) Fail(Peek(), "expected 'catch' or 'finally'");
@@ -400,6 +438,7 @@ class Parser {
       } else if (AcceptPunct(";")) {
         continue;
       } else {
+        if (const char* construct = UnsupportedClassMember(Peek())) throw CompileError(Peek().pos, construct);
         Fail(Peek(), "expected 'var' or 'function' in the class body");
       }
       n->list.push_back(std::move(m));
@@ -444,12 +483,14 @@ class Parser {
 
   NodePtr Binary(int minPrec, bool noIn) {
     NodePtr left = Unary();
+    Chain chain(*this);
     for (;;) {
       const Token& t = Peek();
       if (t.IsKeyword("in") && !noIn)
         throw CompileError(t.pos, "the 'in' operator is only supported in for-in");
       int prec = BinaryPrecedence(t);
       if (prec == 0 || prec < minPrec) return left;
+      chain.Add(t);
       Next();
       NodePtr n = MakeNode(K::Binary, t.pos);
       n->op = t.text;
@@ -459,11 +500,13 @@ class Parser {
     }
   }
 
+  // Prefix operators nest; the operand of the last goes on to LeftHandSide without a level of its
+  // own, so that a parenthesis counts once (in Assignment).
   NodePtr Unary() {
     const Token& t = Peek();
-    Nesting guard(*this, t);
     if (t.kind == Tok::Punct && (t.text == "!" || t.text == "-" || t.text == "+" || t.text == "~")) {
       Next();
+      Nesting guard(*this, t);
       NodePtr operand = Unary();
       if (t.text == "-" && operand->kind == K::Number) {
         operand->num = -operand->num;
@@ -477,6 +520,7 @@ class Parser {
     }
     if (t.kind == Tok::Keyword && (t.text == "typeof" || t.text == "void" || t.text == "delete")) {
       Next();
+      Nesting guard(*this, t);
       NodePtr n = MakeNode(K::Unary, t.pos);
       n->op = t.text;
       n->a = Unary();
@@ -486,6 +530,7 @@ class Parser {
     }
     if (t.IsPunct("++") || t.IsPunct("--")) {
       Next();
+      Nesting guard(*this, t);
       NodePtr n = MakeNode(K::Update, t.pos);
       n->op = t.text;
       n->prefix = true;
@@ -540,6 +585,7 @@ class Parser {
   NodePtr MemberOnly() {
     if (Peek().IsKeyword("new")) {
       const Token& kw = Next();
+      Nesting guard(*this, kw);
       NodePtr n = MakeNode(K::New, kw.pos);
       n->a = MemberOnly();
       if (Peek().IsPunct("(")) n->list = Arguments();
@@ -549,8 +595,10 @@ class Parser {
   }
 
   NodePtr Suffixes(NodePtr e, bool calls) {
+    Chain chain(*this);
     for (;;) {
       const Token& t = Peek();
+      if (t.IsPunct(".") || t.IsPunct("[") || (calls && t.IsPunct("("))) chain.Add(t);
       if (t.IsPunct(".")) {
         Next();
         const Token& name = Peek();
@@ -657,12 +705,14 @@ class Parser {
         break;
     }
     --i_;
+    if (const char* construct = UnsupportedExpressionStart(t)) throw CompileError(t.pos, construct);
     Fail(t, "expected an expression");
   }
 
   const std::vector<Token>& t_;
   size_t i_ = 0;
   int depth_ = 0;
+  int chain_ = 0;
 };
 
 }  // namespace

@@ -70,6 +70,12 @@ ScopeInfo AnalyzeBody(const std::vector<NodePtr>& body) {
   return info;
 }
 
+ScopeInfo AnalyzeStatements(const std::vector<const Node*>& statements) {
+  ScopeInfo info;
+  for (const Node* n : statements) Walk(n, info, false);
+  return info;
+}
+
 // Function declarations are hoisted out of the statements that contain them, never out of functions.
 void CollectFunctionDeclarations(const Node* n, std::vector<const Node*>& out) {
   if (!n) return;

@@ -18,6 +18,8 @@ struct ScopeInfo {
 };
 
 ScopeInfo AnalyzeBody(const std::vector<NodePtr>& body);
+// The same for statements that are not a function's body (a frame's script).
+ScopeInfo AnalyzeStatements(const std::vector<const Node*>& statements);
 
 // The function declarations of one statement, including those inside its blocks, in source order.
 void CollectFunctionDeclarations(const Node* statement, std::vector<const Node*>& out);

@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  asc::FileReader reader = [&text](const std::string& path) -> std::optional<std::string> {
-    if (path == "f.as") return text;
-    if (path == "inc.as") return std::string("var included = 1;\n");
-    return std::nullopt;
+  asc::FileReader reader = [&text](const std::string& path) -> asc::FileText {
+    if (path == "f.as") return {text, ""};
+    if (path == "inc.as") return {std::string("var included = 1;\n"), ""};
+    return {std::nullopt, "No such file or directory"};
   };
   try {
     asc::CompileFiles({"f.as"}, asc::CompileOptions{}, reader);
