@@ -71,10 +71,11 @@ function(parlo_e2e_test)
     ENVIRONMENT "PARLO_BUILD=${PROJECT_BINARY_DIR};PARLO_SOURCE=${PROJECT_SOURCE_DIR};PARLO_NATIVE_BUILD=${PARLO_NATIVE_BUILD};PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/harness")
 endfunction()
 
-# parlo_fuzz_test(NAME n AREA a SOURCES ... CORPUS dir [SECONDS s]): a libFuzzer target run for a
-# bounded time on its seed corpus (fuzz configuration only).
+# parlo_fuzz_test(NAME n AREA a SOURCES ... CORPUS dir [SECONDS s] [MAX_LEN bytes]): a libFuzzer
+# target run for a bounded time on its seed corpus (fuzz configuration only). MAX_LEN raises the
+# input size where a fault needs long inputs (libFuzzer otherwise stays near the longest seed).
 function(parlo_fuzz_test)
-  cmake_parse_arguments(T "" "NAME;AREA;CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;AREA;CORPUS;SECONDS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
   if(NOT PARLO_FUZZ)
     return()
   endif()
@@ -87,8 +88,12 @@ function(parlo_fuzz_test)
   target_link_options(${T_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.corpus)
+  set(max_len)
+  if(T_MAX_LEN)
+    set(max_len -max_len=${T_MAX_LEN})
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-           sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${T_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${T_CORPUS}'"
+           sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${T_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 ${max_len} '${work}' '${T_CORPUS}'"
            $<TARGET_FILE:${T_NAME}>)
   set_tests_properties(${T_NAME} PROPERTIES LABELS "native;${T_AREA};fuzz" TIMEOUT 600)
 endfunction()

@@ -1,6 +1,7 @@
 // parlo-asc: compiles ActionScript into an AVM1 movie, or lists a movie's tags and actions.
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,11 +141,11 @@ int main(int argc, char** argv) {
   if (sources.empty()) return Usage("no source file given");
   if (output.empty()) return Usage("no output file given (-o MOVIE.swf)");
   if (std::string reason = asc::WhyNotReplaceable(output); !reason.empty()) return CannotWrite(output, reason);
-  std::vector<std::string> inputs;  // every file read, includes too
+  std::set<std::string> inputs;  // every file read, includes too
   asc::FileReader disk = asc::DiskReader();
   asc::FileReader recording = [&](const std::string& path) {
     asc::FileText file = disk(path);
-    if (file.text) inputs.push_back(path);
+    if (file.text) inputs.insert(path);
     return file;
   };
   std::vector<uint8_t> movie;
