@@ -8,7 +8,7 @@ namespace asc {
 
 struct SourcePos {
   std::shared_ptr<const std::string> file;  // shared by every token of one file
-  int line = 0;  // 0: the file as a whole
+  int line = 0;                             // 0: the file as a whole
   int column = 0;
   std::string Describe() const {
     std::string name = file ? *file : std::string("<input>");

@@ -16,7 +16,8 @@ const std::map<std::string, std::vector<std::string>>& PlayerPackages() {
       {"flash.external", {"ExternalInterface"}},
       {"flash.filters",
        {"BevelFilter", "BitmapFilter", "BlurFilter", "ColorMatrixFilter", "ConvolutionFilter",
-        "DisplacementMapFilter", "DropShadowFilter", "GlowFilter", "GradientBevelFilter", "GradientGlowFilter"}},
+        "DisplacementMapFilter", "DropShadowFilter", "GlowFilter", "GradientBevelFilter",
+        "GradientGlowFilter"}},
       {"flash.geom", {"ColorTransform", "Matrix", "Point", "Rectangle", "Transform"}},
       {"flash.net", {"FileReference", "FileReferenceList"}},
       {"flash.text", {"TextRenderer"}},
@@ -141,8 +142,9 @@ Scope FrameScope(const std::vector<Node*>& statements, const std::set<std::strin
     for (const std::string& c : programClasses)
       if (PackageOf(c) == package) members.insert(ShortName(c));
     if (members.empty())
-      throw CompileError(s->pos, "import " + name + " names no class of the player or of this program; "
-                                                    "import each class by its full name");
+      throw CompileError(s->pos, "import " + name +
+                                     " names no class of the player or of this program; "
+                                     "import each class by its full name");
     for (const std::string& m : members) {
       std::string full = package + "." + m;
       auto [it, added] = wildcard.emplace(m, full);

@@ -22,10 +22,11 @@ const std::set<std::string>& Keywords() {
 // Longest first, so that ">>>=" wins over ">>".
 // "=>", "...", "**", "??" and "?." belong to other dialects; they are tokens only so that the
 // parser can name them.
-const char* const kPunctuators[] = {
-    ">>>=", "===", "!==", ">>>", "<<=", ">>=", "...", "=>", "**", "??", "?.", "==", "!=", "<=", ">=", "&&", "||", "++", "--", "+=", "-=",
-    "*=",   "/=",  "%=",  "&=",  "|=",  "^=",  "<<", ">>", "{",  "}",  "(",  ")",  "[",  "]",  ";",  ",",
-    "<",    ">",   "+",   "-",   "*",   "/",   "%",  "&",  "|",  "^",  "!",  "~",  "?",  ":",  "=",  "."};
+const char* const kPunctuators[] = {">>>=", "===", "!==", ">>>", "<<=", ">>=", "...", "=>", "**", "??", "?.",
+                                    "==",   "!=",  "<=",  ">=",  "&&",  "||",  "++",  "--", "+=", "-=", "*=",
+                                    "/=",   "%=",  "&=",  "|=",  "^=",  "<<",  ">>",  "{",  "}",  "(",  ")",
+                                    "[",    "]",   ";",   ",",   "<",   ">",   "+",   "-",  "*",  "/",  "%",
+                                    "&",    "|",   "^",   "!",   "~",   "?",   ":",   "=",  "."};
 
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
@@ -296,9 +297,8 @@ void LexInto(const std::string& path, std::string text, IncludeState& state, std
 // Reads an included file: beside the including one (or at its absolute path), then in each
 // include folder. The reason given is that of the first place looked at.
 void Include(const std::string& including, const Token& name, IncludeState& state, std::vector<Token>& out) {
-  std::vector<std::string> candidates = {!name.text.empty() && name.text[0] == '/'
-                                             ? name.text
-                                             : DirectoryOf(including) + name.text};
+  std::vector<std::string> candidates = {
+      !name.text.empty() && name.text[0] == '/' ? name.text : DirectoryOf(including) + name.text};
   for (const std::string& dir : state.includeDirs) candidates.push_back(dir + "/" + name.text);
   std::string reason;
   for (const std::string& candidate : candidates) {

@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
   }
   if (sources.empty()) return Usage("no source file given");
   if (output.empty()) return Usage("no output file given (-o MOVIE.swf)");
-  if (std::string reason = asc::WhyNotReplaceable(output); !reason.empty()) return CannotWrite(output, reason);
+  if (std::string reason = asc::WhyNotReplaceable(output); !reason.empty())
+    return CannotWrite(output, reason);
   std::set<std::string> inputs;  // every file read, includes too
   asc::FileReader disk = asc::DiskReader();
   asc::FileReader recording = [&](const std::string& path) {
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
   }
   for (const std::string& input : inputs)
     if (asc::SameFile(output, input)) return CannotWrite(output, "it is also an input (" + input + ")");
-  if (std::string reason = asc::ReplaceFile(output, movie); !reason.empty()) return CannotWrite(output, reason);
+  if (std::string reason = asc::ReplaceFile(output, movie); !reason.empty())
+    return CannotWrite(output, reason);
   return 0;
 }

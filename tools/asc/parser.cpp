@@ -223,8 +223,9 @@ class Parser {
     if (Peek().IsPunct("{") && n->a->kind == K::Call && n->a->a->kind == K::Ident) {
       const std::string& name = n->a->a->str;
       if (name == "on" || name == "onClipEvent")
-        throw CompileError(t.pos, name + "() handlers belong to buttons and clips placed by hand; assign a "
-                                         "function to onPress, onEnterFrame and the like instead");
+        throw CompileError(t.pos, name +
+                                      "() handlers belong to buttons and clips placed by hand; assign a "
+                                      "function to onPress, onEnterFrame and the like instead");
       if (name == "tellTarget") throw CompileError(t.pos, "tellTarget is not supported; use with");
     }
     ConsumeSemicolon();
@@ -383,7 +384,8 @@ class Parser {
       ExpectPunct(")");
       n->b = Block();
       if (Peek().IsKeyword("catch"))
-        throw CompileError(Peek().pos, "one catch block per try is supported; test the error with instanceof");
+        throw CompileError(Peek().pos,
+                           "one catch block per try is supported; test the error with instanceof");
     }
     if (AcceptKeyword("finally")) n->c = Block();
     if (!n->b && !n->c) Fail(Peek(), "expected 'catch' or 'finally'");

@@ -58,7 +58,8 @@ TEST(AscErrors, MessagesNamePositionAndFault) {
       {"#bogus", "t.as:1:1: unknown directive #bogus"},
       {"function f() {\n#frame\n}", "t.as:2:1: #frame is only allowed at the top level"},
       {"#include missing", "t.as:1:1: #include needs a file name in quotes"},
-      {"#include \"missing.as\"", "t.as:1:10: cannot read included file \"missing.as\": No such file or directory"},
+      {"#include \"missing.as\"",
+       "t.as:1:10: cannot read included file \"missing.as\": No such file or directory"},
       {"delete 5;", "t.as:1:1: delete needs a variable or a member"},
       {"class A { function set x(v) {} }", "t.as:1:1: 'set x' needs a 'get x' member too"},
       {"class A extends B {}\nclass B extends A {}",
@@ -73,14 +74,17 @@ TEST(AscErrors, MessagesNamePositionAndFault) {
 // Constructs of other dialects are named as not supported, not reported as syntax errors.
 TEST(AscErrors, ConstructsTheLanguageLacksAreNamed) {
   const ErrorCase cases[] = {
-      {"var r = /ab+c/i;", "t.as:1:9: regular expression literals are not supported (the player has no RegExp)"},
-      {"if (/x/.test(s)) {}", "t.as:1:5: regular expression literals are not supported (the player has no RegExp)"},
+      {"var r = /ab+c/i;",
+       "t.as:1:9: regular expression literals are not supported (the player has no RegExp)"},
+      {"if (/x/.test(s)) {}",
+       "t.as:1:5: regular expression literals are not supported (the player has no RegExp)"},
       {"f(/=/);", "t.as:1:3: regular expression literals are not supported (the player has no RegExp)"},
       {"var x = <a/>;", "t.as:1:9: XML literals are not supported"},
       {"var f = (a) => a;", "t.as:1:13: arrow functions are not supported; write a function expression"},
       {"function f(...rest) {}",
        "t.as:1:12: rest parameters and spread ('...') are not supported; use arguments or apply"},
-      {"f(...args);", "t.as:1:3: rest parameters and spread ('...') are not supported; use arguments or apply"},
+      {"f(...args);",
+       "t.as:1:3: rest parameters and spread ('...') are not supported; use arguments or apply"},
       {"x = a?.b;", "t.as:1:6: optional chaining ('?.') is not supported"},
       {"x = a ?? b;", "t.as:1:7: the ?? operator is not supported; use a conditional expression"},
       {"x = 2 ** 3;", "t.as:1:7: the '**' operator is not supported; use Math.pow"},
@@ -124,8 +128,9 @@ TEST(AscErrors, ImportsAreCheckedWhereTheyStand) {
   };
   for (const ErrorCase& c : cases) EXPECT_EQ(ErrorOf({{"t.as", c.source}}), c.message) << c.source;
   // A name imported by its full name wins over the same name from a package import.
-  EXPECT_EQ(ErrorOf({{"t.as", "class a.Point {}\nimport flash.geom.*;\nimport a.*;\nimport a.Point;\n"
-                               "x = new Point();"}}),
+  EXPECT_EQ(ErrorOf({{"t.as",
+                      "class a.Point {}\nimport flash.geom.*;\nimport a.*;\nimport a.Point;\n"
+                      "x = new Point();"}}),
             "(compiled)");
 }
 
@@ -136,12 +141,15 @@ TEST(AscErrors, IncludedFilesReportTheirOwnPositions) {
   EXPECT_EQ(ErrorOf({{"t.as", "#include \"a.as\""}, {"a.as", "#include \"t.as\""}}),
             "a.as:1:10: \"t.as\" includes itself");
   // Other spellings of a file already being read.
-  EXPECT_EQ(ErrorOf({{"t.as", "#include \"./t.as\""}, {"./t.as", ""}}), "t.as:1:10: \"./t.as\" includes itself");
-  EXPECT_EQ(ErrorOf({{"t.as", "#include \"sub/a.as\""}, {"sub/a.as", "#include \"../t.as\""}, {"sub/../t.as", ""}}),
-            "sub/a.as:1:10: \"sub/../t.as\" includes itself");
+  EXPECT_EQ(ErrorOf({{"t.as", "#include \"./t.as\""}, {"./t.as", ""}}),
+            "t.as:1:10: \"./t.as\" includes itself");
+  EXPECT_EQ(
+      ErrorOf({{"t.as", "#include \"sub/a.as\""}, {"sub/a.as", "#include \"../t.as\""}, {"sub/../t.as", ""}}),
+      "sub/a.as:1:10: \"sub/../t.as\" includes itself");
   // A file included twice side by side is no loop.
-  EXPECT_EQ(ErrorOf({{"t.as", "#include \"a.as\"\n#include \"./a.as\""}, {"a.as", "x = 1;"}, {"./a.as", "y = 2;"}}),
-            "(compiled)");
+  EXPECT_EQ(
+      ErrorOf({{"t.as", "#include \"a.as\"\n#include \"./a.as\""}, {"a.as", "x = 1;"}, {"./a.as", "y = 2;"}}),
+      "(compiled)");
 }
 
 // A loop the paths do not show (through a link) ends at the include depth limit; includes that
@@ -155,8 +163,8 @@ TEST(AscErrors, IncludesAreBounded) {
   files = {{"t.as", "#include \"0.as\""}};
   std::string padding = "//" + std::string(1 << 20, ' ') + "\n";
   for (int i = 0; i < 10; ++i)
-    files[std::to_string(i) + ".as"] = padding + "#include \"" + std::to_string(i + 1) + ".as\"\n#include \"" +
-                                      std::to_string(i + 1) + ".as\"";
+    files[std::to_string(i) + ".as"] = padding + "#include \"" + std::to_string(i + 1) +
+                                       ".as\"\n#include \"" + std::to_string(i + 1) + ".as\"";
   files["10.as"] = "x = 1;";
   EXPECT_NE(ErrorOf(files).find("the program with its includes is larger than 16 MiB"), std::string::npos);
 }
@@ -168,7 +176,8 @@ TEST(AscErrors, FilesThatCannotBeReadNameOnlyTheFile) {
 
 // A raw zero byte would end the string in the movie (or cut an include path short).
 TEST(AscErrors, RawZeroBytes) {
-  EXPECT_EQ(ErrorOf({{"t.as", std::string("trace(\"a\0b\");", 14)}}), "t.as:1:9: a string cannot hold a NUL character");
+  EXPECT_EQ(ErrorOf({{"t.as", std::string("trace(\"a\0b\");", 14)}}),
+            "t.as:1:9: a string cannot hold a NUL character");
   EXPECT_EQ(ErrorOf({{"t.as", std::string("x = 1;\0", 7)}}), "t.as:1:7: unexpected character U+0000");
 }
 
@@ -204,10 +213,8 @@ TEST(AscErrors, LongChainsAreAnErrorNotACrash) {
     int links;  // chain links per term
   };
   const Chain chains[] = {
-      {"sum", "x = 1", "+1", ";", 1},
-      {"calls", "x = f", "()", ";", 1},
-      {"members", "x = x", ".a", ";", 1},
-      {"indexes", "x = x", "[0]", ";", 1},
+      {"sum", "x = 1", "+1", ";", 1},         {"calls", "x = f", "()", ";", 1},
+      {"members", "x = x", ".a", ";", 1},     {"indexes", "x = x", "[0]", ";", 1},
       {"mixed", "x = o", ".f(1)[0]", ";", 3},
   };
   for (const Chain& c : chains) {
@@ -217,8 +224,8 @@ TEST(AscErrors, LongChainsAreAnErrorNotACrash) {
         << c.name;
     // Long chains of real programs compile, also inside parentheses and calls.
     EXPECT_EQ(ErrorOf({{"t.as", c.head + Repeat(c.term, 300) + c.tail}}), "(compiled)") << c.name;
-    EXPECT_EQ(ErrorOf({{"t.as", "x = " + std::string(390, '(') + c.head.substr(4) + Repeat(c.term, 990 / c.links) +
-                                    std::string(390, ')') + c.tail}}),
+    EXPECT_EQ(ErrorOf({{"t.as", "x = " + std::string(390, '(') + c.head.substr(4) +
+                                    Repeat(c.term, 990 / c.links) + std::string(390, ')') + c.tail}}),
               "(compiled)")
         << c.name;
   }
