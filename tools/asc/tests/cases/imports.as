@@ -13,6 +13,10 @@ import flash.geom.*;
 import demo.shapes.*;
 var r = new Rectangle(0, 0, 4, 5);
 trace(r.width * r.height);                                //> 20
+// A base class named by its short name; it is made first although it is declared later.
+class demo.shapes.Ring extends Circle {
+  function Ring(r) { super(r); }
+}
 // Inside a class its own short name means the class.
 class demo.shapes.Circle {
   static var made = 0;
@@ -21,6 +25,8 @@ class demo.shapes.Circle {
   static function unit() { return new Circle(1); }
 }
 trace(Circle.unit().radius + " " + Circle.made);          //> 1 1
+var ring = new Ring(2);
+trace(ring.radius + " " + (ring instanceof Circle) + " " + Circle.made);  //> 2 true 2
 #frame
 trace(typeof Point + " " + typeof flash.geom.Point);      //> undefined function
 stop();
