@@ -12,12 +12,19 @@ namespace {
 constexpr int kMouseMoveTolerance = 4;  // more than this, in |dx| + |dy|, ends the run
 
 bool fullScreen = false;
-POINT cursorAtCreation = {};
+// Set once the start on WM_CREATE has returned: what happens while it runs (a password typed, its
+// dialog closing, a box about the password, the pointer moved meanwhile) is not the user leaving.
+bool closeOnInput = false;
+POINT cursorAtStart = {};
 
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE && fullScreen) GetCursorPos(&cursorAtCreation);
   if (message == WM_DESTROY) PostQuitMessage(0);
-  return ScreenSaverProc(window, message, wParam, lParam);
+  const LRESULT result = ScreenSaverProc(window, message, wParam, lParam);
+  if (message == WM_CREATE && result == 0 && fullScreen) {
+    GetCursorPos(&cursorAtStart);
+    closeOnInput = true;
+  }
+  return result;
 }
 
 bool RegisterSaverClass(HINSTANCE instance) {
@@ -79,16 +86,19 @@ int RunConfigure(HINSTANCE instance, HWND owner) {
 
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   using namespace parlo;
-  if (fullScreen) {
+  if (fullScreen && message == WM_SETCURSOR) {
+    SetCursor(nullptr);
+    return TRUE;
+  }
+  if (fullScreen && message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SCREENSAVE)
+    return 0;  // we are the screen saver already
+  if (closeOnInput) {
     switch (message) {
-      case WM_SETCURSOR:
-        SetCursor(nullptr);
-        return TRUE;
       case WM_MOUSEMOVE: {
         // The message's own coordinates are not used: forwarded moves must test the real cursor.
         POINT now;
         GetCursorPos(&now);
-        if (std::abs(now.x - cursorAtCreation.x) + std::abs(now.y - cursorAtCreation.y) > kMouseMoveTolerance)
+        if (std::abs(now.x - cursorAtStart.x) + std::abs(now.y - cursorAtStart.y) > kMouseMoveTolerance)
           PostMessageW(window, WM_CLOSE, 0, 0);
         break;
       }
@@ -106,9 +116,6 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
       case WM_POWERBROADCAST:
         if (wParam == PBT_APMQUERYSUSPEND || wParam == PBT_APMSUSPEND || wParam == PBT_APMRESUMESUSPEND)
           PostMessageW(window, WM_CLOSE, 0, 0);
-        break;
-      case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 0;  // we are the screen saver already
         break;
       default:
         break;

@@ -10,9 +10,9 @@ BOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam,
 // Called before the configure dialog is shown; registers what the dialog needs.
 BOOL WINAPI RegisterDialogClasses(HANDLE instance);
 
-// Full screen: closes the window on key or button presses, on loss of activation, on suspend and
-// resume, and when the real cursor has moved more than 4 pixels (|dx| + |dy|) from where it was
-// at the window's creation; hides the cursor. In a preview nothing closes the window.
+// Full screen: hides the cursor; once the start has returned, closes the window on key or button
+// presses, on loss of activation, on suspend and resume, and when the real cursor has moved more
+// than 4 pixels (|dx| + |dy|) from where it was then. In a preview nothing closes the window.
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace parlo {

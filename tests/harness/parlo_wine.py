@@ -357,6 +357,13 @@ class WineSession:
                 raise HarnessError("no mapped window titled %r within %ss" % (title, timeout))
             time.sleep(0.1)
 
+    def focus(self, title, timeout=20):
+        """Gives the keyboard to the mapped X window with exactly this title (the newest when
+        several have it): without a window manager keys go where the X focus is."""
+        self.wait_for_mapped(title, timeout)
+        ids = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % re.escape(title)).split()
+        self.xdotool("windowfocus", "--sync", ids[-1])
+
     def wintool(self, *args):
         code, out = self.run_tool(harness_tool("wintool.exe"), [str(a) for a in args])
         return code
