@@ -108,10 +108,12 @@ std::u16string CommandBridge::CallModule(std::u16string_view name, std::int32_t 
   if (!form) return {};
   const ExtChar* result;
   if (method->IsRaw()) {
+    // Ended by a null entry, so that even a call without arguments hands over a real array.
     std::vector<const ExtChar*> pointers;
-    pointers.reserve(args.size());
+    pointers.reserve(args.size() + 1);
     for (const auto& arg : args) pointers.push_back(ToExt(arg));
-    result = method->InvokeRaw(*form, static_cast<std::int32_t>(pointers.size()), pointers.data());
+    pointers.push_back(nullptr);
+    result = method->InvokeRaw(*form, static_cast<std::int32_t>(args.size()), pointers.data());
   } else {
     result = method->Invoke(*form, args);
   }

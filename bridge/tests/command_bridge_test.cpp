@@ -157,6 +157,14 @@ TEST_F(CommandBridgeTest, RawMethodsGetPointersToTheDecodedArguments) {
   ASSERT_EQ(raw->calls.size(), 1u);
   EXPECT_TRUE(raw->calls[0].raw);
   EXPECT_EQ(raw->calls[0].args, (Strings{u"x,y", u"<z>", u"&"}));
+  EXPECT_TRUE(raw->calls[0].endsInNull);
+
+  // Without arguments the method still gets an array to read: empty, ended by its null.
+  bridge.Dispatch(u"qov.Application.raw", u"0", u"");
+  ASSERT_EQ(raw->calls.size(), 2u);
+  EXPECT_TRUE(raw->calls[1].arrayGiven);
+  EXPECT_TRUE(raw->calls[1].args.empty());
+  EXPECT_TRUE(raw->calls[1].endsInNull);
 }
 
 TEST_F(CommandBridgeTest, SecureVariableAnswersReachTheDebuggerAsTheirLengthOnly) {

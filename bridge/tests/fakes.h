@@ -218,8 +218,13 @@ class ScriptedMethod : public RuntimeMethod {
   bool IsRaw() override { return raw_; }
   const ExtChar* InvokeRaw(FormInterface& form, std::int32_t count, const ExtChar* const* args) override {
     std::vector<std::u16string> copied;
+    if (!args) {  // an extension would read through it: note it instead of crashing
+      calls.push_back({&form, {}, true, false});
+      return nullptr;
+    }
     for (std::int32_t i = 0; i < count; ++i) copied.emplace_back(FromExt(args[i]));
     record(form, copied, true);
+    calls.back().endsInNull = args[count] == nullptr;
     AssignText(result, answer_);
     return result.c_str();
   }
@@ -228,6 +233,8 @@ class ScriptedMethod : public RuntimeMethod {
     FormInterface* form;
     std::vector<std::u16string> args;
     bool raw;
+    bool arrayGiven = true;   // raw calls: the argument array pointer was not null
+    bool endsInNull = false;  // raw calls: the entry after the last argument is null
   };
   std::vector<Call> calls;
 

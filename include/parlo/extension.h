@@ -203,8 +203,9 @@ class FormInterface {
 };
 
 // One callable method of a module. Built-in methods answer `Invoke`; extension methods answer true
-// to `IsRaw` and are called through `InvokeRaw`, so that no container crosses the boundary. The
-// answered text belongs to the method and stays valid until its next call.
+// to `IsRaw` and are called through `InvokeRaw`, so that no container crosses the boundary: `args`
+// holds `count` zero-terminated texts followed by a null entry, and is never null. The answered
+// text belongs to the method and stays valid until its next call.
 class RuntimeMethod {
  public:
   // Ends the method object: frees its result text and its storage.
