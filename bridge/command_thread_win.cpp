@@ -33,11 +33,30 @@ bool Win32CommandThread::Start() {
   return true;
 }
 
+namespace {
+
+// Waits for `handle` at most `ms`, handling the messages other threads send to this one meanwhile:
+// a Poll that works a form does so through messages sent to the form's thread, which stops us.
+bool WaitHandlingSentMessages(HANDLE handle, DWORD ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const DWORD spent = GetTickCount() - start;
+    const DWORD left = spent >= ms ? 0 : ms - spent;
+    const DWORD woke = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
+    if (woke == WAIT_OBJECT_0) return true;
+    if (woke != WAIT_OBJECT_0 + 1) return false;
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);  // delivers sent messages
+  }
+}
+
+}  // namespace
+
 void Win32CommandThread::Stop() {
   if (quit_) SetEvent(quit_);
   if (thread_) {
     DWORD code = 0;
-    if (WaitForSingleObject(thread_, stopWaitMs_) != WAIT_OBJECT_0 && GetExitCodeThread(thread_, &code))
+    if (!WaitHandlingSentMessages(thread_, stopWaitMs_) && GetExitCodeThread(thread_, &code))
       TerminateThread(thread_, 0);
     CloseHandle(thread_);
     thread_ = nullptr;

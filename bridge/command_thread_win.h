@@ -20,7 +20,8 @@ class Win32CommandThread final : public CommandThreadControl {
   // Creates the manual-reset quit event "CommandThreadQuitEvent_<bridge address>_<process id>"
   // and the thread. True when the thread runs (also when it already ran).
   bool Start() override;
-  // Signals the quit event and waits; a thread that does not end in time is terminated.
+  // Signals the quit event and waits, handling the messages sent to this thread meanwhile; a
+  // thread that does not end in time is terminated.
   void Stop() override;
   bool Running() const { return thread_ != nullptr; }
   DWORD ThreadId() const { return threadId_; }

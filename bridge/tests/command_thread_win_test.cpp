@@ -26,9 +26,16 @@ class PollCounter : public ScriptedModule {
       std::lock_guard<std::mutex> hold(*lock_);
       order_->push_back(name[4]);
     }
+    if (const DWORD ms = slowPollMs.load()) {
+      inside.store(true);
+      Sleep(ms);
+      inside.store(false);
+    }
   }
   std::atomic<int> count{0};
   std::atomic<DWORD> threadId{0};
+  std::atomic<DWORD> slowPollMs{0};  // when set, each Poll takes this long
+  std::atomic<bool> inside{false};   // within a slow Poll
 
  private:
   std::vector<char16_t>* order_;
@@ -70,14 +77,25 @@ TEST_F(CommandThreadTest, PollsEveryModuleInKeyOrderOnlyWhilePumpingAndStops) {
   EXPECT_GE(alpha.count.load(), 5);
   EXPECT_NE(alpha.threadId.load(), GetCurrentThreadId());
 
+  // Stop while B is inside a slow Poll: the pass must end by itself, so the Poll completes and
+  // the thread returns its own exit code, all well within one pass of the quit signal.
+  HANDLE ended = OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, thread.ThreadId());
+  ASSERT_NE(ended, nullptr);
+  beta.slowPollMs = 150;
+  const DWORD enterStart = GetTickCount();
+  while (!beta.inside.load() && GetTickCount() - enterStart < 5000) Sleep(1);
+  ASSERT_TRUE(beta.inside.load());
   const DWORD stopStart = GetTickCount();
   bridge.StopCommandThread();
-  EXPECT_LT(GetTickCount() - stopStart, 1000u);  // the quit event ends the thread within a pass
+  EXPECT_LT(GetTickCount() - stopStart, 1000u);
+  EXPECT_FALSE(beta.inside.load());  // the Poll under way was not cut short
   EXPECT_FALSE(thread.Running());
   EXPECT_FALSE(EventExists(Win32CommandThread::QuitEventName(bridge)));
-  const int afterStop = alpha.count.load();
-  Sleep(150);
-  EXPECT_EQ(alpha.count.load(), afterStop);
+  DWORD code = STILL_ACTIVE;
+  EXPECT_EQ(WaitForSingleObject(ended, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(GetExitCodeThread(ended, &code));
+  EXPECT_EQ(code, 0u);
+  CloseHandle(ended);
 
   std::lock_guard<std::mutex> hold(lock);
   ASSERT_GE(order.size(), 2u);
@@ -111,6 +129,52 @@ TEST_F(CommandThreadTest, StoppingWhenNoneRunsAndStoppingTwiceDoNothing) {
   EXPECT_FALSE(thread.Running());
   ASSERT_TRUE(thread.Start());  // and it can run again
   thread.Stop();
+}
+
+// Touches a form from Poll the way every player operation does: a message sent to a window of the
+// thread that owns the forms.
+class FormTouchingModule : public ScriptedModule {
+ public:
+  explicit FormTouchingModule(HWND form) : ScriptedModule(u"qov.Touch"), form_(form) {}
+  void Poll() override {
+    entered.store(true);
+    if (SendMessageW(form_, WM_APP, 0, 0) == 1) answered.fetch_add(1);
+  }
+  std::atomic<bool> entered{false};
+  std::atomic<int> answered{0};
+
+ private:
+  HWND form_;
+};
+
+LRESULT CALLBACK AnswerOne(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return message == WM_APP ? 1 : DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(CommandThreadTest, StoppingAnswersThePollsThatTouchAFormMeanwhile) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = AnswerOne;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"ParloTouchedForm";
+  RegisterClassW(&wc);
+  HWND form = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(form, nullptr);
+  FormTouchingModule touch{form};
+  bridge.RegisterModule(u"qov.Touch", &touch);
+  bridge.SetPumpFlag(true);
+  Win32CommandThread thread(bridge, 5000);
+  ASSERT_TRUE(thread.Start());
+  // This thread does not pump: the first Poll waits in its send until Stop handles it.
+  const DWORD start = GetTickCount();
+  while (!touch.entered.load() && GetTickCount() - start < 5000) Sleep(1);
+  ASSERT_TRUE(touch.entered.load());
+
+  const DWORD stopStart = GetTickCount();
+  thread.Stop();
+  EXPECT_LT(GetTickCount() - stopStart, 2000u);  // not the 5 s of a deadlock ended by force
+  EXPECT_GE(touch.answered.load(), 1);
+  DestroyWindow(form);
+  UnregisterClassW(wc.lpszClassName, wc.hInstance);
 }
 
 // Blocks inside Poll until released, like a module that hangs.
