@@ -13,6 +13,9 @@ namespace parlo {
 // Deletes a file or a folder with everything in it, for good (no recycle bin), without any
 // dialog; reports nothing.
 void DeleteThroughShell(std::u16string_view path);
+// The shell operation flags DeleteThroughShell uses: no progress, no confirmation and no error
+// dialog (an entry that cannot go at shutdown must not stop the run's end with a box), no undo.
+extern const std::uint16_t kShellDeleteFlags;
 
 // Appends the names (without folder) of the ordinary files matching `pattern`; folders are
 // skipped. False only when nothing at all matches.

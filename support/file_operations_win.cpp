@@ -7,6 +7,8 @@
 
 namespace parlo {
 
+const std::uint16_t kShellDeleteFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+
 void DeleteThroughShell(std::u16string_view path) {
   // The shell reads a list of names, each zero-terminated, ended by an empty one.
   std::u16string list(path);
@@ -15,7 +17,7 @@ void DeleteThroughShell(std::u16string_view path) {
   SHFILEOPSTRUCTW op = {};
   op.wFunc = FO_DELETE;
   op.pFrom = Wide(list.c_str());
-  op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
+  op.fFlags = kShellDeleteFlags;
   SHFileOperationW(&op);
 }
 

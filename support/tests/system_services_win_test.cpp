@@ -1,6 +1,7 @@
 // The Windows support services under Wine: message boxes pressed by a helper thread, special
 // folders, file finding, shell delete and the program's own BIN resources.
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,10 @@ TEST_F(Scratch, ShellDeleteRemovesFoldersWithContentAndIgnoresMissingPaths) {
   EXPECT_TRUE(Exists(root_));
   HWND dialog = FindWindowW(L"#32770", nullptr);
   EXPECT_EQ(dialog, nullptr);
+  // Wine shows no shell error dialogs at all, so the flags that keep Windows from showing one
+  // are checked as they are handed over.
+  for (int quiet : {FOF_SILENT, FOF_NOCONFIRMATION, FOF_NOERRORUI}) EXPECT_TRUE(kShellDeleteFlags & quiet) << quiet;
+  EXPECT_FALSE(kShellDeleteFlags & FOF_ALLOWUNDO);
 }
 
 TEST(BinResource, OwnModuleResources) {
