@@ -118,6 +118,17 @@ TEST(SystemPaths, SpecialFoldersTempAndCurrentDirectory) {
   EXPECT_EQ(CurrentDirectoryPath(), FromWide(expected));
 }
 
+TEST(SystemPaths, ExecutablePathIsWholeOrEmpty) {
+  wchar_t expected[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, expected, MAX_PATH);
+  ASSERT_GT(length, 2u);
+  ASSERT_LT(length, DWORD(MAX_PATH));
+  EXPECT_EQ(ExecutablePath(), FromWide(expected));
+  EXPECT_EQ(ExecutablePath(length + 1), FromWide(expected));  // just fits, with its zero
+  for (std::uint32_t capacity : {std::uint32_t(length), std::uint32_t(length - 1), 1u, 0u})
+    EXPECT_EQ(ExecutablePath(capacity), u"") << capacity;  // cut: another file's name
+}
+
 class Scratch : public ::testing::Test {
  protected:
   void SetUp() override {
