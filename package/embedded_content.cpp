@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <new>
+
 #include "package/inflate_bound.h"
 
 namespace parlo {
@@ -13,18 +15,28 @@ const Blob* FindEmbeddedFile(const ProjectPackage& package, std::u16string_view 
 }
 
 std::optional<std::vector<std::uint8_t>> BlobContent(const Blob& blob) {
-  std::vector<std::uint8_t> bytes = blob.bytes;
+  std::vector<std::uint8_t> bytes;
+  // These run inside window procedures: a buffer that cannot be had is a failure, not a throw.
+  try {
+    bytes = blob.bytes;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
   UnscrambleBytes(bytes, ScrambleKind::kFile);
   return bytes;
 }
 
 std::optional<std::vector<std::uint8_t>> UnpackContent(const PackedBytes& field, ScrambleKind kind) {
   if (field.stored.empty() || field.unpackedLength < 0) return std::nullopt;
-  std::vector<std::uint8_t> input = field.stored;
+  std::vector<std::uint8_t> input, output;
+  try {
+    input = field.stored;
+    output.resize(static_cast<std::size_t>(
+        InflateCapacity(static_cast<std::uint64_t>(field.unpackedLength), input.size())));
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
   UnscrambleBytes(input, kind);
-  const auto capacity = static_cast<std::size_t>(
-      InflateCapacity(static_cast<std::uint64_t>(field.unpackedLength), input.size()));
-  std::vector<std::uint8_t> output(capacity);
 
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return std::nullopt;

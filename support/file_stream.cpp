@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 
 #include "support/text_conversion.h"
 
@@ -127,7 +128,12 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::u16string_view path)
   if (!stream.Open(path, "rb")) return std::nullopt;
   const std::uint64_t size = stream.Remaining();
   if (size > SIZE_MAX) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {  // a window procedure may be asking: fail, do not throw
+    return std::nullopt;
+  }
   if (stream.Read(bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
   return bytes;
 }

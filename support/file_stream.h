@@ -43,7 +43,7 @@ class FileStream {
   std::uint64_t position_ = 0;
 };
 
-// Reads a whole file; none when it cannot be opened, sized or completely read.
+// Reads a whole file; none when it cannot be opened, sized, given a buffer or completely read.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::u16string_view path);
 // Creates or empties the file and writes all bytes; true only when every byte was written.
 [[nodiscard]] bool WriteWholeFile(std::u16string_view path, std::span<const std::uint8_t> bytes);
