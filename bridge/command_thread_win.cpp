@@ -21,12 +21,11 @@ std::wstring Win32CommandThread::QuitEventName(const CommandBridge& bridge) {
 
 bool Win32CommandThread::Start() {
   if (thread_) return true;
-  quit_ = CreateEventW(nullptr, TRUE, FALSE, QuitEventName(bridge_).c_str());
+  quit_.reset(CreateEventW(nullptr, TRUE, FALSE, QuitEventName(bridge_).c_str()));
   if (!quit_) return false;
-  thread_ = CreateThread(nullptr, 0, &Body, this, 0, &threadId_);
+  thread_.reset(CreateThread(nullptr, 0, &Body, this, 0, &threadId_));
   if (!thread_) {
-    CloseHandle(quit_);
-    quit_ = nullptr;
+    quit_.reset();
     threadId_ = 0;
     return false;
   }
@@ -53,25 +52,21 @@ bool WaitHandlingSentMessages(HANDLE handle, DWORD ms) {
 }  // namespace
 
 void Win32CommandThread::Stop() {
-  if (quit_) SetEvent(quit_);
+  if (quit_) SetEvent(quit_.get());
   if (thread_) {
     DWORD code = 0;
-    if (!WaitHandlingSentMessages(thread_, stopWaitMs_) && GetExitCodeThread(thread_, &code))
-      TerminateThread(thread_, 0);
-    CloseHandle(thread_);
-    thread_ = nullptr;
+    if (!WaitHandlingSentMessages(thread_.get(), stopWaitMs_) && GetExitCodeThread(thread_.get(), &code))
+      TerminateThread(thread_.get(), 0);
+    thread_.reset();
     threadId_ = 0;
   }
-  if (quit_) {
-    CloseHandle(quit_);
-    quit_ = nullptr;
-  }
+  quit_.reset();
 }
 
 DWORD WINAPI Win32CommandThread::Body(void* self) {
   auto& thread = *static_cast<Win32CommandThread*>(self);
   for (;;) {
-    if (WaitForSingleObject(thread.quit_, 0) == WAIT_OBJECT_0) return 0;
+    if (WaitForSingleObject(thread.quit_.get(), 0) == WAIT_OBJECT_0) return 0;
     thread.bridge_.PollModules();
     Sleep(kPollIntervalMs);
   }

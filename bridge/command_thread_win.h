@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "bridge/command_bridge.h"
+#include "support/win_handles_win.h"
 
 namespace parlo {
 
@@ -23,7 +24,7 @@ class Win32CommandThread final : public CommandThreadControl {
   // Signals the quit event and waits, handling the messages sent to this thread meanwhile; a
   // thread that does not end in time is terminated.
   void Stop() override;
-  bool Running() const { return thread_ != nullptr; }
+  bool Running() const { return static_cast<bool>(thread_); }
   DWORD ThreadId() const { return threadId_; }
 
   static std::wstring QuitEventName(const CommandBridge& bridge);
@@ -33,9 +34,9 @@ class Win32CommandThread final : public CommandThreadControl {
 
   CommandBridge& bridge_;
   DWORD stopWaitMs_;
-  HANDLE thread_ = nullptr;
+  ScopedHandle thread_;
   DWORD threadId_ = 0;
-  HANDLE quit_ = nullptr;
+  ScopedHandle quit_;
 };
 
 }  // namespace parlo

@@ -7,6 +7,7 @@
 
 #include "support/file_operations.h"
 #include "support/wide_text_win.h"
+#include "support/win_handles_win.h"
 
 namespace parlo {
 
@@ -32,13 +33,11 @@ bool CreateTemporaryFolder(std::u16string& folder) {
 void RemoveTemporaryFolder(std::u16string& folder) {
   if (folder.empty()) return;
   WIN32_FIND_DATAW entry;
-  HANDLE search = FindFirstFileW(Wide(folder + u"\\*.*"), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
+  if (const ScopedFind search(FindFirstFileW(Wide(folder + u"\\*.*"), &entry)); search) {
     do {
       const std::u16string name = FromWide(entry.cFileName);
       if (name != u"." && name != u"..") DeleteFileW(Wide(folder + u"\\" + name));
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &entry));
   }
   DeleteThroughShell(folder);
   folder.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "support/file_stream.h"
 #include "support/wide_text_win.h"
 
 namespace parlo::player {
@@ -43,24 +44,12 @@ std::optional<std::vector<uint8_t>> ReadStream(IStream* stream) {
   }
 }
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(std::wstring path) {
-  if (path.starts_with(L"file:///")) {
+std::optional<std::vector<uint8_t>> ReadFileBytes(std::u16string path) {
+  if (path.starts_with(u"file:///")) {
     path = path.substr(8);
-    std::replace(path.begin(), path.end(), L'/', L'\\');
+    std::replace(path.begin(), path.end(), u'/', u'\\');
   }
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::optional<std::vector<uint8_t>> result;
-  LARGE_INTEGER size;
-  if (GetFileSizeEx(f, &size) && uint64_t(size.QuadPart) <= kMaxResourceBytes) {
-    std::vector<uint8_t> bytes(size_t(size.QuadPart));
-    DWORD got = 0;
-    if (bytes.empty() ||
-        (ReadFile(f, bytes.data(), DWORD(bytes.size()), &got, nullptr) && got == bytes.size()))
-      result = std::move(bytes);
-  }
-  CloseHandle(f);
-  return result;
+  return ReadWholeFile(path);
 }
 
 // The engine's buffer as a 32-bit DIB, top row first.
@@ -280,17 +269,10 @@ void PlayerWindow::PaintTo(HDC dc, int width, int height) {
   SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, buffer_.pixels.data(), &bmi, DIB_RGB_COLORS);
 }
 
-PlayerWindow::LayeredSurface::~LayeredSurface() { Release(); }
-
 void PlayerWindow::LayeredSurface::Release() {
-  if (dc) {
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-  }
-  if (bitmap) DeleteObject(bitmap);
-  dc = nullptr;
-  bitmap = nullptr;
-  previous = nullptr;
+  selection.reset();  // first, so that the bitmap is free to go
+  bitmap.reset();
+  dc.reset();
   bits = nullptr;
   width = height = 0;
 }
@@ -299,13 +281,13 @@ bool PlayerWindow::LayeredSurface::Ensure(int w, int h) {
   if (dc && w == width && h == height) return true;
   Release();
   BITMAPINFO bmi = TopDownBitmap(w, h);
-  dc = CreateCompatibleDC(nullptr);
-  bitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  dc.reset(CreateCompatibleDC(nullptr));
+  bitmap.reset(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!dc || !bitmap || !bits) {
     Release();
     return false;
   }
-  previous = SelectObject(dc, bitmap);
+  selection = ScopedSelection(dc.get(), bitmap.get());
   width = w;
   height = h;
   return true;
@@ -323,7 +305,7 @@ bool PlayerWindow::UpdateLayered() {
   SIZE size{width, height};
   POINT origin{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, BYTE(opacity_), AC_SRC_ALPHA};
-  return UpdateLayeredWindow(window_, nullptr, nullptr, &size, surface_.dc, &origin, 0, &blend, ULW_ALPHA);
+  return UpdateLayeredWindow(window_, nullptr, nullptr, &size, surface_.dc.get(), &origin, 0, &blend, ULW_ALPHA);
 }
 
 void PlayerWindow::Refresh() {
@@ -368,16 +350,16 @@ void PlayerWindow::ShowContextMenu(HWND hwnd, LPARAM lp) {
     at = {0, 0};
     ClientToScreen(hwnd, &at);
   }
-  HMENU menu = CreatePopupMenu();
+  ScopedMenu menu(CreatePopupMenu());
   if (!menu) return;
-  AppendMenuW(menu, MF_STRING | (engine_.IsPlaying() ? MF_CHECKED : 0), kMenuPlay, L"Play");
-  AppendMenuW(menu, MF_STRING | (engine_.IsLooping() ? MF_CHECKED : 0), kMenuLoop, L"Loop");
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kMenuRewind, L"Rewind");
-  AppendMenuW(menu, MF_STRING, kMenuForward, L"Forward");
-  AppendMenuW(menu, MF_STRING, kMenuBack, L"Back");
-  UINT command = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
-  DestroyMenu(menu);
+  AppendMenuW(menu.get(), MF_STRING | (engine_.IsPlaying() ? MF_CHECKED : 0), kMenuPlay, L"Play");
+  AppendMenuW(menu.get(), MF_STRING | (engine_.IsLooping() ? MF_CHECKED : 0), kMenuLoop, L"Loop");
+  AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu.get(), MF_STRING, kMenuRewind, L"Rewind");
+  AppendMenuW(menu.get(), MF_STRING, kMenuForward, L"Forward");
+  AppendMenuW(menu.get(), MF_STRING, kMenuBack, L"Back");
+  UINT command = UINT(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
+  menu.reset();
   switch (command) {
     case kMenuPlay:
       engine_.IsPlaying() ? engine_.Stop() : engine_.Play();
@@ -416,16 +398,11 @@ bool PlayerWindow::DeliverExternalCall(std::u16string_view request) {
 
 std::optional<std::vector<uint8_t>> PlayerWindow::FetchResource(std::u16string_view url) {
   std::u16string text(url);
-  if (control_.handlers.empty()) return ReadFileBytes(std::wstring(Wide(text)));
+  if (control_.handlers.empty()) return ReadFileBytes(std::move(text));
   auto handlers = control_.handlers;  // a handler may add or remove handlers
   for (const auto& h : handlers) {
-    IStream* stream = nullptr;
-    if (h.handler(h.context, Wide(text), &stream) == S_OK && stream) {
-      auto bytes = ReadStream(stream);
-      stream->Release();
-      return bytes;
-    }
-    if (stream) stream->Release();
+    ComPtr<IStream> stream;
+    if (h.handler(h.context, Wide(text), stream.put()) == S_OK && stream) return ReadStream(stream.get());
   }
   return std::nullopt;
 }

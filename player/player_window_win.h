@@ -10,6 +10,7 @@
 
 #include "player/player.h"
 #include "player/player_control_win.h"
+#include "support/win_handles_win.h"
 
 namespace parlo::player {
 
@@ -78,15 +79,12 @@ class PlayerWindow final : public PlayerContainer {
 
   // The transparent player's bitmap, kept between frames while the size stays.
   struct LayeredSurface {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
+    // In this order, so that the bitmap is selected out before it and then the DC are deleted.
+    ScopedMemoryDc dc;
+    ScopedBitmap bitmap;
+    ScopedSelection selection;
     void* bits = nullptr;
     int width = 0, height = 0;
-    LayeredSurface() = default;
-    LayeredSurface(const LayeredSurface&) = delete;
-    LayeredSurface& operator=(const LayeredSurface&) = delete;
-    ~LayeredSurface();
     bool Ensure(int w, int h);
     void Release();
   };

@@ -32,13 +32,10 @@ ApplicationHost::ApplicationHost() {
   trayRecord_.cbSize = sizeof trayRecord_;
 }
 
+// The window, menus and icon go with their holders, after COM.
 ApplicationHost::~ApplicationHost() {
   Shutdown();
   imageLibrary_.Unload();
-  if (ownerWindow_ && IsWindow(ownerWindow_)) DestroyWindow(ownerWindow_);
-  if (trayMenuBar_) DestroyMenu(trayMenuBar_);
-  if (contextMenuBar_) DestroyMenu(contextMenuBar_);
-  if (trayIconHandle_) DestroyIcon(trayIconHandle_);
   if (comInitialised_) CoUninitialize();
 }
 
@@ -47,36 +44,38 @@ ApplicationHost& Application() {
   return host;
 }
 
-// Every step in its order; each failure ends the start at once.
+// Each failure ends the start at once; what was made so far goes with Shutdown.
 bool ApplicationHost::Start(HINSTANCE instance, HWND host) {
-  instance_ = instance;                                       // 1
-  workingDirectory_ = CurrentDirectoryPath();                 // 2
-  if (!LoadPackage()) return false;                           // 3, 4
-  screenSaverType_ = package_.applicationType() == 1;         // 5
+  instance_ = instance;
+  workingDirectory_ = CurrentDirectoryPath();
+  // The package of the executable itself, else the fallback file in the working directory.
+  if (!LoadPackage()) return false;
+  screenSaverType_ = package_.applicationType() == 1;
   kioskType_ = package_.applicationType() == 2;
-  RegisterFormClass();                                        // 6
-  if (!player::LoadPlayerControl(instance_)) return false;    // 7
-  if (package_.passwordRequired() && !AskForPassword()) return false;  // 8
-  if (!CreateTemporaryFolder(temporaryFolder_)) return false;  // 9
-  if (!WriteExtensionModules()) return false;                 // 10
-  if (!pending::LoadExtensionModules(temporaryFolder_))       // 11
-    pending::LoadExtensionModules(workingDirectory_);
-  if (!CreateMenuBars()) return false;                        // 12
-  ApplySettings();                                            // 13
-  if (!pending::RegisterBuiltInModules(kioskType_, screenSaverType_)) return false;  // 14
-  if (!CreateForms(host)) return false;                       // 15
-  CreateSpeechVoice();                                        // 16
-  if (!DisplayModes().Create(mainForm_ ? mainForm_->window() : nullptr)) return false;  // 17
-  // 18: the display-mode service stays with DisplayModes() (the bridge never reads it); with the
-  // registries filled, the command thread may now poll.
+  RegisterFormClass();
+  if (!player::LoadPlayerControl(instance_)) return false;
+  // Nothing is written to disk before the password is accepted.
+  if (package_.passwordRequired() && !AskForPassword()) return false;
+  if (!CreateTemporaryFolder(temporaryFolder_)) return false;
+  if (!WriteExtensionModules()) return false;
+  // A successful load starts the command thread; without extension modules there is none.
+  if (!pending::LoadExtensionModules(temporaryFolder_)) pending::LoadExtensionModules(workingDirectory_);
+  if (!CreateMenuBars()) return false;
+  SetTitle(package_.title());
+  if (!pending::RegisterBuiltInModules(kioskType_, screenSaverType_)) return false;
+  if (!CreateForms(host)) return false;
+  CreateSpeechVoice();  // optional: without a voice only "say" stays silent
+  if (!DisplayModes().Create(mainForm_ ? mainForm_->window() : nullptr)) return false;
+  // Last: the registries are filled and the main form exists, so the command thread may poll.
+  // The display-mode service stays with DisplayModes(); the bridge never reads it.
   Bridge().SetPumpFlag(true);
   return true;
 }
 
 bool ApplicationHost::LoadPackage() {
-  if (package_.LoadFromFile(GetExecutablePath())) return true;
-  package_ = ProjectPackage();
-  return package_.LoadFromFile(workingDirectory_ + u"\\" + std::u16string(kFallbackPackageName));
+  // Each load starts from an empty package: the fallback never keeps anything of the first try.
+  return package_.LoadFromFile(GetExecutablePath()) ||
+         package_.LoadFromFile(workingDirectory_ + u"\\" + std::u16string(kFallbackPackageName));
 }
 
 void ApplicationHost::RegisterFormClass() {
@@ -114,29 +113,25 @@ bool ApplicationHost::WriteExtensionModules() {
 }
 
 bool ApplicationHost::CreateMenuBars() {
-  for (HMENU* bar : {&trayMenuBar_, &contextMenuBar_}) {
-    *bar = CreateMenu();
+  for (ScopedMenu* bar : {&trayMenuBar_, &contextMenuBar_}) {
+    bar->reset(CreateMenu());
     if (!*bar) return false;
-    AppendMenuW(*bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), nullptr);
+    ScopedMenu popup(CreatePopupMenu());
+    if (popup && AppendMenuW(bar->get(), MF_POPUP, reinterpret_cast<UINT_PTR>(popup.get()), nullptr))
+      static_cast<void>(popup.release());  // the bar owns it now
   }
   return true;
-}
-
-void ApplicationHost::ApplySettings() {
-  SetTitle(package_.title());
-  screenSaverType_ = package_.applicationType() == 1;
-  kioskType_ = package_.applicationType() == 2;
 }
 
 bool ApplicationHost::CreateForms(HWND host) {
   const auto& definitions = package_.forms();
   if (!definitions.empty() && !package_.taskbarButton()) {
-    ownerWindow_ = CreateWindowExW(WS_EX_TOOLWINDOW, kFormWindowClass, L"", 0, -128, -128, 64, 64, nullptr,
-                                   nullptr, instance_, nullptr);
+    ownerWindow_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, kFormWindowClass, L"", 0, -128, -128, 64, 64, nullptr,
+                                       nullptr, instance_, nullptr));
   }
   const std::u16string flashVars = JoinFlashVars(package_.projectVariables());
   for (const FormDefinition& definition : definitions) {
-    HWND parent = mainForm_ ? mainForm_->window() : ownerWindow_;
+    HWND parent = mainForm_ ? mainForm_->window() : ownerWindow_.get();
     auto form = std::make_unique<Form>(formCounter_++, parent, instance_, host);
     Form* f = form.get();
     forms_.push_back(std::move(form));
@@ -150,17 +145,13 @@ bool ApplicationHost::CreateForms(HWND host) {
 }
 
 void ApplicationHost::CreateSpeechVoice() {
-  void* voice = nullptr;
-  if (SUCCEEDED(CoCreateInstance(kSpVoiceClass, nullptr, CLSCTX_ALL, kSpVoiceInterface, &voice)))
-    speechVoice_ = static_cast<IUnknown*>(voice);
+  if (FAILED(CoCreateInstance(kSpVoiceClass, nullptr, CLSCTX_ALL, kSpVoiceInterface, speechVoice_.putVoid())))
+    speechVoice_.reset();
 }
 
 void ApplicationHost::Shutdown() {
   if (trayRecord_.hWnd) Shell_NotifyIconW(NIM_DELETE, &trayRecord_);
-  if (speechVoice_) {
-    speechVoice_->Release();
-    speechVoice_ = nullptr;
-  }
+  speechVoice_.reset();
   for (const auto& form : forms_) pending::UnregisterForm(form->id());
   forms_.clear();
   mainForm_ = nullptr;

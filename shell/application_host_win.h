@@ -16,6 +16,7 @@
 #include "package/project_package.h"
 #include "shell/image_library_win.h"
 #include "shell/pending_subsystems_win.h"
+#include "support/win_handles_win.h"
 
 namespace parlo {
 
@@ -63,25 +64,24 @@ class ApplicationHost {
   const std::vector<std::u16string>& extensionModuleFiles() const { return extensionModuleFiles_; }
   const std::vector<std::unique_ptr<Form>>& forms() const { return forms_; }
   Form* mainForm() const { return mainForm_; }
-  HWND ownerWindow() const { return ownerWindow_; }
-  HMENU trayMenuBar() const { return trayMenuBar_; }
-  HMENU contextMenuBar() const { return contextMenuBar_; }
-  IUnknown* speechVoice() const { return speechVoice_; }  // an ISpVoice, or none
+  HWND ownerWindow() const { return ownerWindow_.get(); }
+  HMENU trayMenuBar() const { return trayMenuBar_.get(); }
+  HMENU contextMenuBar() const { return contextMenuBar_.get(); }
+  IUnknown* speechVoice() const { return speechVoice_.get(); }  // an ISpVoice, or none
 
  private:
   bool LoadPackage();
   bool AskForPassword();
   bool WriteExtensionModules();
   bool CreateMenuBars();
-  void ApplySettings();
   bool CreateForms(HWND host);
   void CreateSpeechVoice();
   void RegisterFormClass();
 
   HINSTANCE instance_ = nullptr;
-  HMENU contextMenuBar_ = nullptr;
-  HMENU trayMenuBar_ = nullptr;
-  HICON trayIconHandle_ = nullptr;
+  ScopedMenu contextMenuBar_;
+  ScopedMenu trayMenuBar_;
+  ScopedIcon trayIconHandle_;
   std::u16string temporaryFolder_;
   std::vector<std::unique_ptr<Form>> forms_;
   std::int32_t formCounter_ = 0;
@@ -91,14 +91,14 @@ class ApplicationHost {
   bool kioskType_ = false;
   bool minimiseToTray_ = false;
   ProjectPackage package_;
-  IUnknown* speechVoice_ = nullptr;
+  ComPtr<IUnknown> speechVoice_;
   NOTIFYICONDATAW trayRecord_ = {};
   std::u16string trayMenuCallbackMode_ = u"function";
   std::u16string contextMenuCallbackMode_ = u"function";
   bool contextMenuEnabled_ = true;
   std::u16string balloonCallbackName_;
   std::vector<std::u16string> extensionModuleFiles_;
-  HWND ownerWindow_ = nullptr;
+  ScopedWindow ownerWindow_;
 
   std::u16string workingDirectory_;  // as read at the start of the run
   bool comInitialised_ = false;

@@ -12,11 +12,8 @@ HRESULT WINAPI CountMode(LPDDSURFACEDESC, LPVOID count) {
 
 bool DisplayModeService::Create(HWND window) {
   Release();
-  if (FAILED(DirectDrawCreate(nullptr, &draw_, nullptr)) || !draw_) {
-    draw_ = nullptr;
-    return false;
-  }
-  bool ok = SUCCEEDED(draw_->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&modes_))) && modes_ &&
+  bool ok = SUCCEEDED(DirectDrawCreate(nullptr, draw_.put(), nullptr)) && draw_ &&
+            SUCCEEDED(draw_->QueryInterface(IID_IDirectDraw2, modes_.putVoid())) && modes_ &&
             SUCCEEDED(modes_->EnumDisplayModes(0, nullptr, &modeCount_, CountMode)) &&
             SUCCEEDED(modes_->SetCooperativeLevel(window, DDSCL_NORMAL));
   if (!ok) Release();
@@ -24,10 +21,8 @@ bool DisplayModeService::Create(HWND window) {
 }
 
 void DisplayModeService::Release() {
-  if (modes_) modes_->Release();
-  if (draw_) draw_->Release();
-  modes_ = nullptr;
-  draw_ = nullptr;
+  modes_.reset();
+  draw_.reset();
   modeCount_ = 0;
 }
 

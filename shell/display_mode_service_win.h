@@ -4,10 +4,11 @@
 #pragma once
 #include <windows.h>
 
+#include <ddraw.h>
+
 #include <cstddef>
 
-struct IDirectDraw;
-struct IDirectDraw2;
+#include "support/win_handles_win.h"
 
 namespace parlo {
 
@@ -21,12 +22,12 @@ class DisplayModeService {
   // `window` may be none (a project without forms). False, with nothing kept, on any failure.
   bool Create(HWND window);
   void Release();
-  bool created() const { return modes_ != nullptr; }
+  bool created() const { return static_cast<bool>(modes_); }
   std::size_t modeCount() const { return modeCount_; }
 
  private:
-  IDirectDraw* draw_ = nullptr;
-  IDirectDraw2* modes_ = nullptr;
+  ComPtr<IDirectDraw> draw_;
+  ComPtr<IDirectDraw2> modes_;
   std::size_t modeCount_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "support/wide_text_win.h"
+#include "support/win_handles_win.h"
 
 namespace parlo {
 
@@ -24,12 +25,11 @@ void DeleteThroughShell(std::u16string_view path) {
 bool FindFiles(std::u16string_view pattern, std::vector<std::u16string>& names) {
   const std::u16string p(pattern);
   WIN32_FIND_DATAW entry;
-  HANDLE search = FindFirstFileW(Wide(p), &entry);
-  if (search == INVALID_HANDLE_VALUE) return false;
+  const ScopedFind search(FindFirstFileW(Wide(p), &entry));
+  if (!search) return false;
   do {
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(FromWide(entry.cFileName));
-  } while (FindNextFileW(search, &entry));
-  FindClose(search);
+  } while (FindNextFileW(search.get(), &entry));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "support/wide_text_win.h"
+#include "support/win_handles_win.h"
 
 namespace parlo {
 namespace {
@@ -15,11 +16,8 @@ std::u16string SpecialFolderPath(int csidl) {
   LPITEMIDLIST items = nullptr;
   if (SUCCEEDED(SHGetSpecialFolderLocation(GetDesktopWindow(), csidl, &items)) && items) {
     const BOOL found = SHGetPathFromIDListW(items, path);
-    IMalloc* allocator = nullptr;
-    if (SUCCEEDED(SHGetMalloc(&allocator)) && allocator) {
-      allocator->Free(items);
-      allocator->Release();
-    }
+    ComPtr<IMalloc> allocator;
+    if (SUCCEEDED(SHGetMalloc(allocator.put())) && allocator) allocator->Free(items);
     return found ? FromWide(path) : std::u16string();
   }
   // Some systems (Wine among them) give no item list for plain file-system folders such as
