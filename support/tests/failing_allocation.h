@@ -23,6 +23,9 @@ class FailAllocationsFrom {
 
 }  // namespace parlo::testing
 
+// The compiler takes free() in a replaced operator delete for a mismatch; here both ends are ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   if (size >= parlo::testing::failingAllocationSize) throw std::bad_alloc();
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -30,3 +33,4 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
