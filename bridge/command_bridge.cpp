@@ -135,7 +135,8 @@ std::u16string CommandBridge::FormList(std::int32_t askingForm) const {
 std::u16string CommandBridge::NextHandshake() {
   std::u16string text = FormatFormId(handshakeCounter_);
   // Wraps to 0 past the largest value instead of overflowing into negative texts.
-  handshakeCounter_ = handshakeCounter_ == std::numeric_limits<std::int32_t>::max() ? 0 : handshakeCounter_ + 1;
+  handshakeCounter_ =
+      handshakeCounter_ == std::numeric_limits<std::int32_t>::max() ? 0 : handshakeCounter_ + 1;
   return text;
 }
 

@@ -22,7 +22,8 @@ bool CreateTemporaryFolder(std::u16string& folder) {
   wchar_t directory[MAX_PATH + 1] = {};
   DWORD n = GetTempPathW(MAX_PATH + 1, directory);
   if (n == 0 || n > MAX_PATH) return false;
-  folder = FromWide(directory) + TemporaryFolderName(GetCurrentProcessId(), GetCurrentThreadId(), timeGetTime());
+  folder =
+      FromWide(directory) + TemporaryFolderName(GetCurrentProcessId(), GetCurrentThreadId(), timeGetTime());
   if (CreateDirectoryW(Wide(folder), nullptr)) return true;
   // An existing folder belongs to another run (or an earlier one): never adopt it, so that
   // removing ours at the end cannot delete someone else's files.

@@ -305,7 +305,8 @@ bool PlayerWindow::UpdateLayered() {
   SIZE size{width, height};
   POINT origin{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, BYTE(opacity_), AC_SRC_ALPHA};
-  return UpdateLayeredWindow(window_, nullptr, nullptr, &size, surface_.dc.get(), &origin, 0, &blend, ULW_ALPHA);
+  return UpdateLayeredWindow(window_, nullptr, nullptr, &size, surface_.dc.get(), &origin, 0, &blend,
+                             ULW_ALPHA);
 }
 
 void PlayerWindow::Refresh() {
@@ -358,7 +359,8 @@ void PlayerWindow::ShowContextMenu(HWND hwnd, LPARAM lp) {
   AppendMenuW(menu.get(), MF_STRING, kMenuRewind, L"Rewind");
   AppendMenuW(menu.get(), MF_STRING, kMenuForward, L"Forward");
   AppendMenuW(menu.get(), MF_STRING, kMenuBack, L"Back");
-  UINT command = UINT(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
+  UINT command =
+      UINT(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
   menu.reset();
   switch (command) {
     case kMenuPlay:

@@ -21,8 +21,10 @@ namespace parlo {
 namespace {
 
 // The system speech voice (SpVoice) and its ISpVoice interface.
-constexpr CLSID kSpVoiceClass = {0x96749377, 0x3391, 0x11D2, {0x9E, 0xE3, 0x00, 0xC0, 0x4F, 0x79, 0x73, 0x96}};
-constexpr IID kSpVoiceInterface = {0x6C44DF74, 0x72B9, 0x4992, {0xA1, 0xEC, 0xEF, 0x99, 0x6E, 0x04, 0x22, 0xD4}};
+constexpr CLSID kSpVoiceClass = {
+    0x96749377, 0x3391, 0x11D2, {0x9E, 0xE3, 0x00, 0xC0, 0x4F, 0x79, 0x73, 0x96}};
+constexpr IID kSpVoiceInterface = {
+    0x6C44DF74, 0x72B9, 0x4992, {0xA1, 0xEC, 0xEF, 0x99, 0x6E, 0x04, 0x22, 0xD4}};
 
 }  // namespace
 
@@ -100,7 +102,8 @@ bool ApplicationHost::AskForPassword() {
 }
 
 bool ApplicationHost::WriteExtensionModules() {
-  const std::u16string folder = temporaryFolder_.ends_with(u'\\') ? temporaryFolder_ : temporaryFolder_ + u"\\";
+  const std::u16string folder =
+      temporaryFolder_.ends_with(u'\\') ? temporaryFolder_ : temporaryFolder_ + u"\\";
   const auto& modules = package_.extensionModules();
   for (size_t n = 0; n < modules.size(); ++n) {
     auto content = BlobContent(modules[n]);
@@ -126,8 +129,8 @@ bool ApplicationHost::CreateMenuBars() {
 bool ApplicationHost::CreateForms(HWND host) {
   const auto& definitions = package_.forms();
   if (!definitions.empty() && !package_.taskbarButton()) {
-    ownerWindow_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, kFormWindowClass, L"", 0, -128, -128, 64, 64, nullptr,
-                                       nullptr, instance_, nullptr));
+    ownerWindow_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, kFormWindowClass, L"", 0, -128, -128, 64, 64,
+                                       nullptr, nullptr, instance_, nullptr));
   }
   const std::u16string flashVars = JoinFlashVars(package_.projectVariables());
   for (const FormDefinition& definition : definitions) {
@@ -167,9 +170,11 @@ std::optional<std::vector<std::uint8_t>> ApplicationHost::GetConfigurationMovie(
 }
 
 bool ApplicationHost::CreateForm(std::u16string_view name, std::u16string_view movieFile, std::int32_t x,
-                                 std::int32_t y, std::int32_t width, std::int32_t height, std::u16string_view style) {
+                                 std::int32_t y, std::int32_t width, std::int32_t height,
+                                 std::u16string_view style) {
   if (pending::FindFormByName(name)) return false;
-  auto form = std::make_unique<Form>(formCounter_++, mainForm_ ? mainForm_->window() : nullptr, instance_, nullptr);
+  auto form =
+      std::make_unique<Form>(formCounter_++, mainForm_ ? mainForm_->window() : nullptr, instance_, nullptr);
   FormDefinition definition = RuntimeFormDefinition(name, x, y, width, height, style);
   if (!LoadMovieFile(definition, movieFile)) return false;
   Form* f = form.get();

@@ -56,8 +56,8 @@ int RunFullScreen(HINSTANCE instance) {
   fullScreen = true;
   const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
   const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  HWND window = CreateWindowExW(WS_EX_TOPMOST, kSaverWindowClass, kSaverWindowTitle,
-                                WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(WS_EX_TOPMOST, kSaverWindowClass, kSaverWindowTitle, WS_POPUP | WS_VISIBLE, x,
+                                y, w, h, nullptr, nullptr, instance, nullptr);
   // A start that failed destroyed the window already; there is no loop to run.
   if (!window) return 0;
   return RunMessageLoop();
@@ -69,8 +69,9 @@ int RunPreview(HINSTANCE instance, std::uint32_t parentHandle) {
   if (!RegisterSaverClass(instance)) return -1;
   RECT area;
   GetClientRect(parent, &area);
-  HWND window = CreateWindowExW(0, kSaverWindowClass, kPreviewWindowTitle, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                0, 0, area.right, area.bottom, parent, nullptr, instance, nullptr);
+  HWND window =
+      CreateWindowExW(0, kSaverWindowClass, kPreviewWindowTitle, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                      0, area.right, area.bottom, parent, nullptr, instance, nullptr);
   if (!window) return 0;
   return RunMessageLoop();
 }
@@ -129,12 +130,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   const SaverCommand command = ParseSaverCommandLine(FromWide(commandLine));
   HWND named = reinterpret_cast<HWND>(static_cast<UINT_PTR>(command.window));
   switch (command.mode) {
-    case SaverMode::kFullScreen: return RunFullScreen(instance);
-    case SaverMode::kPreview: return RunPreview(instance, command.window);
-    case SaverMode::kConfigure: return RunConfigure(instance, command.window && IsWindow(named) ? named : GetForegroundWindow());
-    case SaverMode::kConfigureAlone: return RunConfigure(instance, nullptr);
-    case SaverMode::kChangePassword: return 0;  // this system keeps no saver password of its own
-    case SaverMode::kInvalid: break;
+    case SaverMode::kFullScreen:
+      return RunFullScreen(instance);
+    case SaverMode::kPreview:
+      return RunPreview(instance, command.window);
+    case SaverMode::kConfigure:
+      return RunConfigure(instance, command.window && IsWindow(named) ? named : GetForegroundWindow());
+    case SaverMode::kConfigureAlone:
+      return RunConfigure(instance, nullptr);
+    case SaverMode::kChangePassword:
+      return 0;  // this system keeps no saver password of its own
+    case SaverMode::kInvalid:
+      break;
   }
   return -1;
 }

@@ -127,10 +127,13 @@ TEST_F(CommandBridgeTest, RoutesByTheLastDotAndReportsWhatIsMissing) {
       {u"qov.Application.Kiosk.disableAltEsc", u"done", {}},
       {u"qov.Application", u"", {{u"Error: couldn't locate runtime module: qov", u"RUNTIME ERROR", 0x108}}},
       {u"nodots", u"", {}},
-      {u"qov.Missing.call", u"",
+      {u"qov.Missing.call",
+       u"",
        {{u"Error: couldn't locate runtime module: qov.Missing", u"RUNTIME ERROR", 0x108}}},
-      {u"qov.Application.nothere", u"",
-       {{u"Error: couldn't locate method 'nothere' in runtime module: qov.Application", u"RUNTIME ERROR", 0x108}}},
+      {u"qov.Application.nothere",
+       u"",
+       {{u"Error: couldn't locate method 'nothere' in runtime module: qov.Application", u"RUNTIME ERROR",
+         0x108}}},
       {u"qov.Empty.call", u"", {}},
   };
   for (const auto& c : cases) {
@@ -152,7 +155,8 @@ TEST_F(CommandBridgeTest, UnregisteredFormMeansTheMethodIsNotCalled) {
 
 TEST_F(CommandBridgeTest, RawMethodsGetPointersToTheDecodedArguments) {
   ScriptedMethod* raw = application.Add(u"raw", u"[\"a\",\"b\"]", true);
-  const std::u16string answer = bridge.Dispatch(u"qov.Application.raw", u"0", u"<{parlo}>x@co@y,&lt;z&gt;,@amp@");
+  const std::u16string answer =
+      bridge.Dispatch(u"qov.Application.raw", u"0", u"<{parlo}>x@co@y,&lt;z&gt;,@amp@");
   EXPECT_EQ(answer, u"[&quot;a&quot;,&quot;b&quot;]");
   ASSERT_EQ(raw->calls.size(), 1u);
   EXPECT_TRUE(raw->calls[0].raw);
@@ -260,13 +264,16 @@ TEST_F(CommandBridgeTest, ShutdownUnloadsLibrariesInLoadOrderAndEmptiesTheRegist
   bridge.RegisterModule(u"qov.Extensions.A", &first);
   bridge.RegisterModule(u"qov.Extensions.B", &second);
   bridge.RegisterModule(u"qov.C", &third);
-  bridge.AddExtensionLibrary(std::make_unique<FakeLibrary>(u"lib0", std::vector<RuntimeModule*>{&second, &first}, log));
-  bridge.AddExtensionLibrary(std::make_unique<FakeLibrary>(u"lib1", std::vector<RuntimeModule*>{&third}, log));
+  bridge.AddExtensionLibrary(
+      std::make_unique<FakeLibrary>(u"lib0", std::vector<RuntimeModule*>{&second, &first}, log));
+  bridge.AddExtensionLibrary(
+      std::make_unique<FakeLibrary>(u"lib1", std::vector<RuntimeModule*>{&third}, log));
 
   bridge.Shutdown();
 
-  EXPECT_EQ(log.events, (Strings{u"stop thread", u"shutdown qov.Extensions.B", u"shutdown qov.Extensions.A",
-                                 u"free lib0", u"destroy lib0", u"shutdown qov.C", u"free lib1", u"destroy lib1"}));
+  EXPECT_EQ(log.events,
+            (Strings{u"stop thread", u"shutdown qov.Extensions.B", u"shutdown qov.Extensions.A", u"free lib0",
+                     u"destroy lib0", u"shutdown qov.C", u"free lib1", u"destroy lib1"}));
   EXPECT_TRUE(bridge.Modules().empty());
   EXPECT_TRUE(bridge.Forms().empty());
   EXPECT_EQ(application.shutdowns, 0);  // built-in modules live on

@@ -157,7 +157,8 @@ TEST_F(CommandThreadTest, StoppingAnswersThePollsThatTouchAFormMeanwhile) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"ParloTouchedForm";
   RegisterClassW(&wc);
-  HWND form = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  HWND form = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, wc.hInstance,
+                              nullptr);
   ASSERT_NE(form, nullptr);
   FormTouchingModule touch{form};
   bridge.RegisterModule(u"qov.Touch", &touch);

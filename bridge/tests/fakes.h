@@ -108,7 +108,8 @@ class FakeForm : public FormInterface {
   void ShowTrayMenuItem(const ExtChar*, bool) override {}
   void RemoveTrayMenuItem(const ExtChar*) override {}
   void SetTrayIcon(const ExtChar*) override {}
-  void ShowTrayBalloon(const ExtChar*, const ExtChar*, const ExtChar*, std::int32_t, const ExtChar*) override {}
+  void ShowTrayBalloon(const ExtChar*, const ExtChar*, const ExtChar*, std::int32_t,
+                       const ExtChar*) override {}
   void ShowTrayIcon() override {}
   void SetTrayMenuMode(const ExtChar*) override {}
   void SetTrayTip(const ExtChar*) override {}
@@ -141,7 +142,8 @@ struct PlayerCall {
 // Records every player operation in order; the result code is configurable.
 class RecordingPlayer : public PlayerOperations {
  public:
-  std::int32_t CallFunction(std::u16string_view request, std::u16string& reply, std::size_t capacity) override {
+  std::int32_t CallFunction(std::u16string_view request, std::u16string& reply,
+                            std::size_t capacity) override {
     calls.push_back({u"CallFunction", std::u16string(request), {}});
     replyCapacities.push_back(capacity);
     reply = u"<string>ignored</string>";

@@ -13,7 +13,8 @@ namespace {
 
 TEST(AllocationFailure, ReadWholeFileGivesNoValue) {
   const std::size_t large = std::size_t(1) << 20;
-  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "parlo_allocation_failure.bin";
+  const std::filesystem::path path =
+      std::filesystem::path(::testing::TempDir()) / "parlo_allocation_failure.bin";
   {
     std::FILE* f = std::fopen(path.string().c_str(), "wb");
     ASSERT_NE(f, nullptr);

@@ -47,8 +47,11 @@ std::thread PressLater(const wchar_t* caption, int press, BoxSeen& seen) {
       HWND icon = GetDlgItem(box, iconId);
       if (icon && IsWindowVisible(icon) && SendMessageW(icon, STM_GETICON, 0, 0)) seen.hasIcon = true;
     }
-    if (press) PostMessageW(box, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, press)));
-    else PostMessageW(GetDlgItem(box, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0);
+    if (press)
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(box, press)));
+    else
+      PostMessageW(GetDlgItem(box, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0);
   });
 }
 
@@ -146,7 +149,9 @@ class Scratch : public ::testing::Test {
     WriteFile(h, "x", 1, &written, nullptr);
     CloseHandle(h);
   }
-  bool Exists(const std::u16string& path) { return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES; }
+  bool Exists(const std::u16string& path) {
+    return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES;
+  }
   std::u16string root_;
 };
 
@@ -180,14 +185,16 @@ TEST_F(Scratch, ShellDeleteRemovesFoldersWithContentAndIgnoresMissingPaths) {
   EXPECT_EQ(dialog, nullptr);
   // Wine shows no shell error dialogs at all, so the flags that keep Windows from showing one
   // are checked as they are handed over.
-  for (int quiet : {FOF_SILENT, FOF_NOCONFIRMATION, FOF_NOERRORUI}) EXPECT_TRUE(kShellDeleteFlags & quiet) << quiet;
+  for (int quiet : {FOF_SILENT, FOF_NOCONFIRMATION, FOF_NOERRORUI})
+    EXPECT_TRUE(kShellDeleteFlags & quiet) << quiet;
   EXPECT_FALSE(kShellDeleteFlags & FOF_ALLOWUNDO);
 }
 
 TEST(BinResource, OwnModuleResources) {
   auto bytes = LoadBinResource(901);
   ASSERT_TRUE(bytes);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()), "parlo test resource\n");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+            "parlo test resource\n");
   EXPECT_FALSE(LoadBinResource(902));  // empty
   EXPECT_FALSE(LoadBinResource(903));  // missing
 }
