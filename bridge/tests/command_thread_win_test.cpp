@@ -42,6 +42,17 @@ class PollCounter : public ScriptedModule {
   std::mutex* lock_;
 };
 
+// True once `done` holds, false after 5 seconds without.
+template <class Condition>
+bool WaitUntil(Condition done) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start >= 5000) return false;
+    Sleep(1);
+  }
+  return true;
+}
+
 bool EventExists(const std::wstring& name) {
   HANDLE h = OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
   if (h) CloseHandle(h);
@@ -72,9 +83,7 @@ TEST_F(CommandThreadTest, PollsEveryModuleInKeyOrderOnlyWhilePumpingAndStops) {
   EXPECT_EQ(alpha.count.load(), 0);  // pump flag not yet set
 
   bridge.SetPumpFlag(true);
-  const DWORD start = GetTickCount();
-  while (alpha.count.load() < 5 && GetTickCount() - start < 5000) Sleep(10);
-  EXPECT_GE(alpha.count.load(), 5);
+  EXPECT_TRUE(WaitUntil([&] { return alpha.count.load() >= 5; }));
   EXPECT_NE(alpha.threadId.load(), GetCurrentThreadId());
 
   // Stop while B is inside a slow Poll: the pass must end by itself, so the Poll completes and
@@ -82,9 +91,7 @@ TEST_F(CommandThreadTest, PollsEveryModuleInKeyOrderOnlyWhilePumpingAndStops) {
   HANDLE ended = OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, thread.ThreadId());
   ASSERT_NE(ended, nullptr);
   beta.slowPollMs = 150;
-  const DWORD enterStart = GetTickCount();
-  while (!beta.inside.load() && GetTickCount() - enterStart < 5000) Sleep(1);
-  ASSERT_TRUE(beta.inside.load());
+  ASSERT_TRUE(WaitUntil([&] { return beta.inside.load(); }));
   const DWORD stopStart = GetTickCount();
   bridge.StopCommandThread();
   EXPECT_LT(GetTickCount() - stopStart, 1000u);
@@ -166,9 +173,7 @@ TEST_F(CommandThreadTest, StoppingAnswersThePollsThatTouchAFormMeanwhile) {
   Win32CommandThread thread(bridge, 5000);
   ASSERT_TRUE(thread.Start());
   // This thread does not pump: the first Poll waits in its send until Stop handles it.
-  const DWORD start = GetTickCount();
-  while (!touch.entered.load() && GetTickCount() - start < 5000) Sleep(1);
-  ASSERT_TRUE(touch.entered.load());
+  ASSERT_TRUE(WaitUntil([&] { return touch.entered.load(); }));
 
   const DWORD stopStart = GetTickCount();
   thread.Stop();
@@ -196,9 +201,7 @@ TEST_F(CommandThreadTest, AThreadThatDoesNotEndInTimeIsTerminated) {
   bridge.SetPumpFlag(true);
   Win32CommandThread thread(bridge, 300);
   ASSERT_TRUE(thread.Start());
-  const DWORD start = GetTickCount();
-  while (!hang.entered.load() && GetTickCount() - start < 5000) Sleep(10);
-  ASSERT_TRUE(hang.entered.load());
+  ASSERT_TRUE(WaitUntil([&] { return hang.entered.load(); }));
   const DWORD id = thread.ThreadId();
 
   const DWORD stopStart = GetTickCount();
