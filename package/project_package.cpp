@@ -28,83 +28,81 @@ class RootRecordReader {
  public:
   RootRecordReader(ProjectPackage& package, FileStream& stream) : p_(package), in_(stream) {}
 
+  const std::string& error() const { return in_.error(); }
+
   bool Read() {
     auto& p = p_;
-    if (!in_.Int32(p.formatVersion_)) return false;
+    if (!in_.Int32(p.formatVersion_, "formatVersion")) return false;
     const std::int32_t v = p.formatVersion_;
     // The first group is always present; each later one from the version given.
-    if (!(in_.Int32(p.applicationType_) && in_.Text(p.title_) && in_.Text(p.reservedText1_) &&
-          in_.Flag(p.trayIconAtStart_) && in_.Flag(p.taskbarButton_) && in_.Flag(p.splashEnabled_) &&
-          in_.Text(p.reservedText2_) && in_.Int32(p.splashWidth_) && in_.Int32(p.splashHeight_) &&
-          in_.Int32(p.splashDuration_) && Forms()))
+    if (!(in_.Int32(p.applicationType_, "applicationType") && in_.Text(p.title_, "title") &&
+          in_.Text(p.reservedText1_, "reservedText1") && in_.Flag(p.trayIconAtStart_, "trayIconAtStart") &&
+          in_.Flag(p.taskbarButton_, "taskbarButton") && in_.Flag(p.splashEnabled_, "splashEnabled") &&
+          in_.Text(p.reservedText2_, "reservedText2") && in_.Int32(p.splashWidth_, "splashWidth") &&
+          in_.Int32(p.splashHeight_, "splashHeight") && in_.Int32(p.splashDuration_, "splashDuration") &&
+          List(p.forms_, kMinForm, "forms", [&](FormDefinition& f) { return in_.Form(f); })))
       return false;
-    if (v >= 2 && !Blobs(p.extensionModules_)) return false;
-    if (v >= 3 && !ValueMap(p.projectStrings_)) return false;
-    if (v >= 4 && !BlobMap(p.embeddedFiles_)) return false;
+    if (v >= 2 && !List(p.extensionModules_, kMinBlob, "extensionModules",
+                        [&](Blob& b) { return in_.Blob(b, ""); }))
+      return false;
+    if (v >= 3 && !Map(p.projectStrings_, "projectStrings")) return false;
+    if (v >= 4 && !Map(p.embeddedFiles_, "embeddedFiles")) return false;
     if (v >= 5) {
-      if (!Values(p.reservedList_)) return false;
+      if (!List(p.reservedList_, kMinValue, "reservedList",
+                [&](ProtectedValue& value) { return in_.Value(value, ""); }))
+        return false;
       for (auto& n : p.reservedNumbers_) {
-        if (!in_.Int32(n)) return false;
+        if (!in_.Int32(n, "reservedNumbers")) return false;
       }
-      if (!(in_.Flag(p.reservedFlag1_) && in_.Text(p.reservedText3_) && in_.Flag(p.passwordRequired_) &&
-            in_.Int32(p.reservedNumber5_)))
+      if (!(in_.Flag(p.reservedFlag1_, "reservedFlag1") && in_.Text(p.reservedText3_, "reservedText3") &&
+            in_.Flag(p.passwordRequired_, "passwordRequired") && in_.Int32(p.reservedNumber5_, "reservedNumber5")))
         return false;
     }
-    if (v >= 6 && !in_.Packed(p.splashImage_)) return false;
-    if (v >= 7 && !in_.Text(p.password_)) return false;
-    if (v >= 8 && !in_.Packed(p.trayIconImage_)) return false;
-    if (v >= 9 && !ValueMap(p.projectVariables_)) return false;
+    if (v >= 6 && !in_.Packed(p.splashImage_, "splashImage")) return false;
+    if (v >= 7 && !in_.Text(p.password_, "password")) return false;
+    if (v >= 8 && !in_.Packed(p.trayIconImage_, "trayIconImage")) return false;
+    if (v >= 9 && !Map(p.projectVariables_, "projectVariables")) return false;
     if (v >= 10) {
       for (auto& t : p.reservedTexts_) {
-        if (!in_.Text(t)) return false;
+        if (!in_.Text(t, "reservedTexts")) return false;
       }
     }
-    if (v >= 11 && !in_.Flag(p.reservedFlag2_)) return false;
+    if (v >= 11 && !in_.Flag(p.reservedFlag2_, "reservedFlag2")) return false;
     return true;
   }
 
  private:
-  // A count, then that many records read by `read`, kept in stream order.
+  // A count, then that many records read by `read` in the scope "name[i]", kept in stream order.
   template <typename Record, typename Read>
-  bool List(std::vector<Record>& list, std::size_t min_record_size, Read read) {
+  bool List(std::vector<Record>& list, std::size_t min_record_size, const char* name, Read read) {
     std::size_t count;
-    if (!in_.Count(count, min_record_size)) return false;
+    if (!in_.Count(count, min_record_size, name)) return false;
     for (std::size_t i = 0; i < count; ++i) {
+      in_.SetScope(std::string(name) + "[" + std::to_string(i) + "]");
       Record record;
       if (!read(record)) return false;
       list.push_back(std::move(record));
     }
+    in_.SetScope("");
     return true;
   }
 
-  bool Forms() { return List(p_.forms_, kMinForm, [&](FormDefinition& f) { return in_.Form(f); }); }
-  bool Blobs(std::vector<Blob>& list) { return List(list, kMinBlob, [&](Blob& b) { return in_.Blob(b); }); }
-  bool Values(std::vector<ProtectedValue>& list) {
-    return List(list, kMinValue, [&](ProtectedValue& v) { return in_.Value(v); });
-  }
+  bool ReadElement(ProtectedValue& value) { return in_.Value(value, "value"); }
+  bool ReadElement(Blob& blob) { return in_.Blob(blob, "content"); }
 
-  // A repeated name keeps the later element.
-  bool ValueMap(ProjectPackage::ValueMap& map) {
+  // Named elements; a repeated name keeps the later element.
+  template <typename Element>
+  bool Map(std::map<std::u16string, Element>& map, const char* name) {
     std::size_t count;
-    if (!in_.Count(count, kMinNamed)) return false;
+    if (!in_.Count(count, kMinNamed, name)) return false;
     for (std::size_t i = 0; i < count; ++i) {
-      std::u16string name;
-      ProtectedValue value;
-      if (!in_.Text(name) || !in_.Value(value)) return false;
-      map.insert_or_assign(std::move(name), std::move(value));
+      in_.SetScope(std::string(name) + "[" + std::to_string(i) + "]");
+      std::u16string key;  // fresh per element: an empty stored name must not inherit the last one
+      Element element;
+      if (!in_.Text(key, "name") || !ReadElement(element)) return false;
+      map.insert_or_assign(std::move(key), std::move(element));
     }
-    return true;
-  }
-
-  bool BlobMap(ProjectPackage::BlobMap& map) {
-    std::size_t count;
-    if (!in_.Count(count, kMinNamed)) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-      std::u16string name;  // fresh per element: an empty stored name must not inherit the last one
-      Blob blob;
-      if (!in_.Text(name) || !in_.Blob(blob)) return false;
-      map.insert_or_assign(std::move(name), std::move(blob));
-    }
+    in_.SetScope("");
     return true;
   }
 
@@ -117,10 +115,19 @@ bool ProjectPackage::LoadFromFile(std::u16string_view path) {
   // damaged executable) never keeps forms or files of the first.
   *this = ProjectPackage();
   FileStream stream;
-  if (!stream.Open(path, "rb")) return false;
+  if (!stream.Open(path, "rb")) {
+    loadError_ = "the file cannot be opened";
+    return false;
+  }
   const auto magic = PackageMagic();
-  if (!stream.SkipPast(magic)) return false;
-  return RootRecordReader(*this, stream).Read();
+  if (!stream.SkipPast(magic)) {
+    loadError_ = "no package magic in the " + std::to_string(stream.Position()) + " bytes of the file";
+    return false;
+  }
+  RootRecordReader reader(*this, stream);
+  if (reader.Read()) return true;
+  loadError_ = reader.error();
+  return false;
 }
 
 }  // namespace parlo

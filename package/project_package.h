@@ -28,6 +28,10 @@ class ProjectPackage {
   // Empties the package, finds the magic and reads the root record after it. False on a missing
   // file or magic and on any short or malformed field; members read before the failure stay filled.
   [[nodiscard]] bool LoadFromFile(std::u16string_view path);
+  // Why the last load failed: what was read, at which file offset, what was wrong
+  // ("forms[0].movie at offset 312: length 5000 is more than the 20 bytes left"). Holds no
+  // content of the package.
+  const std::string& loadError() const { return loadError_; }
 
   std::int32_t formatVersion() const { return formatVersion_; }
   std::int32_t applicationType() const { return applicationType_; }  // 1 saver, 2 kiosk
@@ -87,6 +91,7 @@ class ProjectPackage {
   ValueMap projectVariables_;
   std::array<std::u16string, 7> reservedTexts_;
   bool reservedFlag2_ = false;
+  std::string loadError_;
 };
 
 }  // namespace parlo

@@ -11,6 +11,7 @@
 #include "shell/display_mode_service_win.h"
 #include "shell/password_dialog_win.h"
 #include "shell/project_texts.h"
+#include "support/debug_output.h"
 #include "support/file_stream.h"
 #include "support/message_box_win.h"
 #include "support/system_paths.h"
@@ -76,8 +77,15 @@ bool ApplicationHost::Start(HINSTANCE instance, HWND host) {
 
 bool ApplicationHost::LoadPackage() {
   // Each load starts from an empty package: the fallback never keeps anything of the first try.
-  return package_.LoadFromFile(GetExecutablePath()) ||
-         package_.LoadFromFile(workingDirectory_ + u"\\" + std::u16string(kFallbackPackageName));
+  if (package_.LoadFromFile(GetExecutablePath())) return true;
+  const std::string own = package_.loadError();
+  if (package_.LoadFromFile(workingDirectory_ + u"\\" + std::u16string(kFallbackPackageName))) return true;
+  // The start still fails silently; why it did is for the debugger only (the reasons name fields
+  // and offsets, never their content).
+  const std::string reason =
+      "package: executable: " + own + "; fallback file: " + package_.loadError() + "\n";
+  WriteDebugText(std::u16string(reason.begin(), reason.end()));
+  return false;
 }
 
 void ApplicationHost::RegisterFormClass() {

@@ -31,6 +31,8 @@ class FileStream {
   // True when 4 bytes were read; the flag is true exactly when the value is 1.
   [[nodiscard]] bool ReadFlag(bool& out);
 
+  // The read position, from the start of the file.
+  std::uint64_t Position() const { return position_; }
   // Bytes between the read position and the end of the file (as it was when opened).
   std::uint64_t Remaining() const { return size_ > position_ ? size_ - position_ : 0; }
   // Moves the read position right after the first occurrence of `pattern` from the current

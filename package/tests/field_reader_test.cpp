@@ -33,7 +33,7 @@ TEST_P(TextCases, ReadsTheFieldAndConsumesExactlyIt) {
   ASSERT_TRUE(stream.Open(file.widePath(), "rb"));
   FieldReader reader(stream);
   std::u16string out = u"before";
-  EXPECT_EQ(reader.Text(out), c.ok);
+  EXPECT_EQ(reader.Text(out, "text"), c.ok);
   if (!c.ok) {
     EXPECT_EQ(out, u"before");  // a failed read leaves the target as it was
     return;
@@ -67,8 +67,8 @@ TEST(FieldReader, TextIsUnscrambledAsStored) {
   ASSERT_TRUE(stream.Open(file.widePath(), "rb"));
   FieldReader reader(stream);
   std::u16string stored, plain;
-  ASSERT_TRUE(reader.Text(stored));
-  ASSERT_TRUE(reader.Text(plain));
+  ASSERT_TRUE(reader.Text(stored, "stored"));
+  ASSERT_TRUE(reader.Text(plain, "plain"));
   EXPECT_EQ(stored, u"hello");
   EXPECT_NE(plain, u"hello");  // bytes written unscrambled do not read back as themselves
 }

@@ -1,7 +1,5 @@
 // parlo-pack: builds a screen saver (or a stand-alone package file) from a JSON manifest, and
 // prints the package of an executable as the runtime reads it.
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -16,6 +14,9 @@
 #include "package/project_package.h"
 #include "support/file_stream.h"
 #include "support/text_conversion.h"
+#include "tools/pack/input_file.h"
+#include "tools/pack/manifest_export.h"
+#include "tools/pack/manifest_json.h"
 #include "tools/pack/pack_error.h"
 #include "tools/pack/package_dump.h"
 #include "tools/pack/package_writer.h"
@@ -34,7 +35,8 @@ constexpr std::uint16_t kDescriptionString = 1;
 const char kMainHelp[] =
     "usage: parlo-pack build MANIFEST.json --runtime parlo.scr -o OUT.scr\n"
     "       parlo-pack build MANIFEST.json --fallback [-o FILE]\n"
-    "       parlo-pack inspect FILE [--show-secrets]\n"
+    "       parlo-pack inspect FILE [--show-secrets] [--manifest OUT.json]\n"
+    "       parlo-pack --version\n"
     "\n"
     "Writes a project package described by a JSON manifest (docs/manifest.md) onto a copy of the\n"
     "runtime, or reads the package of an executable back as JSON.\n"
@@ -47,7 +49,8 @@ const char kBuildHelp[] =
     "\n"
     "  --runtime FILE  the runtime executable the package is appended to; its description\n"
     "                  (string resource 1) becomes the project title\n"
-    "  -o FILE         the file to write (replaced only when the build succeeds)\n"
+    "  -o FILE         the file to write (replaced only when the build succeeds, and only when\n"
+    "                  it is a regular file that is none of the inputs)\n"
     "  --fallback      write the package alone, for the file \"~~~~,~p3.exe\" that the runtime\n"
     "                  reads from its working directory when its own package is missing;\n"
     "                  -o defaults to that name\n"
@@ -55,14 +58,19 @@ const char kBuildHelp[] =
     "more than a second reports its steps on stderr (PARLO_PACK_PROGRESS_AFTER_MS sets when).\n";
 
 const char kInspectHelp[] =
-    "usage: parlo-pack inspect FILE [--show-secrets]\n"
+    "usage: parlo-pack inspect FILE [--show-secrets] [--manifest OUT.json]\n"
     "\n"
     "Prints the package of FILE (an executable or a fallback package file) as JSON, read by the\n"
     "runtime's own reader. The password and protected values are shown only with\n"
-    "--show-secrets; the movie key's text is never shown.\n";
+    "--show-secrets; the movie key's text is never shown.\n"
+    "  --manifest OUT.json  also write a manifest from which 'build' makes the same package, with\n"
+    "                       the movies and files it names beside it (OUT.form1.movie.swf, ...);\n"
+    "                       it holds the password and protected values in plain text\n";
 
-int Usage(const char* help, const std::string& problem) {
-  std::cerr << "parlo-pack: " << problem << "\n\n" << help;
+// One line, so the problem is not lost above the whole help text.
+int Usage(const char* command, const std::string& problem) {
+  std::cerr << "parlo-pack: " << problem << " (see 'parlo-pack " << command << (*command ? " " : "")
+            << "--help')\n";
   return kUsage;
 }
 
@@ -72,27 +80,6 @@ std::u16string Wide(const fs::path& p) { return p.u16string(); }
 
 // Arguments are UTF-8 on every platform (Windows passes them through wmain).
 fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-// Written beside the target and renamed over it, so a failed build leaves no partial file.
-bool WriteAtomically(const std::string& name, const std::vector<std::uint8_t>& bytes, std::string& error) {
-  const fs::path target = PathOf(name);
-  fs::path temporary = target;
-  temporary += ".parlo-pack-" + std::to_string(getpid()) + ".tmp";
-  if (!WriteWholeFile(Wide(temporary), bytes)) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    error = "cannot write " + name;
-    return false;
-  }
-  std::error_code ec;
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    error = "cannot replace " + name + ": " + ec.message();
-    return false;
-  }
-  return true;
-}
 
 bool Contains(const std::vector<std::uint8_t>& haystack, const std::array<std::uint8_t, 8>& needle) {
   return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
@@ -112,19 +99,19 @@ int Build(const std::vector<std::string>& args) {
     } else if (a == "--fallback") {
       fallback = true;
     } else if (!a.empty() && a[0] == '-') {
-      return Usage(kBuildHelp, "unknown or incomplete option: " + a);
+      return Usage("build", "unknown or incomplete option: " + a);
     } else if (manifestPath.empty()) {
       manifestPath = a;
     } else {
-      return Usage(kBuildHelp, "unexpected argument: " + a);
+      return Usage("build", "unexpected argument: " + a);
     }
   }
-  if (manifestPath.empty()) return Usage(kBuildHelp, "no manifest given");
+  if (manifestPath.empty()) return Usage("build", "no manifest given");
   if (fallback && !runtimePath.empty())
-    return Usage(kBuildHelp, "--fallback writes no runtime; drop --runtime");
-  if (!fallback && runtimePath.empty()) return Usage(kBuildHelp, "--runtime is required (or --fallback)");
+    return Usage("build", "--fallback writes no runtime; drop --runtime");
+  if (!fallback && runtimePath.empty()) return Usage("build", "--runtime is required (or --fallback)");
   if (outPath.empty()) {
-    if (!fallback) return Usage(kBuildHelp, "-o is required");
+    if (!fallback) return Usage("build", "-o is required");
     outPath = kFallbackName;
   }
 
@@ -136,28 +123,31 @@ int Build(const std::vector<std::string>& args) {
     if (std::chrono::steady_clock::now() - started >= quiet) std::cerr << "parlo-pack: " << step << "...\n";
   };
 
-  const auto text = ReadWholeFile(Wide(PathOf(manifestPath)));
+  std::string problem;
+  const auto text = ReadInputFile(PathOf(manifestPath), problem);
   if (!text) {
-    std::cerr << manifestPath << ": cannot read the manifest\n";
+    std::cerr << manifestPath << ": " << problem << "\n";
     return kBadInput;
   }
-  Json manifest;
-  try {
-    manifest = Json::parse(text->begin(), text->end());
-  } catch (const Json::parse_error& e) {
-    std::cerr << manifestPath << ": not valid JSON: " << e.what() << "\n";
+  const auto manifest = ParseManifestJson(*text, problem);
+  if (!manifest) {
+    std::cerr << manifestPath << ":" << problem << "\n";
     return kBadInput;
   }
 
   std::vector<std::uint8_t> out;
+  std::vector<fs::path> inputs = {PathOf(manifestPath)};
+  if (!fallback) inputs.push_back(PathOf(runtimePath));
   try {
     const fs::path base = fs::absolute(PathOf(manifestPath)).parent_path();
-    WrittenPackage package = WritePackage(manifest, base, progress);
+    WrittenPackage package = WritePackage(*manifest, base, progress);
+    for (const auto& warning : package.warnings) std::cerr << manifestPath << ": warning: " << warning << "\n";
+    inputs.insert(inputs.end(), package.inputs.begin(), package.inputs.end());
     const auto magic = PackageMagic();
     if (!fallback) {
-      const auto runtime = ReadWholeFile(Wide(PathOf(runtimePath)));
+      const auto runtime = ReadInputFile(PathOf(runtimePath), problem);
       if (!runtime) {
-        std::cerr << runtimePath << ": cannot read the runtime\n";
+        std::cerr << runtimePath << ": " << problem << "\n";
         return kBadInput;
       }
       // The runtime reads the first package after the first magic: a template that already
@@ -173,13 +163,19 @@ int Build(const std::vector<std::string>& args) {
     out.insert(out.end(), package.bytes.begin(), package.bytes.end());
     if (!fallback) UpdatePeChecksum(out);
   } catch (const PackError& e) {
-    std::cerr << manifestPath << ": " << e.what() << "\n";
+    std::cerr << (e.where == "runtime" ? runtimePath + ": " + e.reason : manifestPath + ": " + e.what()) << "\n";
     return kBadInput;
   }
+  for (const auto& input : inputs) {
+    if (SameFile(PathOf(outPath), input)) {
+      std::cerr << "parlo-pack: " << outPath << ": is an input of this build (" << input.string()
+                << "); choose another output\n";
+      return kBadInput;
+    }
+  }
   progress("writing " + outPath);
-  std::string error;
-  if (!WriteAtomically(outPath, out, error)) {
-    std::cerr << "parlo-pack: " << error << "\n";
+  if (!WriteOutputFile(PathOf(outPath), out, problem)) {
+    std::cerr << "parlo-pack: " << outPath << ": " << problem << "\n";
     return kBadInput;
   }
   std::cout << "parlo-pack: wrote " << outPath << " (" << out.size() << " bytes)\n";
@@ -187,51 +183,69 @@ int Build(const std::vector<std::string>& args) {
 }
 
 int Inspect(const std::vector<std::string>& args) {
-  std::string path;
+  std::string path, manifestOut;
   bool secrets = false;
-  for (const auto& a : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (IsHelp(a)) {
       std::cout << kInspectHelp;
       return kOk;
     }
     if (a == "--show-secrets") {
       secrets = true;
+    } else if (a == "--manifest" && i + 1 < args.size()) {
+      manifestOut = args[++i];
     } else if (!a.empty() && a[0] == '-') {
-      return Usage(kInspectHelp, "unknown option: " + a);
+      return Usage("inspect", "unknown or incomplete option: " + a);
     } else if (path.empty()) {
       path = a;
     } else {
-      return Usage(kInspectHelp, "unexpected argument: " + a);
+      return Usage("inspect", "unexpected argument: " + a);
     }
   }
-  if (path.empty()) return Usage(kInspectHelp, "no file given");
-  std::error_code ec;
-  if (!fs::is_regular_file(PathOf(path), ec)) {
-    std::cerr << path << ": file not found\n";
+  if (path.empty()) return Usage("inspect", "no file given");
+  std::string problem;
+  if (!IsReadableFile(PathOf(path), problem)) {
+    std::cerr << path << ": " << problem << "\n";
     return kBadInput;
   }
   ProjectPackage package;
   if (!package.LoadFromFile(Wide(PathOf(path)))) {
-    std::cerr << path << ": no readable package (no magic, or the package is truncated or malformed)\n";
+    std::cerr << path << ": no readable package: " << package.loadError() << "\n";
     return kBadInput;
   }
   std::vector<std::string> problems;
   std::cout << DumpPackage(package, secrets, problems).dump(2) << "\n";
   for (const auto& p : problems) std::cerr << path << ": " << p << "\n";
-  return problems.empty() ? kOk : kBadInput;
+  if (!problems.empty()) return kBadInput;
+  if (!manifestOut.empty()) {
+    if (SameFile(PathOf(manifestOut), PathOf(path))) {
+      std::cerr << "parlo-pack: " << manifestOut << ": is the file inspected; choose another output\n";
+      return kBadInput;
+    }
+    if (!ExportManifest(package, PathOf(manifestOut), problem)) {
+      std::cerr << "parlo-pack: " << problem << "\n";
+      return kBadInput;
+    }
+  }
+  return kOk;
 }
 
 int Main(std::vector<std::string> args) {
-  if (args.empty()) return Usage(kMainHelp, "no command given");
+  if (args.empty()) return Usage("", "no command given");
   const std::string command = args.front();
   args.erase(args.begin());
   if (IsHelp(command) || command == "help") {
     std::cout << kMainHelp;
     return kOk;
   }
+  if (command == "--version") {
+    std::cout << "parlo-pack " PARLO_VERSION "\n";
+    return kOk;
+  }
   if (command == "build") return Build(args);
   if (command == "inspect") return Inspect(args);
-  return Usage(kMainHelp, "unknown command: " + command);
+  return Usage("", "unknown command: " + command);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@ namespace parlo::pack {
 
 struct PackError : std::runtime_error {
   PackError(const std::string& where, const std::string& reason)
-      : std::runtime_error(where.empty() ? reason : where + ": " + reason) {}
+      : std::runtime_error(where.empty() ? reason : where + ": " + reason), where(where), reason(reason) {}
+  std::string where;  // "runtime" for faults of the runtime executable
+  std::string reason;
 };
 
 }  // namespace parlo::pack

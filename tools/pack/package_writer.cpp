@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "package/form_definition.h"
 #include "package/project_package.h"
 #include "package/scramble.h"
@@ -15,14 +17,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Progress = std::function<void(const std::string&)>;
-
-const EnumWords kApplicationTypes = {{"none", 0}, {"screensaver", 1}, {"kiosk", 2}};
-const EnumWords kUnits = {{"pixels", 0}, {"percent", 1}};
-const EnumWords kWindowModes = {{"normal", 0}, {"translucent", 1}, {"shaped", 2}, {"transparent", 3}};
-const EnumWords kStyles = {{"standard", 0},     {"sizeablestandard", 1}, {"tool", 2},
-                           {"sizeabletool", 3}, {"dialog", 4},           {"noborder", 5}};
-const EnumWords kStates = {{"normal", 0}, {"minimized", 1}, {"maximized", 2}};
-const EnumWords kButtonModes = {{"send", 0}, {"ignore", 1}, {"drag", 2}};
 
 constexpr std::size_t kSlowBytes = 8u << 20;
 
@@ -121,46 +115,57 @@ const std::string& MapName(const std::string& name, const std::string& mapPath) 
 
 std::string Named(const std::string& path, const std::string& name) { return path + "." + name; }
 
+// The packer writes any bytes it is given; a file that is plainly no movie is most likely the
+// wrong file, so it is named, but the build goes on.
+void CheckMovie(const std::optional<Bytes>& movie, const std::string& path, std::vector<std::string>& warnings) {
+  if (!movie || movie->empty()) return;
+  static constexpr const char* kSignatures[] = {"FWS", "CWS", "ZWS"};
+  for (const char* signature : kSignatures)
+    if (movie->size() >= 3 && std::equal(signature, signature + 3, movie->begin())) return;
+  warnings.push_back(path + ": not a movie (no FWS, CWS or ZWS header); written as it is");
+}
+
 void WriteForm(Sink& out, const Json& form, std::size_t index, const std::string& projectTitle,
-               const std::filesystem::path& base, const Progress& progress) {
+               ManifestFiles& files, const Progress& progress, std::vector<std::string>& warnings) {
   const std::string path = Index("forms", index);
-  const std::int32_t r = ReadVersion(form, path, "recordVersion", kNewestRecordVersion);
-  ManifestObject f(form, path, r, "recordVersion", base);
+  const std::int32_t r = ReadVersion(form, path, FormKeys());
+  ManifestObject f(form, path, r, FormKeys(), files);
   out.Int(r);
-  out.Text(f.Text("name", 1, index == 0 ? "main" : "form" + std::to_string(index + 1)));
-  out.Int(f.Flag("centred", 1, false));
-  out.Int(f.Int("x", 1, 0));
-  out.Int(f.Int("y", 1, 0));
-  out.Int(f.Int("sizeUnit", 1, 1, &kUnits));
-  out.Int(f.Int("width", 1, 100));
-  out.Int(f.Int("height", 1, 100));
-  out.Int(f.Int("windowMode", 1, 0, &kWindowModes));
-  out.Int(f.Int("styleIndex", 1, 5, &kStyles));
-  out.Int(f.Flag("maximizeBox", 1, false));
-  out.Int(f.Flag("minimizeBox", 1, false));
-  out.Int(f.Flag("systemMenu", 1, false));
-  out.Int(f.Int("initialState", 1, 0, &kStates));
-  out.Int(f.Flag("scaleContent", 1, true));
-  out.Int(f.Flag("keepAspect", 1, true));
-  out.Int(f.Flag("visible", 1, true));
-  out.Int(f.Flag("topmost", 1, false));
-  out.Int(f.Int("reservedNumber1", 1, 0));
-  out.Int(f.Int("reservedNumber2", 1, 0));
-  out.Int(f.Int("alpha", 1, 255));
-  out.Int(f.Int("reservedNumber3", 1, 0));
-  out.Int(f.Int("fadeIn", 1, 0));
-  out.Int(f.Int("fadeOut", 1, 0));
-  out.Text(f.Text("reservedText", 1, ""));
-  out.Int(f.Flag("escCloses", 1, false));
-  out.Int(f.Flag("altF4Closes", 1, true));
+  out.Text(f.Text("name", index == 0 ? "main" : "form" + std::to_string(index + 1)));
+  out.Int(f.Flag("centred", false));
+  out.Int(f.Int("x", 0));
+  out.Int(f.Int("y", 0));
+  out.Int(f.Int("sizeUnit", 1));
+  out.Int(f.Int("width", 100));
+  out.Int(f.Int("height", 100));
+  out.Int(f.Int("windowMode", 0));
+  out.Int(f.Int("styleIndex", 5));
+  out.Int(f.Flag("maximizeBox", false));
+  out.Int(f.Flag("minimizeBox", false));
+  out.Int(f.Flag("systemMenu", false));
+  out.Int(f.Int("initialState", 0));
+  out.Int(f.Flag("scaleContent", true));
+  out.Int(f.Flag("keepAspect", true));
+  out.Int(f.Flag("visible", true));
+  out.Int(f.Flag("topmost", false));
+  out.Int(f.Int("reservedNumber1", 0));
+  out.Int(f.Int("reservedNumber2", 0));
+  out.Int(f.Int("alpha", 255));
+  out.Int(f.Int("reservedNumber3", 0));
+  out.Int(f.Int("fadeIn", 0));
+  out.Int(f.Int("fadeOut", 0));
+  out.Text(f.Text("reservedText", ""));
+  out.Int(f.Flag("escCloses", false));
+  out.Int(f.Flag("altF4Closes", true));
 
   // The movie is written after its key is known; every other field keeps stream order.
-  const auto movie = f.File("movie", 1);
-  const bool movieKey = f.Boolean("movieKey", 11, false);
+  const auto movie = f.File("movie");
+  CheckMovie(movie, f.PathOf("movie"), warnings);
+  const bool movieKey = f.Boolean("movieKey", false);
   if (movieKey && (!movie || movie->empty()))
     throw PackError(f.PathOf("movieKey"), "needs a movie to encrypt");
   const std::int32_t headerVersion = movieKey && movie->size() >= 4 ? (*movie)[3] : 0;
-  const std::int32_t movieVersion = f.Int("movieVersion", 12, headerVersion);
+  const std::int32_t movieVersion = f.Int("movieVersion", headerVersion);
   EncryptedMovie encrypted;
   if (movieKey) {
     progress("encrypting " + f.PathOf("movie"));
@@ -170,20 +175,22 @@ void WriteForm(Sink& out, const Json& form, std::size_t index, const std::string
     out.Scrambled(movie.value_or(Bytes{}), ScrambleKind::kMovie);
   }
 
-  const auto mask = f.File("maskBitmap", 2);
-  const std::int32_t background = f.Colour("backgroundColour", 3, 0);
-  const std::int32_t titleBarHidden = f.Flag("titleBarHidden", 4, true);
-  const std::int32_t buttons[3] = {f.Int("leftButtonMode", 5, 0, &kButtonModes),
-                                   f.Int("middleButtonMode", 5, 0, &kButtonModes),
-                                   f.Int("rightButtonMode", 5, 0, &kButtonModes)};
-  const std::string title = f.Text("title", 6, projectTitle);
-  const std::int32_t positionUnit = f.Int("positionUnit", 7, 0, &kUnits);
-  const auto preview = f.File("previewMovie", 8);
-  const auto configuration = f.File("configurationMovie", 8);
-  const std::int32_t fixedMovieSize = f.Flag("fixedMovieSize", 9, false);
-  const std::int32_t surround = f.Colour("surroundColour", 9, 0);
-  const std::int32_t fixedWidth = f.Int("fixedWidth", 10, 0);
-  const std::int32_t fixedHeight = f.Int("fixedHeight", 10, 0);
+  const auto mask = f.File("maskBitmap");
+  const std::int32_t background = f.Colour("backgroundColour", 0);
+  const std::int32_t titleBarHidden = f.Flag("titleBarHidden", true);
+  const std::int32_t buttons[3] = {f.Int("leftButtonMode", 0),
+                                   f.Int("middleButtonMode", 0),
+                                   f.Int("rightButtonMode", 0)};
+  const std::string title = f.Text("title", projectTitle);
+  const std::int32_t positionUnit = f.Int("positionUnit", 0);
+  const auto preview = f.File("previewMovie");
+  const auto configuration = f.File("configurationMovie");
+  CheckMovie(preview, f.PathOf("previewMovie"), warnings);
+  CheckMovie(configuration, f.PathOf("configurationMovie"), warnings);
+  const std::int32_t fixedMovieSize = f.Flag("fixedMovieSize", false);
+  const std::int32_t surround = f.Colour("surroundColour", 0);
+  const std::int32_t fixedWidth = f.Int("fixedWidth", 0);
+  const std::int32_t fixedHeight = f.Int("fixedHeight", 0);
   f.Finish();
 
   if (r >= 2) out.Packed(mask, ScrambleKind::kMovie, f.PathOf("maskBitmap"), progress);
@@ -213,43 +220,48 @@ void WriteForm(Sink& out, const Json& form, std::size_t index, const std::string
 
 WrittenPackage WritePackage(const Json& manifest, const std::filesystem::path& base,
                             const Progress& progress) {
-  const std::int32_t v = ReadVersion(manifest, "", "formatVersion", kNewestFormatVersion);
-  ManifestObject m(manifest, "", v, "formatVersion", base);
-  if (const Json* schema = m.Member("$schema", 1); schema && !schema->is_string())
-    throw PackError("$schema", "expected a string");  // for editors only
+  const std::int32_t v = ReadVersion(manifest, "", RootKeys());
+  ManifestFiles inputs{base, {}};
+  ManifestObject m(manifest, "", v, RootKeys(), inputs);
+  // For editors only: checked for its type, not stored.
+  if (const auto schema = manifest.find("$schema"); schema != manifest.end() && !schema->is_string())
+    throw PackError("$schema", "expected a string");
+  m.Ignore("$schema");
+  std::vector<std::string> warnings;
   Sink out;
   out.Int(v);
-  out.Int(m.Int("applicationType", 1, 1, &kApplicationTypes));
-  const std::string title = m.Text("title", 1, "Parlo screen saver");
+  out.Int(m.Int("applicationType", 1));
+  const std::string title = m.Text("title", "Parlo screen saver");
   out.Text(title);
-  out.Text(m.Text("reservedText1", 1, ""));
-  out.Int(m.Flag("trayIconAtStart", 1, false));
-  out.Int(m.Flag("taskbarButton", 1, false));
-  out.Int(m.Flag("splashEnabled", 1, false));
-  out.Text(m.Text("reservedText2", 1, ""));
-  out.Int(m.Int("splashWidth", 1, 0));
-  out.Int(m.Int("splashHeight", 1, 0));
-  out.Int(m.Int("splashDuration", 1, 0));
-  const Json& forms = ListOf(m.Member("forms", 1), "forms");
+  out.Text(m.Text("reservedText1", ""));
+  out.Int(m.Flag("trayIconAtStart", false));
+  out.Int(m.Flag("taskbarButton", false));
+  out.Int(m.Flag("splashEnabled", false));
+  out.Text(m.Text("reservedText2", ""));
+  out.Int(m.Int("splashWidth", 0));
+  out.Int(m.Int("splashHeight", 0));
+  out.Int(m.Int("splashDuration", 0));
+  const Json& forms = ListOf(m.Member("forms"), "forms");
   out.Int(static_cast<std::int32_t>(forms.size()));
-  for (std::size_t i = 0; i < forms.size(); ++i) WriteForm(out, forms[i], i, title, base, progress);
+  if (forms.empty()) warnings.push_back("forms: the project has no forms; the runtime shows nothing and ends");
+  for (std::size_t i = 0; i < forms.size(); ++i) WriteForm(out, forms[i], i, title, inputs, progress, warnings);
 
   // Later groups: read (and so checked) whatever the version, written only from their version on.
-  const Json& modules = ListOf(m.Member("extensionModules", 2), "extensionModules");
-  const Json& strings = MapOf(m.Member("projectStrings", 3), "projectStrings");
-  const Json& files = MapOf(m.Member("embeddedFiles", 4), "embeddedFiles");
-  const Json& reservedList = ListOf(m.Member("reservedList", 5), "reservedList");
-  const Json* reservedNumbers = m.Member("reservedNumbers", 5);
-  const std::int32_t reservedFlag1 = m.Flag("reservedFlag1", 5, false);
-  const std::string reservedText3 = m.Text("reservedText3", 5, "");
-  const std::int32_t passwordRequired = m.Flag("passwordRequired", 5, false);
-  const std::int32_t reservedNumber5 = m.Int("reservedNumber5", 5, 0);
-  const auto splash = m.File("splashImage", 6);
-  const std::string password = m.Text("password", 7, "");
-  const auto trayIcon = m.File("trayIconImage", 8);
-  const Json& variables = MapOf(m.Member("projectVariables", 9), "projectVariables");
-  const Json* reservedTexts = m.Member("reservedTexts", 10);
-  const std::int32_t reservedFlag2 = m.Flag("reservedFlag2", 11, false);
+  const Json& modules = ListOf(m.Member("extensionModules"), "extensionModules");
+  const Json& strings = MapOf(m.Member("projectStrings"), "projectStrings");
+  const Json& files = MapOf(m.Member("embeddedFiles"), "embeddedFiles");
+  const Json& reservedList = ListOf(m.Member("reservedList"), "reservedList");
+  const Json* reservedNumbers = m.Member("reservedNumbers");
+  const std::int32_t reservedFlag1 = m.Flag("reservedFlag1", false);
+  const std::string reservedText3 = m.Text("reservedText3", "");
+  const std::int32_t passwordRequired = m.Flag("passwordRequired", false);
+  const std::int32_t reservedNumber5 = m.Int("reservedNumber5", 0);
+  const auto splash = m.File("splashImage");
+  const std::string password = m.Text("password", "");
+  const auto trayIcon = m.File("trayIconImage");
+  const Json& variables = MapOf(m.Member("projectVariables"), "projectVariables");
+  const Json* reservedTexts = m.Member("reservedTexts");
+  const std::int32_t reservedFlag2 = m.Flag("reservedFlag2", false);
   m.Finish();
 
   if (v >= 2) {
@@ -297,7 +309,7 @@ WrittenPackage WritePackage(const Json& manifest, const std::filesystem::path& b
       out.Text(texts.empty() ? "" : ManifestObject::ToText(texts[i], Index("reservedTexts", i)));
   }
   if (v >= 11) out.Int(reservedFlag2);
-  return {std::move(out.bytes), Wide(title)};
+  return {std::move(out.bytes), Wide(title), std::move(warnings), std::move(inputs.read)};
 }
 
 }  // namespace parlo::pack

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -50,53 +51,117 @@ class Cli : public ::testing::Test {
   }
 };
 
-TEST_F(Cli, UsageErrorsExitTwoAndHelpExitsZero) {
+TEST_F(Cli, UsageErrorsExitTwoInOneLineAndHelpExitsZero) {
   for (const char* args : {"", "frobnicate", "build", "build ok.json", "build ok.json --runtime runtime.scr",
                            "build ok.json --fallback --runtime runtime.scr -o x", "inspect", "inspect a b",
-                           "build ok.json --runtime runtime.scr -o out.scr --bogus"}) {
+                           "inspect out.scr --manifest", "build ok.json --runtime runtime.scr -o out.scr --bogus"}) {
     const Outcome r = Pack(args, scratch.dir());
     EXPECT_EQ(r.code, 2) << args;
-    EXPECT_NE(r.err.find("usage: parlo-pack"), std::string::npos) << args;
+    EXPECT_EQ(r.err.rfind("parlo-pack: ", 0), 0u) << args << "\n" << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << "\n" << r.err;
+    EXPECT_NE(r.err.find("--help')"), std::string::npos) << args << "\n" << r.err;
   }
   for (const char* args : {"--help", "help", "build --help", "inspect -h"}) {
     const Outcome r = Pack(args, scratch.dir());
     EXPECT_EQ(r.code, 0) << args;
     EXPECT_NE(r.out.find("usage: parlo-pack"), std::string::npos) << args;
   }
+  const Outcome version = Pack("--version", scratch.dir());
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("parlo-pack ", 0), 0u) << version.out;
   EXPECT_FALSE(fs::exists(scratch.dir() / "out.scr"));
 }
 
 TEST_F(Cli, BadInputExitsOneNamesTheProblemAndWritesNothing) {
   scratch.WriteText("missing.json", R"({"forms": [{"movie": "main.swf"}]})");
-  scratch.WriteText("broken.json", R"({"forms": [)");
+  scratch.WriteText("broken.json", "{\n  \"forms\": [");
+  scratch.WriteText("huge.json", R"({"splashWidth": 1e400})");
+  scratch.WriteText("dirmovie.json", R"({"forms": [{"movie": "folder"}]})");
+  scratch.WriteText("devmovie.json", R"({"forms": [{"movie": "/dev/zero"}]})");
+  fs::create_directories(scratch.dir() / "folder");
+  fs::create_directories(scratch.dir() / "outdir");
   const Bytes previous = {'o', 'l', 'd'};
   scratch.Write("out.scr", previous);
   scratch.Write("packed.scr", Bytes{});  // becomes a runtime that already carries a package
   ASSERT_EQ(Pack("build ok.json --runtime runtime.scr -o packed.scr", scratch.dir()).code, 0);
+  // A package cut inside its last field, the first form's movie of 2000 bytes.
+  Bytes movie(2000, 0);
+  std::copy_n("FWS", 3, movie.begin());
+  scratch.Write("big.swf", movie);
+  scratch.WriteText("last.json",
+                    R"({"formatVersion": 1, "forms": [{"recordVersion": 1, "movie": "big.swf"}]})");
+  ASSERT_EQ(Pack("build last.json --fallback -o whole.pkg", scratch.dir()).code, 0);
+  {
+    std::ifstream in(scratch.dir() / "whole.pkg", std::ios::binary);
+    const Bytes whole(std::istreambuf_iterator<char>(in), {});
+    scratch.Write("cut.pkg", Bytes(whole.begin(), whole.end() - 60));
+  }
   struct Case {
     const char* args;
     const char* message;
   };
   const Case cases[] = {
       {"build missing.json --runtime runtime.scr -o out.scr",
-       "missing.json: forms[0].movie: file not found: main.swf\n"},
-      {"build broken.json --runtime runtime.scr -o out.scr", "broken.json: not valid JSON: "},
-      {"build nothere.json --runtime runtime.scr -o out.scr", "nothere.json: cannot read the manifest\n"},
-      {"build ok.json --runtime m.swf -o out.scr", "ok.json: runtime: not a Windows executable"},
+       "missing.json: forms[0].movie: main.swf: cannot read: No such file or directory\n"},
+      {"build broken.json --runtime runtime.scr -o out.scr",
+       "broken.json:2:13: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+       "literal\n"},
+      {"build huge.json --runtime runtime.scr -o out.scr", "huge.json:1:21: number overflow parsing '1e400'\n"},
+      {"build nothere.json --runtime runtime.scr -o out.scr",
+       "nothere.json: cannot read: No such file or directory\n"},
+      {"build folder --runtime runtime.scr -o out.scr", "folder: is a directory, not a file\n"},
+      {"build dirmovie.json --runtime runtime.scr -o out.scr",
+       "dirmovie.json: forms[0].movie: folder: is a directory, not a file\n"},
+      {"build devmovie.json --runtime runtime.scr -o out.scr",
+       "devmovie.json: forms[0].movie: /dev/zero: is a device, not a file\n"},
+      {"build ok.json --runtime folder -o out.scr", "folder: is a directory, not a file\n"},
+      {"build ok.json --runtime nothere.scr -o out.scr", "nothere.scr: cannot read: No such file or directory\n"},
+      {"build ok.json --runtime m.swf -o out.scr", "m.swf: not a Windows executable (no MZ header)\n"},
       {"build ok.json --runtime packed.scr -o out.scr", "packed.scr: already carries a package"},
-      {"build ok.json --runtime runtime.scr -o nodir/out.scr", "parlo-pack: cannot write nodir/out.scr"},
-      {"inspect runtime.scr", "runtime.scr: no readable package"},
-      {"inspect nothere.scr", "nothere.scr: file not found"},
+      {"build ok.json --runtime runtime.scr -o nodir/out.scr",
+       "parlo-pack: nodir/out.scr: cannot write: No such file or directory\n"},
+      {"build ok.json --runtime runtime.scr -o outdir",
+       "parlo-pack: outdir: is a directory; only a regular file is replaced\n"},
+      {"build ok.json --runtime runtime.scr -o /dev/null",
+       "parlo-pack: /dev/null: is a device; only a regular file is replaced\n"},
+      {"build ok.json --runtime runtime.scr -o ok.json", "parlo-pack: ok.json: is an input of this build"},
+      {"build ok.json --runtime runtime.scr -o ./runtime.scr", "parlo-pack: ./runtime.scr: is an input of this build"},
+      {"build ok.json --runtime runtime.scr -o m.swf", "parlo-pack: m.swf: is an input of this build"},
+      {"inspect runtime.scr", "runtime.scr: no readable package: no package magic in the 1536 bytes of the file\n"},
+      {"inspect cut.pkg", "cut.pkg: no readable package: forms[0].movie at offset "},
+      {"inspect nothere.scr", "nothere.scr: cannot read: No such file or directory\n"},
+      {"inspect folder", "folder: is a directory, not a file\n"},
+      {"inspect packed.scr --manifest packed.scr", "parlo-pack: packed.scr: is the file inspected"},
+      {"inspect packed.scr --manifest outdir", "parlo-pack: outdir: is a directory; only a regular file is replaced\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = Pack(c.args, scratch.dir());
     EXPECT_EQ(r.code, 1) << c.args;
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << "\n" << r.err;
   }
+  EXPECT_NE(Pack("inspect cut.pkg", scratch.dir()).err.find(": length 2000 is more than the 1940 bytes left\n"),
+            std::string::npos);
   std::ifstream in(scratch.dir() / "out.scr", std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), previous);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_directory(scratch.dir() / "outdir"));
+  EXPECT_TRUE(fs::is_empty(scratch.dir() / "outdir"));
   for (const auto& entry : fs::directory_iterator(scratch.dir()))
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(Cli, WarnsOfAProjectWithoutFormsAndOfAMovieThatIsNone) {
+  scratch.WriteText("empty.json", R"({"title": "Nothing"})");
+  scratch.WriteText("text.swf", "not a movie");
+  scratch.WriteText("text.json", R"({"forms": [{"movie": "m.swf", "previewMovie": "text.swf"}]})");
+  const Outcome empty = Pack("build empty.json --fallback -o a.pkg", scratch.dir());
+  EXPECT_EQ(empty.code, 0);
+  EXPECT_EQ(empty.err, "empty.json: warning: forms: the project has no forms; the runtime shows nothing and ends\n");
+  const Outcome text = Pack("build text.json --fallback -o b.pkg", scratch.dir());
+  EXPECT_EQ(text.code, 0);
+  EXPECT_EQ(text.err,
+            "text.json: warning: forms[0].previewMovie: not a movie (no FWS, CWS or ZWS header); written as it is\n");
+  EXPECT_TRUE(fs::exists(scratch.dir() / "b.pkg"));
 }
 
 TEST_F(Cli, BuildsAScreenSaverAndAFallbackThatInspectBack) {

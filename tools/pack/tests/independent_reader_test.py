@@ -234,11 +234,11 @@ def packer_packages(folder):
             f.write(data)
 
     def form(r):
-        f = {"recordVersion": r, "name": "main", "centred": 3, "x": -4, "y": 5, "sizeUnit": "pixels",
+        f = {"recordVersion": r, "name": "main", "centred": 0, "x": -4, "y": 5, "sizeUnit": "pixels",
              "width": 640, "height": 480, "windowMode": "shaped", "styleIndex": "dialog", "maximizeBox": True,
-             "minimizeBox": 2, "systemMenu": True, "initialState": "maximized", "scaleContent": False,
+             "minimizeBox": 1, "systemMenu": True, "initialState": "maximized", "scaleContent": False,
              "keepAspect": 1, "visible": False, "topmost": True, "reservedNumber1": 11, "reservedNumber2": -12,
-             "alpha": 128, "reservedNumber3": 13, "fadeIn": 2, "fadeOut": 1, "reservedText": "rt",
+             "alpha": 128, "reservedNumber3": 13, "fadeIn": 0, "fadeOut": 1, "reservedText": "rt",
              "escCloses": True, "altF4Closes": False, "movie": "movie.swf"}
         late = [(2, "maskBitmap", "mask.bmp"), (3, "backgroundColour", "#102030"), (4, "titleBarHidden", False),
                 (5, "leftButtonMode", "drag"), (5, "middleButtonMode", 1), (5, "rightButtonMode", "ignore"),
@@ -249,9 +249,9 @@ def packer_packages(folder):
         return f
 
     def manifest(v, forms):
-        m = {"formatVersion": v, "applicationType": 7, "title": "Ünïcode 😀 " + "t" * 600, "reservedText1": "r1",
-             "trayIconAtStart": True, "taskbarButton": 2, "splashEnabled": True, "reservedText2": "r2",
-             "splashWidth": -5, "splashHeight": 300, "splashDuration": 2000, "forms": forms}
+        m = {"formatVersion": v, "applicationType": 0, "title": "Ünïcode 😀 " + "t" * 600, "reservedText1": "r1",
+             "trayIconAtStart": True, "taskbarButton": 0, "splashEnabled": True, "reservedText2": "r2",
+             "splashWidth": 5, "splashHeight": 300, "splashDuration": 2000, "forms": forms}
         late = [(2, "extensionModules", ["a.qdd", "b.dat"]),
                 (3, "projectStrings", {"b": "secret", "a": {"plain": "plainé"}, "\ue000": "pua", "😀": "astral",
                                        "": "empty name", "e": ""}),

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <span>
 
 #include "package/project_package.h"
 #include "package/scramble.h"
+#include "tools/pack/manifest_keys.h"
 #include "tools/pack/tests/pack_test_support.h"
 
 namespace parlo::pack::testing {
@@ -144,7 +146,7 @@ std::vector<FieldValue> FormValues(const Fixtures& f, bool movieKey) {
           {"windowMode", "translucent", 1},
           {"styleIndex", "sizeabletool", 3},
           {"maximizeBox", true, true},
-          {"minimizeBox", 2, false},
+          {"minimizeBox", 1, true},
           {"systemMenu", true, true},
           {"initialState", "maximized", 2},
           {"scaleContent", false, false},
@@ -156,7 +158,7 @@ std::vector<FieldValue> FormValues(const Fixtures& f, bool movieKey) {
           {"alpha", 200, 200},
           {"reservedNumber3", 9, 9},
           {"fadeIn", 1, 1},
-          {"fadeOut", 3, 3},
+          {"fadeOut", 1, 1},
           {"reservedText", "rt", "rt"},
           {"escCloses", true, true},
           {"altF4Closes", false, false},
@@ -379,6 +381,33 @@ TEST(Schema, ListsExactlyTheManifestKeys) {
   root.insert("$schema");
   EXPECT_EQ(names(Field(schema, "/properties")), root);
   EXPECT_EQ(names(Field(schema, "/definitions/form/properties")), expected(kFormKeys));
+}
+
+// The schema's integer ranges are the ones the packer enforces, flags included.
+TEST(Schema, GivesThePackersRanges) {
+  const char* source = std::getenv("PARLO_SOURCE");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(fs::path(source) / "docs" / "manifest.schema.json");
+  const Json schema = Json::parse(in);
+  auto check = [](const Json& properties, std::span<const ManifestKey> keys) {
+    for (const ManifestKey& key : keys) {
+      const bool ranged = key.kind == KeyKind::kNumber || key.kind == KeyKind::kColour ||
+                          key.kind == KeyKind::kVersion || key.kind == KeyKind::kFlag;
+      if (!ranged) continue;
+      const Range range = key.kind == KeyKind::kFlag ? Range{0, 1} : key.range;
+      ASSERT_TRUE(properties.contains(key.name)) << key.name;
+      const Json& p = properties[key.name];
+      std::vector<Json> integers;
+      if (p.value("type", "") == "integer") integers.push_back(p);
+      for (const Json& alternative : p.value("oneOf", Json::array()))
+        if (alternative.value("type", "") == "integer") integers.push_back(alternative);
+      ASSERT_EQ(integers.size(), 1u) << key.name;
+      EXPECT_EQ(integers[0].value("minimum", Json()), range.minimum) << key.name;
+      EXPECT_EQ(integers[0].value("maximum", Json()), range.maximum) << key.name;
+    }
+  };
+  check(schema["properties"], RootKeys());
+  check(schema["definitions"]["form"]["properties"], FormKeys());
 }
 
 }  // namespace
