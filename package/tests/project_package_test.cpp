@@ -92,29 +92,44 @@ TEST(LoadFromFile, FailsOnMissingMagicTruncationAndImpossibleCounts) {
     EXPECT_FALSE(Load(PackageBytes().Raw(std::vector<std::uint8_t>(full.begin(), full.begin() + cut)), p))
         << cut;
   }
+  ProjectPackage missing;
+  EXPECT_FALSE(missing.LoadFromFile(u"/nonexistent/parlo.scr"));
+  EXPECT_EQ(missing.loadError(), "the file cannot be opened");
+}
+
+// A failed load says what it was reading, at which offset of the file, and what was wrong.
+TEST(LoadFromFile, AFailureNamesTheFieldItsOffsetAndTheReason) {
   struct Bad {
     const char* what;
     PackageBytes bytes;
+    const char* reason;
   };
   const Bad cases[] = {
-      {"no magic", PackageBytes().Raw(std::vector<std::uint8_t>(5000, 0x14))},
-      {"form count past the end", PackageBytes().Magic().RootV1("t", 0x7FFFFFFF).FormV1("one")},
-      {"text count past the end", PackageBytes().Magic().Int(1).Int(0).Int(0x7FFFFFFF).Raw({'x'})},
-      {"movie length past the end", PackageBytes()
-                                        .Magic()
-                                        .RootV1("t", 1)
-                                        .Int(1)
-                                        .Text("f")
-                                        .Raw(std::vector<std::uint8_t>(100, 0))
-                                        .Int(1000)
-                                        .Raw(std::vector<std::uint8_t>(10, 0))},
+      {"no magic", PackageBytes().Raw(std::vector<std::uint8_t>(5000, 0x14)),
+       "no package magic in the 5000 bytes of the file"},
+      {"nothing after the magic", PackageBytes().Raw({'M', 'Z'}).Magic(),
+       "formatVersion at offset 10: the package ends (4 bytes needed, 0 left)"},
+      {"form count past the end", PackageBytes().Magic().RootV1("t", 0x7FFFFFFF).FormV1("one"),
+       "forms at offset 53: count 2147483647 cannot fit in the 115 bytes left"},
+      {"text count past the end", PackageBytes().Magic().Int(1).Int(0).Int(0x7FFFFFFF).Raw({'x'}),
+       "title at offset 16: its length is more than the 1 bytes left"},
+      // The movie's length follows the form's 100 bytes of numbers, flags and texts.
+      {"movie length past the end",
+       PackageBytes().Magic().RootV1("t", 1).Int(1).Text("f").Raw(std::vector<std::uint8_t>(100, 0)).Int(1000).Raw(
+           std::vector<std::uint8_t>(10, 0)),
+       "forms[0].movie at offset 166: length 1000 is more than the 10 bytes left"},
+      {"second form cut", PackageBytes().Magic().RootV1("t", 2).FormV1("one").Int(1).Int(3).Raw({'a'}),
+       "forms[1].name at offset 176: its length is more than the 1 bytes left"},
+      {"embedded file count",
+       PackageBytes().Magic().Int(4).Int(0).Text("").Text("").Int(0).Int(0).Int(0).Text("").Int(0).Int(0).Int(0).Int(
+           0).Int(0).Int(0).Int(1).Text("a").Int(0).Int(50),
+       "embeddedFiles[0].content at offset 77: length 50 is more than the 0 bytes left"},
   };
   for (const auto& c : cases) {
     ProjectPackage p;
     EXPECT_FALSE(Load(c.bytes, p)) << c.what;
+    EXPECT_EQ(p.loadError(), c.reason) << c.what;
   }
-  ProjectPackage missing;
-  EXPECT_FALSE(missing.LoadFromFile(u"/nonexistent/parlo.scr"));
 }
 
 TEST(LoadFromFile, ASecondLoadStartsFromAnEmptyPackage) {

@@ -192,6 +192,36 @@ TEST_F(Cli, BuildsAScreenSaverAndAFallbackThatInspectBack) {
   EXPECT_EQ(a, b);
 }
 
+// inspect --manifest, then build, gives every example project back with the same dump.
+TEST_F(Cli, EveryExampleRebuildsFromTheManifestInspectWrites) {
+  const char* source = std::getenv("PARLO_SOURCE");
+  ASSERT_NE(source, nullptr);
+  int examples = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(source) / "examples")) {
+    const fs::path manifest = entry.path() / "manifest.json";
+    if (!fs::exists(manifest)) continue;
+    ++examples;
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    const fs::path folder = scratch.dir() / name;
+    fs::create_directories(folder);
+    const std::string original = (folder / "original.pkg").string();
+    const std::string exported = (folder / "exported" / "manifest.json").string();
+    const std::string rebuilt = (folder / "rebuilt.pkg").string();
+    fs::create_directories(folder / "exported");
+    ASSERT_EQ(Pack("build '" + manifest.string() + "' --fallback -o '" + original + "'", scratch.dir()).code, 0);
+    const Outcome first = Pack("inspect --show-secrets '" + original + "' --manifest '" + exported + "'", scratch.dir());
+    ASSERT_EQ(first.code, 0) << first.err;
+    const Outcome build = Pack("build '" + exported + "' --fallback -o '" + rebuilt + "'", scratch.dir());
+    ASSERT_EQ(build.code, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+    const Outcome second = Pack("inspect --show-secrets '" + rebuilt + "'", scratch.dir());
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_EQ(Json::parse(first.out), Json::parse(second.out));
+  }
+  EXPECT_GT(examples, 0);
+}
+
 TEST_F(Cli, ReportsProgressOnlyOnceTheBuildIsSlow) {
   scratch.WriteText("keyed.json", R"({"forms": [{"movie": "m.swf", "movieKey": true}]})");
   const Outcome quick = Pack("build keyed.json --runtime runtime.scr -o a.scr", scratch.dir());

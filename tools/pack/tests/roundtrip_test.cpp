@@ -12,6 +12,7 @@
 
 #include "package/project_package.h"
 #include "package/scramble.h"
+#include "tools/pack/manifest_export.h"
 #include "tools/pack/manifest_keys.h"
 #include "tools/pack/tests/pack_test_support.h"
 
@@ -254,6 +255,35 @@ Json ManifestFor(const std::vector<Key>& keys, const std::vector<FieldValue>& va
   return out;
 }
 
+ProjectPackage Load(const WrittenPackage& written, const fs::path& file) {
+  const auto magic = PackageMagic();
+  Bytes bytes(magic.begin(), magic.end());
+  bytes.insert(bytes.end(), written.bytes.begin(), written.bytes.end());
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ProjectPackage package;
+  EXPECT_TRUE(package.LoadFromFile(file.u16string())) << package.loadError();
+  return package;
+}
+
+// The manifest that inspect --manifest writes builds a package with the same dump.
+void ExpectExportRebuilds(const Json& manifest, const Scratch& scratch) {
+  const auto quiet = [](const std::string&) {};
+  const ProjectPackage first = Load(WritePackage(manifest, scratch.dir(), quiet), scratch.dir() / "first.bin");
+  const fs::path exported = scratch.dir() / "export" / "again.json";
+  fs::create_directories(exported.parent_path());
+  std::string problem;
+  ASSERT_TRUE(ExportManifest(first, exported, problem)) << problem;
+  std::ifstream in(exported);
+  const Json again = Json::parse(in);
+  EXPECT_EQ(again.dump().find("<hidden>"), std::string::npos);
+  const ProjectPackage second = Load(WritePackage(again, exported.parent_path(), quiet), scratch.dir() / "second.bin");
+  std::vector<std::string> problems;
+  const Dump differences = Dump::diff(DumpPackage(first, true, problems), DumpPackage(second, true, problems));
+  EXPECT_TRUE(differences.empty()) << differences.dump(1) << "\n" << again.dump(1);
+  EXPECT_TRUE(problems.empty());
+}
+
 void ExpectRoundTrip(int formatVersion, int recordVersion) {
   SCOPED_TRACE("formatVersion " + std::to_string(formatVersion) + ", recordVersion " +
                std::to_string(recordVersion));
@@ -274,6 +304,7 @@ void ExpectRoundTrip(int formatVersion, int recordVersion) {
   for (auto& form : actual["forms"]) DropStoredLength(form["maskBitmap"]);
   const Dump differences = Dump::diff(expected, actual);
   EXPECT_TRUE(differences.empty()) << differences.dump(1);
+  ExpectExportRebuilds(manifest, scratch);
 }
 
 TEST(RoundTrip, EveryFieldAtEveryFormatVersion) {
