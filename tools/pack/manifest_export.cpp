@@ -8,6 +8,7 @@
 #include "support/text_conversion.h"
 #include "tools/pack/input_file.h"
 #include "tools/pack/manifest.h"
+#include "tools/pack/manifest_json.h"
 #include "tools/pack/package_dump.h"
 #include "tools/pack/pack_error.h"
 
@@ -24,7 +25,7 @@ class Exporter {
 
   Json Root(const ProjectPackage& p) {
     std::vector<std::string> problems;
-    const Json dump = DumpPackage(p, true, problems);
+    const Json dump = DumpPackage(p, false, problems);  // protected texts are taken below, once
     if (!problems.empty()) throw PackError("", problems.front());
     Json out = Json::object();
     for (const ManifestKey& key : RootKeys()) {
@@ -49,14 +50,14 @@ class Exporter {
           Json files = Json::object();
           std::size_t i = 0;
           for (const auto& [fileName, blob] : p.embeddedFiles())
-            files[Utf16ToUtf8(fileName)] = File(BlobContent(blob), "file" + std::to_string(++i) + ".bin");
+            AppendNewMember(files, Utf16ToUtf8(fileName), File(BlobContent(blob), "file" + std::to_string(++i) + ".bin"));
           out[name] = std::move(files);
           break;
         }
         case KeyKind::kValueMap: {
           Json values = Json::object();
           for (const auto& [valueName, value] : name == "projectStrings" ? p.projectStrings() : p.projectVariables())
-            values[Utf16ToUtf8(valueName)] = Value(value);
+            AppendNewMember(values, Utf16ToUtf8(valueName), Value(value));
           out[name] = std::move(values);
           break;
         }
@@ -71,7 +72,7 @@ class Exporter {
                                             : Packed(p.trayIconImage(), ScrambleKind::kIcon, "tray.ico");
           break;
         default:
-          out[name] = Scalar(key, dump[name]);
+          out[name] = name == "password" ? Json(Utf16ToUtf8(p.password())) : Scalar(key, dump[name]);
       }
     }
     return out;

@@ -8,6 +8,8 @@ namespace {
 
 using ObjectEntries = std::vector<std::pair<const std::string, Json>>;
 
+ObjectEntries& EntriesOf(Json& object) { return static_cast<ObjectEntries&>(object.get_ref<Json::object_t&>()); }
+
 // Builds the value as the library's own reader would, but finds repeated keys through a hash
 // index per open object.
 class Builder final : public nlohmann::json_sax<Json> {
@@ -30,7 +32,7 @@ class Builder final : public nlohmann::json_sax<Json> {
   }
   bool key(string_t& k) override {
     Open& top = open_.back();
-    auto& entries = static_cast<ObjectEntries&>(top.value->get_ref<Json::object_t&>());
+    auto& entries = EntriesOf(*top.value);
     const auto [at, added] = top.index.try_emplace(k, entries.size());
     if (added) entries.emplace_back(k, nullptr);
     slot_ = &entries[at->second].second;
@@ -94,6 +96,10 @@ std::string Reason(std::string what) {
 }
 
 }  // namespace
+
+void AppendNewMember(Json& object, std::string key, Json value) {
+  EntriesOf(object).emplace_back(std::move(key), std::move(value));
+}
 
 std::optional<Json> ParseManifestJson(std::span<const std::uint8_t> text, std::string& error) {
   Builder builder;

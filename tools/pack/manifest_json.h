@@ -11,6 +11,9 @@
 
 namespace parlo::pack {
 
+// Adds a member whose key the object does not hold yet, without the library's look-up of it.
+void AppendNewMember(Json& object, std::string key, Json value);
+
 // None on a syntax error or a number out of range, with `error` as "LINE:COLUMN: reason".
 std::optional<Json> ParseManifestJson(std::span<const std::uint8_t> text, std::string& error);
 

@@ -6,6 +6,7 @@
 #include "package/movie_protection.h"
 #include "package/value_cipher.h"
 #include "support/text_conversion.h"
+#include "tools/pack/manifest_json.h"
 
 namespace parlo::pack {
 namespace {
@@ -60,7 +61,7 @@ class Dumper {
   }
   Dump Values(const ProjectPackage::ValueMap& map) {
     Dump d = Dump::object();
-    for (const auto& [name, value] : map) d[Text(name)] = Value(value);
+    for (const auto& [name, value] : map) AppendNewMember(d, Text(name), Value(value));
     return d;
   }
 
@@ -122,7 +123,7 @@ class Dumper {
       modules.push_back(Blob(p.extensionModules()[i], "extensionModules[" + std::to_string(i) + "]"));
     Dump files = Dump::object();
     for (const auto& [name, blob] : p.embeddedFiles())
-      files[Text(name)] = Blob(blob, "embeddedFiles." + Text(name));
+      AppendNewMember(files, Text(name), Blob(blob, "embeddedFiles." + Text(name)));
     Dump reservedList = Dump::array();
     for (const auto& v : p.reservedList()) reservedList.push_back(Value(v));
     Dump reservedTexts = Dump::array();

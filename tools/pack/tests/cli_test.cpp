@@ -1,6 +1,7 @@
 // The parlo-pack command line: exit codes, messages that name the manifest and key, nothing written
 // on error, and build then inspect of a screen saver and of a fallback package.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -80,6 +81,7 @@ TEST_F(Cli, BadInputExitsOneNamesTheProblemAndWritesNothing) {
   scratch.WriteText("devmovie.json", R"({"forms": [{"movie": "/dev/zero"}]})");
   fs::create_directories(scratch.dir() / "folder");
   fs::create_directories(scratch.dir() / "outdir");
+  ASSERT_EQ(mkfifo((scratch.dir() / "pipe").c_str(), 0600), 0);
   const Bytes previous = {'o', 'l', 'd'};
   scratch.Write("out.scr", previous);
   scratch.Write("packed.scr", Bytes{});  // becomes a runtime that already carries a package
@@ -122,8 +124,8 @@ TEST_F(Cli, BadInputExitsOneNamesTheProblemAndWritesNothing) {
        "parlo-pack: nodir/out.scr: cannot write: No such file or directory\n"},
       {"build ok.json --runtime runtime.scr -o outdir",
        "parlo-pack: outdir: is a directory; only a regular file is replaced\n"},
-      {"build ok.json --runtime runtime.scr -o /dev/null",
-       "parlo-pack: /dev/null: is a device; only a regular file is replaced\n"},
+      // Not /dev/null: a packer that got this wrong would replace the machine's device.
+      {"build ok.json --runtime runtime.scr -o pipe", "parlo-pack: pipe: is a pipe; only a regular file is replaced\n"},
       {"build ok.json --runtime runtime.scr -o ok.json", "parlo-pack: ok.json: is an input of this build"},
       {"build ok.json --runtime runtime.scr -o ./runtime.scr", "parlo-pack: ./runtime.scr: is an input of this build"},
       {"build ok.json --runtime runtime.scr -o m.swf", "parlo-pack: m.swf: is an input of this build"},
@@ -143,7 +145,7 @@ TEST_F(Cli, BadInputExitsOneNamesTheProblemAndWritesNothing) {
             std::string::npos);
   std::ifstream in(scratch.dir() / "out.scr", std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), previous);
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_fifo(scratch.dir() / "pipe"));
   EXPECT_TRUE(fs::is_directory(scratch.dir() / "outdir"));
   EXPECT_TRUE(fs::is_empty(scratch.dir() / "outdir"));
   for (const auto& entry : fs::directory_iterator(scratch.dir()))
