@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 #include "bridge/windows_services_win.h"
@@ -49,12 +50,14 @@ class HostTest : public ::testing::Test {
   }
   // The package a manifest describes, on its own as the packer writes it for the fallback file;
   // the manifest's files are read from the working directory.
-  void WritePackageFile(const pack::Json& manifest, const std::u16string& name = u"~~~~,~p3.exe") {
+  void WritePackageFile(const pack::Json& manifest, const std::u16string& name = u"~~~~,~p3.exe",
+                        std::optional<std::uint8_t> applicationType = std::nullopt) {
     const auto magic = PackageMagic();
     std::vector<std::uint8_t> bytes(magic.begin(), magic.end());
     const auto written =
         pack::WritePackage(manifest, std::filesystem::path(work_), [](const std::string&) {});
     bytes.insert(bytes.end(), written.bytes.begin(), written.bytes.end());
+    if (applicationType) bytes[magic.size() + 4] = *applicationType;
     WriteFile(name, bytes);
   }
 
@@ -143,8 +146,9 @@ TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
 }
 
 TEST_F(HostTest, PackageWithoutFormsStartsWithoutOwnerWindowOrMainForm) {
-  WritePackageFile({{"applicationType", 3},  // neither saver nor kiosk
-                    {"projectVariables", pack::Json{{"v", "1"}}}});
+  // Neither saver nor kiosk: a type the manifest does not offer, set in the written bytes (the
+  // second number of the root record).
+  WritePackageFile({{"projectVariables", pack::Json{{"v", "1"}}}}, u"~~~~,~p3.exe", 3);
   ApplicationHost app;
   ASSERT_TRUE(app.Start(GetModuleHandleW(nullptr), host_));
   EXPECT_EQ(app.GetApplicationType(), 0);

@@ -21,13 +21,15 @@ with parlo_wine.WineSession("shell-cmdline") as s:
         check(code == expected, "%s ends with %d (got %d)" % (" ".join(args), expected, code))
 
     # No package in the executable nor a fallback file: the start fails silently, no saver window
-    # stays, and no temporary folder is made.
+    # stays, and no temporary folder is made; the debugger output says why, and nothing else.
     p = s.start(parlo_wine.runtime_path(), ["/S"])
+    p.wait_for_line(r"^package: ", timeout=30)
     code = p.exit_code_signed(30)
     check(code == 0, "/S without a package ends silently with 0 (got %d)" % code)
     check(not saver_windows(s), "no saver window is left")
     check(not temporary_folders(s), "no temporary folder was made")
-    check(not p.lines, "nothing was written to the debugger output (got %r)" % p.lines[:3])
+    check(len(p.lines) == 1 and p.lines[0].startswith("package: executable: no package magic"),
+          "only the reason was written to the debugger output (got %r)" % p.lines[:3])
 
     # The configure dialog, with and without an owner: OK and Cancel both end it, the frame is
     # there and empty.
