@@ -19,8 +19,9 @@ bool FieldReader::Fail(const char* field, std::uint64_t offset, const std::strin
 bool FieldReader::Int32(std::int32_t& out, const char* field) {
   const std::uint64_t start = stream_.Position(), left = stream_.Remaining();
   if (stream_.ReadInt32(out)) return true;
-  return Fail(field, start,
-              left < 4 ? "the package ends (4 bytes needed, " + std::to_string(left) + " left)" : "cannot be read");
+  return Fail(
+      field, start,
+      left < 4 ? "the package ends (4 bytes needed, " + std::to_string(left) + " left)" : "cannot be read");
 }
 
 bool FieldReader::Flag(bool& out, const char* field) {
@@ -115,19 +116,20 @@ bool FieldReader::Form(FormDefinition& f) {
           Int32(f.windowMode, "windowMode") && Int32(f.styleIndex, "styleIndex") &&
           Flag(f.maximizeBox, "maximizeBox") && Flag(f.minimizeBox, "minimizeBox") &&
           Flag(f.systemMenu, "systemMenu") && Int32(f.initialState, "initialState") &&
-          Flag(f.scaleContent, "scaleContent") && Flag(f.keepAspect, "keepAspect") && Flag(f.visible, "visible") &&
-          Flag(f.topmost, "topmost") && Int32(f.reservedNumber1, "reservedNumber1") &&
-          Int32(f.reservedNumber2, "reservedNumber2") && Int32(f.alpha, "alpha") &&
-          Int32(f.reservedNumber3, "reservedNumber3") && Int32(f.fadeIn, "fadeIn") && Int32(f.fadeOut, "fadeOut") &&
-          Text(f.reservedText, "reservedText") && Flag(f.escCloses, "escCloses") &&
-          Flag(f.altF4Closes, "altF4Closes") && Bytes(f.movie, "movie")))
+          Flag(f.scaleContent, "scaleContent") && Flag(f.keepAspect, "keepAspect") &&
+          Flag(f.visible, "visible") && Flag(f.topmost, "topmost") &&
+          Int32(f.reservedNumber1, "reservedNumber1") && Int32(f.reservedNumber2, "reservedNumber2") &&
+          Int32(f.alpha, "alpha") && Int32(f.reservedNumber3, "reservedNumber3") &&
+          Int32(f.fadeIn, "fadeIn") && Int32(f.fadeOut, "fadeOut") && Text(f.reservedText, "reservedText") &&
+          Flag(f.escCloses, "escCloses") && Flag(f.altF4Closes, "altF4Closes") && Bytes(f.movie, "movie")))
       return false;
   }
   if (r >= 2 && !Packed(f.maskBitmap, "maskBitmap")) return false;
   if (r >= 3 && !Int32(f.backgroundColour, "backgroundColour")) return false;
   if (r >= 4 && !Flag(f.titleBarHidden, "titleBarHidden")) return false;
-  if (r >= 5 && !(Int32(f.leftButtonMode, "leftButtonMode") && Int32(f.middleButtonMode, "middleButtonMode") &&
-                  Int32(f.rightButtonMode, "rightButtonMode")))
+  if (r >= 5 &&
+      !(Int32(f.leftButtonMode, "leftButtonMode") && Int32(f.middleButtonMode, "middleButtonMode") &&
+        Int32(f.rightButtonMode, "rightButtonMode")))
     return false;
   if (r >= 6 && !Text(f.title, "title")) return false;
   if (r >= 7 && !Int32(f.positionUnit, "positionUnit")) return false;

@@ -42,8 +42,8 @@ class RootRecordReader {
           in_.Int32(p.splashHeight_, "splashHeight") && in_.Int32(p.splashDuration_, "splashDuration") &&
           List(p.forms_, kMinForm, "forms", [&](FormDefinition& f) { return in_.Form(f); })))
       return false;
-    if (v >= 2 && !List(p.extensionModules_, kMinBlob, "extensionModules",
-                        [&](Blob& b) { return in_.Blob(b, ""); }))
+    if (v >= 2 &&
+        !List(p.extensionModules_, kMinBlob, "extensionModules", [&](Blob& b) { return in_.Blob(b, ""); }))
       return false;
     if (v >= 3 && !Map(p.projectStrings_, "projectStrings")) return false;
     if (v >= 4 && !Map(p.embeddedFiles_, "embeddedFiles")) return false;
@@ -55,7 +55,8 @@ class RootRecordReader {
         if (!in_.Int32(n, "reservedNumbers")) return false;
       }
       if (!(in_.Flag(p.reservedFlag1_, "reservedFlag1") && in_.Text(p.reservedText3_, "reservedText3") &&
-            in_.Flag(p.passwordRequired_, "passwordRequired") && in_.Int32(p.reservedNumber5_, "reservedNumber5")))
+            in_.Flag(p.passwordRequired_, "passwordRequired") &&
+            in_.Int32(p.reservedNumber5_, "reservedNumber5")))
         return false;
     }
     if (v >= 6 && !in_.Packed(p.splashImage_, "splashImage")) return false;

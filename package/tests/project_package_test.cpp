@@ -115,14 +115,38 @@ TEST(LoadFromFile, AFailureNamesTheFieldItsOffsetAndTheReason) {
        "title at offset 16: its length is more than the 1 bytes left"},
       // The movie's length follows the form's 100 bytes of numbers, flags and texts.
       {"movie length past the end",
-       PackageBytes().Magic().RootV1("t", 1).Int(1).Text("f").Raw(std::vector<std::uint8_t>(100, 0)).Int(1000).Raw(
-           std::vector<std::uint8_t>(10, 0)),
+       PackageBytes()
+           .Magic()
+           .RootV1("t", 1)
+           .Int(1)
+           .Text("f")
+           .Raw(std::vector<std::uint8_t>(100, 0))
+           .Int(1000)
+           .Raw(std::vector<std::uint8_t>(10, 0)),
        "forms[0].movie at offset 166: length 1000 is more than the 10 bytes left"},
       {"second form cut", PackageBytes().Magic().RootV1("t", 2).FormV1("one").Int(1).Int(3).Raw({'a'}),
        "forms[1].name at offset 176: its length is more than the 1 bytes left"},
       {"embedded file count",
-       PackageBytes().Magic().Int(4).Int(0).Text("").Text("").Int(0).Int(0).Int(0).Text("").Int(0).Int(0).Int(0).Int(
-           0).Int(0).Int(0).Int(1).Text("a").Int(0).Int(50),
+       PackageBytes()
+           .Magic()
+           .Int(4)
+           .Int(0)
+           .Text("")
+           .Text("")
+           .Int(0)
+           .Int(0)
+           .Int(0)
+           .Text("")
+           .Int(0)
+           .Int(0)
+           .Int(0)
+           .Int(0)
+           .Int(0)
+           .Int(0)
+           .Int(1)
+           .Text("a")
+           .Int(0)
+           .Int(50),
        "embeddedFiles[0].content at offset 77: length 50 is more than the 0 bytes left"},
   };
   for (const auto& c : cases) {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cwchar>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 
 #include "bridge/windows_services_win.h"
 #include "package/project_package.h"

@@ -16,13 +16,19 @@ std::string SystemReason(int error) { return std::strerror(error); }
 // What a path that is not a regular file is, for the message; empty for a regular file.
 std::string Kind(fs::file_type type) {
   switch (type) {
-    case fs::file_type::regular: return "";
-    case fs::file_type::directory: return "a directory";
+    case fs::file_type::regular:
+      return "";
+    case fs::file_type::directory:
+      return "a directory";
     case fs::file_type::block:
-    case fs::file_type::character: return "a device";
-    case fs::file_type::fifo: return "a pipe";
-    case fs::file_type::socket: return "a socket";
-    default: return "not a regular file";
+    case fs::file_type::character:
+      return "a device";
+    case fs::file_type::fifo:
+      return "a pipe";
+    case fs::file_type::socket:
+      return "a socket";
+    default:
+      return "not a regular file";
   }
 }
 
@@ -52,8 +58,8 @@ std::optional<std::vector<std::uint8_t>> ReadInputFile(const fs::path& path, std
     return std::nullopt;
   }
   if (in.Remaining() > maximumSize) {
-    problem = "too large (" + std::to_string(in.Remaining()) + " bytes; at most " + std::to_string(maximumSize) +
-              ")";
+    problem = "too large (" + std::to_string(in.Remaining()) + " bytes; at most " +
+              std::to_string(maximumSize) + ")";
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.Remaining()));

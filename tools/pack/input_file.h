@@ -17,7 +17,8 @@ bool IsReadableFile(const std::filesystem::path& path, std::string& problem);
 
 // The whole file; none, with `problem` set ("cannot read: No such file or directory", "is a
 // directory, not a file", "too large: ..."), when it is not a regular file or cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadInputFile(const std::filesystem::path& path, std::string& problem,
+std::optional<std::vector<std::uint8_t>> ReadInputFile(const std::filesystem::path& path,
+                                                       std::string& problem,
                                                        std::uint64_t maximumSize = kNoSizeLimit);
 
 // True when `target` is absent or a regular file; otherwise false, saying what is in the way.

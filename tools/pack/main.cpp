@@ -107,8 +107,7 @@ int Build(const std::vector<std::string>& args) {
     }
   }
   if (manifestPath.empty()) return Usage("build", "no manifest given");
-  if (fallback && !runtimePath.empty())
-    return Usage("build", "--fallback writes no runtime; drop --runtime");
+  if (fallback && !runtimePath.empty()) return Usage("build", "--fallback writes no runtime; drop --runtime");
   if (!fallback && runtimePath.empty()) return Usage("build", "--runtime is required (or --fallback)");
   if (outPath.empty()) {
     if (!fallback) return Usage("build", "-o is required");
@@ -141,7 +140,8 @@ int Build(const std::vector<std::string>& args) {
   try {
     const fs::path base = fs::absolute(PathOf(manifestPath)).parent_path();
     WrittenPackage package = WritePackage(*manifest, base, progress);
-    for (const auto& warning : package.warnings) std::cerr << manifestPath << ": warning: " << warning << "\n";
+    for (const auto& warning : package.warnings)
+      std::cerr << manifestPath << ": warning: " << warning << "\n";
     inputs.insert(inputs.end(), package.inputs.begin(), package.inputs.end());
     const auto magic = PackageMagic();
     if (!fallback) {
@@ -163,7 +163,8 @@ int Build(const std::vector<std::string>& args) {
     out.insert(out.end(), package.bytes.begin(), package.bytes.end());
     if (!fallback) UpdatePeChecksum(out);
   } catch (const PackError& e) {
-    std::cerr << (e.where == "runtime" ? runtimePath + ": " + e.reason : manifestPath + ": " + e.what()) << "\n";
+    std::cerr << (e.where == "runtime" ? runtimePath + ": " + e.reason : manifestPath + ": " + e.what())
+              << "\n";
     return kBadInput;
   }
   for (const auto& input : inputs) {

@@ -17,8 +17,8 @@ const char* TypeName(const Json& v) { return v.type_name(); }
 
 void CheckRange(std::int64_t value, Range range, const std::string& path) {
   if (value < range.minimum || value > range.maximum)
-    throw PackError(path, "must be " + std::to_string(range.minimum) + " to " + std::to_string(range.maximum) +
-                              ", got " + std::to_string(value));
+    throw PackError(path, "must be " + std::to_string(range.minimum) + " to " +
+                              std::to_string(range.maximum) + ", got " + std::to_string(value));
 }
 
 }  // namespace
@@ -48,8 +48,9 @@ const Json* ManifestObject::Member(const char* key) {
   const auto it = object_.find(key);
   if (it == object_.end()) return nullptr;
   if (version_ < fromVersion) {
-    throw PackError(PathOf(key), std::string("needs ") + keys_.front().name + " " + std::to_string(fromVersion) +
-                                     " or later (this one writes " + std::to_string(version_) + ")");
+    throw PackError(PathOf(key), std::string("needs ") + keys_.front().name + " " +
+                                     std::to_string(fromVersion) + " or later (this one writes " +
+                                     std::to_string(version_) + ")");
   }
   return &*it;
 }

@@ -28,8 +28,8 @@ struct ManifestFiles {
 class ManifestObject {
  public:
   // `keys` is RootKeys() or FormKeys(); its first key chose `version`.
-  ManifestObject(const Json& object, std::string path, std::int32_t version, std::span<const ManifestKey> keys,
-                 ManifestFiles& files);
+  ManifestObject(const Json& object, std::string path, std::int32_t version,
+                 std::span<const ManifestKey> keys, ManifestFiles& files);
 
   // An integer in the key's range, or one of its words.
   std::int32_t Int(const char* key, std::int32_t fallback);

@@ -9,8 +9,8 @@
 #include "tools/pack/input_file.h"
 #include "tools/pack/manifest.h"
 #include "tools/pack/manifest_json.h"
-#include "tools/pack/package_dump.h"
 #include "tools/pack/pack_error.h"
+#include "tools/pack/package_dump.h"
 
 namespace parlo::pack {
 namespace {
@@ -42,7 +42,8 @@ class Exporter {
         case KeyKind::kFileList: {
           Json modules = Json::array();
           for (std::size_t i = 0; i < p.extensionModules().size(); ++i)
-            modules.push_back(File(BlobContent(p.extensionModules()[i]), "module" + std::to_string(i + 1) + ".qdd"));
+            modules.push_back(
+                File(BlobContent(p.extensionModules()[i]), "module" + std::to_string(i + 1) + ".qdd"));
           out[name] = std::move(modules);
           break;
         }
@@ -50,13 +51,15 @@ class Exporter {
           Json files = Json::object();
           std::size_t i = 0;
           for (const auto& [fileName, blob] : p.embeddedFiles())
-            AppendNewMember(files, Utf16ToUtf8(fileName), File(BlobContent(blob), "file" + std::to_string(++i) + ".bin"));
+            AppendNewMember(files, Utf16ToUtf8(fileName),
+                            File(BlobContent(blob), "file" + std::to_string(++i) + ".bin"));
           out[name] = std::move(files);
           break;
         }
         case KeyKind::kValueMap: {
           Json values = Json::object();
-          for (const auto& [valueName, value] : name == "projectStrings" ? p.projectStrings() : p.projectVariables())
+          for (const auto& [valueName, value] :
+               name == "projectStrings" ? p.projectStrings() : p.projectVariables())
             AppendNewMember(values, Utf16ToUtf8(valueName), Value(value));
           out[name] = std::move(values);
           break;
@@ -126,7 +129,8 @@ class Exporter {
     if (content->empty()) return nullptr;
     const std::u8string name = stem_ + u8"." + std::u8string(suffix.begin(), suffix.end());
     std::string problem;
-    if (!WriteOutputFile(folder_ / name, *content, problem)) throw PackError((folder_ / name).string(), problem);
+    if (!WriteOutputFile(folder_ / name, *content, problem))
+      throw PackError((folder_ / name).string(), problem);
     return std::string(name.begin(), name.end());
   }
 
@@ -147,7 +151,8 @@ bool ExportManifest(const ProjectPackage& package, const fs::path& manifestPath,
   }
   try {
     const std::string text = Exporter(manifestPath).Root(package).dump(2) + "\n";
-    if (!WriteOutputFile(manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+    if (!WriteOutputFile(manifestPath,
+                         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
                          problem)) {
       problem = manifestPath.string() + ": " + problem;
       return false;

@@ -8,7 +8,9 @@ namespace {
 
 using ObjectEntries = std::vector<std::pair<const std::string, Json>>;
 
-ObjectEntries& EntriesOf(Json& object) { return static_cast<ObjectEntries&>(object.get_ref<Json::object_t&>()); }
+ObjectEntries& EntriesOf(Json& object) {
+  return static_cast<ObjectEntries&>(object.get_ref<Json::object_t&>());
+}
 
 // Builds the value as the library's own reader would, but finds repeated keys through a hash
 // index per open object.
@@ -90,7 +92,8 @@ class Builder final : public nlohmann::json_sax<Json> {
 // The library's message without its "[json.exception...]" tag and its own position text.
 std::string Reason(std::string what) {
   if (what.rfind("[json.exception.", 0) == 0) what.erase(0, what.find("] ") + 2);
-  if (const auto column = what.find(", column "); what.rfind("parse error", 0) == 0 && column != std::string::npos)
+  if (const auto column = what.find(", column ");
+      what.rfind("parse error", 0) == 0 && column != std::string::npos)
     what.erase(0, what.find(": ", column) + 2);
   return what;
 }

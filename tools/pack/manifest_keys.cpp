@@ -20,9 +20,7 @@ constexpr Range kSize = {0, 32767};
 constexpr Range kNonNegative = {0, std::numeric_limits<std::int32_t>::max()};
 constexpr Range kAny = {};
 
-Range WordsRange(const EnumWords& words) {
-  return {words.front().second, words.back().second};
-}
+Range WordsRange(const EnumWords& words) { return {words.front().second, words.back().second}; }
 
 using K = KeyKind;
 

@@ -19,18 +19,18 @@ struct Range {
 };
 
 enum class KeyKind {
-  kVersion,     // formatVersion, recordVersion
-  kNumber,      // an integer, or one of `words`
-  kFlag,        // a boolean, or 0 or 1
-  kColour,      // 0xRRGGBB or "#RRGGBB"
+  kVersion,  // formatVersion, recordVersion
+  kNumber,   // an integer, or one of `words`
+  kFlag,     // a boolean, or 0 or 1
+  kColour,   // 0xRRGGBB or "#RRGGBB"
   kText,
   kBoolean,
   kFile,        // a path or null
   kPackedFile,  // a path or null, stored compressed
   kForms,
   kFileList,
-  kValueMap,    // name -> protected value
-  kFileMap,     // name -> file
+  kValueMap,  // name -> protected value
+  kFileMap,   // name -> file
   kValueList,
   kNumberList,
   kTextList,

@@ -117,7 +117,8 @@ std::string Named(const std::string& path, const std::string& name) { return pat
 
 // The packer writes any bytes it is given; a file that is plainly no movie is most likely the
 // wrong file, so it is named, but the build goes on.
-void CheckMovie(const std::optional<Bytes>& movie, const std::string& path, std::vector<std::string>& warnings) {
+void CheckMovie(const std::optional<Bytes>& movie, const std::string& path,
+                std::vector<std::string>& warnings) {
   if (!movie || movie->empty()) return;
   static constexpr const char* kSignatures[] = {"FWS", "CWS", "ZWS"};
   for (const char* signature : kSignatures)
@@ -178,8 +179,7 @@ void WriteForm(Sink& out, const Json& form, std::size_t index, const std::string
   const auto mask = f.File("maskBitmap");
   const std::int32_t background = f.Colour("backgroundColour", 0);
   const std::int32_t titleBarHidden = f.Flag("titleBarHidden", true);
-  const std::int32_t buttons[3] = {f.Int("leftButtonMode", 0),
-                                   f.Int("middleButtonMode", 0),
+  const std::int32_t buttons[3] = {f.Int("leftButtonMode", 0), f.Int("middleButtonMode", 0),
                                    f.Int("rightButtonMode", 0)};
   const std::string title = f.Text("title", projectTitle);
   const std::int32_t positionUnit = f.Int("positionUnit", 0);
@@ -243,8 +243,10 @@ WrittenPackage WritePackage(const Json& manifest, const std::filesystem::path& b
   out.Int(m.Int("splashDuration", 0));
   const Json& forms = ListOf(m.Member("forms"), "forms");
   out.Int(static_cast<std::int32_t>(forms.size()));
-  if (forms.empty()) warnings.push_back("forms: the project has no forms; the runtime shows nothing and ends");
-  for (std::size_t i = 0; i < forms.size(); ++i) WriteForm(out, forms[i], i, title, inputs, progress, warnings);
+  if (forms.empty())
+    warnings.push_back("forms: the project has no forms; the runtime shows nothing and ends");
+  for (std::size_t i = 0; i < forms.size(); ++i)
+    WriteForm(out, forms[i], i, title, inputs, progress, warnings);
 
   // Later groups: read (and so checked) whatever the version, written only from their version on.
   const Json& modules = ListOf(m.Member("extensionModules"), "extensionModules");

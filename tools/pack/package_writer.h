@@ -12,9 +12,9 @@
 namespace parlo::pack {
 
 struct WrittenPackage {
-  std::vector<std::uint8_t> bytes;  // the root record; the magic is not included
-  std::u16string title;             // the project title, for the executable's description
-  std::vector<std::string> warnings;  // what was written but looks wrong, each naming its key path
+  std::vector<std::uint8_t> bytes;            // the root record; the magic is not included
+  std::u16string title;                       // the project title, for the executable's description
+  std::vector<std::string> warnings;          // what was written but looks wrong, each naming its key path
   std::vector<std::filesystem::path> inputs;  // every file the manifest named
 };
 

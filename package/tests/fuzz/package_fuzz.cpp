@@ -34,9 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(f);
   ProjectPackage package;
   // A damaged package keeps what was read before the damage, and its content is taken out either
-  // way: the results matter only to the sanitizers watching how they are made.
+  // way: the results matter only to the sanitizers watching how they are made. A load fails exactly
+  // when it says why.
   const auto ignore = [](const auto&) {};
-  ignore(package.LoadFromFile(std::u16string(InputPath().begin(), InputPath().end())));
+  const bool loaded = package.LoadFromFile(std::u16string(InputPath().begin(), InputPath().end()));
+  if (loaded != package.loadError().empty()) __builtin_trap();
   for (const auto& blob : package.extensionModules()) ignore(BlobContent(blob));
   for (const auto& [name, blob] : package.embeddedFiles()) ignore(BlobContent(blob));
   for (const auto& [name, value] : package.projectStrings()) DecryptValue(value);

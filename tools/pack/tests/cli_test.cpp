@@ -53,9 +53,10 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, UsageErrorsExitTwoInOneLineAndHelpExitsZero) {
-  for (const char* args : {"", "frobnicate", "build", "build ok.json", "build ok.json --runtime runtime.scr",
-                           "build ok.json --fallback --runtime runtime.scr -o x", "inspect", "inspect a b",
-                           "inspect out.scr --manifest", "build ok.json --runtime runtime.scr -o out.scr --bogus"}) {
+  for (const char* args :
+       {"", "frobnicate", "build", "build ok.json", "build ok.json --runtime runtime.scr",
+        "build ok.json --fallback --runtime runtime.scr -o x", "inspect", "inspect a b",
+        "inspect out.scr --manifest", "build ok.json --runtime runtime.scr -o out.scr --bogus"}) {
     const Outcome r = Pack(args, scratch.dir());
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_EQ(r.err.rfind("parlo-pack: ", 0), 0u) << args << "\n" << r.err;
@@ -106,9 +107,11 @@ TEST_F(Cli, BadInputExitsOneNamesTheProblemAndWritesNothing) {
       {"build missing.json --runtime runtime.scr -o out.scr",
        "missing.json: forms[0].movie: main.swf: cannot read: No such file or directory\n"},
       {"build broken.json --runtime runtime.scr -o out.scr",
-       "broken.json:2:13: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+       "broken.json:2:13: syntax error while parsing value - unexpected end of input; expected '[', '{', or "
+       "a "
        "literal\n"},
-      {"build huge.json --runtime runtime.scr -o out.scr", "huge.json:1:21: number overflow parsing '1e400'\n"},
+      {"build huge.json --runtime runtime.scr -o out.scr",
+       "huge.json:1:21: number overflow parsing '1e400'\n"},
       {"build nothere.json --runtime runtime.scr -o out.scr",
        "nothere.json: cannot read: No such file or directory\n"},
       {"build folder --runtime runtime.scr -o out.scr", "folder: is a directory, not a file\n"},
@@ -117,7 +120,8 @@ TEST_F(Cli, BadInputExitsOneNamesTheProblemAndWritesNothing) {
       {"build devmovie.json --runtime runtime.scr -o out.scr",
        "devmovie.json: forms[0].movie: /dev/zero: is a device, not a file\n"},
       {"build ok.json --runtime folder -o out.scr", "folder: is a directory, not a file\n"},
-      {"build ok.json --runtime nothere.scr -o out.scr", "nothere.scr: cannot read: No such file or directory\n"},
+      {"build ok.json --runtime nothere.scr -o out.scr",
+       "nothere.scr: cannot read: No such file or directory\n"},
       {"build ok.json --runtime m.swf -o out.scr", "m.swf: not a Windows executable (no MZ header)\n"},
       {"build ok.json --runtime packed.scr -o out.scr", "packed.scr: already carries a package"},
       {"build ok.json --runtime runtime.scr -o nodir/out.scr",
@@ -125,24 +129,29 @@ TEST_F(Cli, BadInputExitsOneNamesTheProblemAndWritesNothing) {
       {"build ok.json --runtime runtime.scr -o outdir",
        "parlo-pack: outdir: is a directory; only a regular file is replaced\n"},
       // Not /dev/null: a packer that got this wrong would replace the machine's device.
-      {"build ok.json --runtime runtime.scr -o pipe", "parlo-pack: pipe: is a pipe; only a regular file is replaced\n"},
+      {"build ok.json --runtime runtime.scr -o pipe",
+       "parlo-pack: pipe: is a pipe; only a regular file is replaced\n"},
       {"build ok.json --runtime runtime.scr -o ok.json", "parlo-pack: ok.json: is an input of this build"},
-      {"build ok.json --runtime runtime.scr -o ./runtime.scr", "parlo-pack: ./runtime.scr: is an input of this build"},
+      {"build ok.json --runtime runtime.scr -o ./runtime.scr",
+       "parlo-pack: ./runtime.scr: is an input of this build"},
       {"build ok.json --runtime runtime.scr -o m.swf", "parlo-pack: m.swf: is an input of this build"},
-      {"inspect runtime.scr", "runtime.scr: no readable package: no package magic in the 1536 bytes of the file\n"},
+      {"inspect runtime.scr",
+       "runtime.scr: no readable package: no package magic in the 1536 bytes of the file\n"},
       {"inspect cut.pkg", "cut.pkg: no readable package: forms[0].movie at offset "},
       {"inspect nothere.scr", "nothere.scr: cannot read: No such file or directory\n"},
       {"inspect folder", "folder: is a directory, not a file\n"},
       {"inspect packed.scr --manifest packed.scr", "parlo-pack: packed.scr: is the file inspected"},
-      {"inspect packed.scr --manifest outdir", "parlo-pack: outdir: is a directory; only a regular file is replaced\n"},
+      {"inspect packed.scr --manifest outdir",
+       "parlo-pack: outdir: is a directory; only a regular file is replaced\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = Pack(c.args, scratch.dir());
     EXPECT_EQ(r.code, 1) << c.args;
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << "\n" << r.err;
   }
-  EXPECT_NE(Pack("inspect cut.pkg", scratch.dir()).err.find(": length 2000 is more than the 1940 bytes left\n"),
-            std::string::npos);
+  EXPECT_NE(
+      Pack("inspect cut.pkg", scratch.dir()).err.find(": length 2000 is more than the 1940 bytes left\n"),
+      std::string::npos);
   std::ifstream in(scratch.dir() / "out.scr", std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), previous);
   EXPECT_TRUE(fs::is_fifo(scratch.dir() / "pipe"));
@@ -158,11 +167,13 @@ TEST_F(Cli, WarnsOfAProjectWithoutFormsAndOfAMovieThatIsNone) {
   scratch.WriteText("text.json", R"({"forms": [{"movie": "m.swf", "previewMovie": "text.swf"}]})");
   const Outcome empty = Pack("build empty.json --fallback -o a.pkg", scratch.dir());
   EXPECT_EQ(empty.code, 0);
-  EXPECT_EQ(empty.err, "empty.json: warning: forms: the project has no forms; the runtime shows nothing and ends\n");
+  EXPECT_EQ(empty.err,
+            "empty.json: warning: forms: the project has no forms; the runtime shows nothing and ends\n");
   const Outcome text = Pack("build text.json --fallback -o b.pkg", scratch.dir());
   EXPECT_EQ(text.code, 0);
   EXPECT_EQ(text.err,
-            "text.json: warning: forms[0].previewMovie: not a movie (no FWS, CWS or ZWS header); written as it is\n");
+            "text.json: warning: forms[0].previewMovie: not a movie (no FWS, CWS or ZWS header); written as "
+            "it is\n");
   EXPECT_TRUE(fs::exists(scratch.dir() / "b.pkg"));
 }
 
@@ -211,8 +222,10 @@ TEST_F(Cli, EveryExampleRebuildsFromTheManifestInspectWrites) {
     const std::string exported = (folder / "exported" / "manifest.json").string();
     const std::string rebuilt = (folder / "rebuilt.pkg").string();
     fs::create_directories(folder / "exported");
-    ASSERT_EQ(Pack("build '" + manifest.string() + "' --fallback -o '" + original + "'", scratch.dir()).code, 0);
-    const Outcome first = Pack("inspect --show-secrets '" + original + "' --manifest '" + exported + "'", scratch.dir());
+    ASSERT_EQ(Pack("build '" + manifest.string() + "' --fallback -o '" + original + "'", scratch.dir()).code,
+              0);
+    const Outcome first =
+        Pack("inspect --show-secrets '" + original + "' --manifest '" + exported + "'", scratch.dir());
     ASSERT_EQ(first.code, 0) << first.err;
     const Outcome build = Pack("build '" + exported + "' --fallback -o '" + rebuilt + "'", scratch.dir());
     ASSERT_EQ(build.code, 0) << build.err;

@@ -269,7 +269,8 @@ ProjectPackage Load(const WrittenPackage& written, const fs::path& file) {
 // The manifest that inspect --manifest writes builds a package with the same dump.
 void ExpectExportRebuilds(const Json& manifest, const Scratch& scratch) {
   const auto quiet = [](const std::string&) {};
-  const ProjectPackage first = Load(WritePackage(manifest, scratch.dir(), quiet), scratch.dir() / "first.bin");
+  const ProjectPackage first =
+      Load(WritePackage(manifest, scratch.dir(), quiet), scratch.dir() / "first.bin");
   const fs::path exported = scratch.dir() / "export" / "again.json";
   fs::create_directories(exported.parent_path());
   std::string problem;
@@ -277,9 +278,11 @@ void ExpectExportRebuilds(const Json& manifest, const Scratch& scratch) {
   std::ifstream in(exported);
   const Json again = Json::parse(in);
   EXPECT_EQ(again.dump().find("<hidden>"), std::string::npos);
-  const ProjectPackage second = Load(WritePackage(again, exported.parent_path(), quiet), scratch.dir() / "second.bin");
+  const ProjectPackage second =
+      Load(WritePackage(again, exported.parent_path(), quiet), scratch.dir() / "second.bin");
   std::vector<std::string> problems;
-  const Dump differences = Dump::diff(DumpPackage(first, true, problems), DumpPackage(second, true, problems));
+  const Dump differences =
+      Dump::diff(DumpPackage(first, true, problems), DumpPackage(second, true, problems));
   EXPECT_TRUE(differences.empty()) << differences.dump(1) << "\n" << again.dump(1);
   EXPECT_TRUE(problems.empty());
 }
