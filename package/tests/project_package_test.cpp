@@ -112,7 +112,7 @@ TEST(LoadFromFile, AFailureNamesTheFieldItsOffsetAndTheReason) {
       {"form count past the end", PackageBytes().Magic().RootV1("t", 0x7FFFFFFF).FormV1("one"),
        "forms at offset 53: count 2147483647 cannot fit in the 115 bytes left"},
       {"text count past the end", PackageBytes().Magic().Int(1).Int(0).Int(0x7FFFFFFF).Raw({'x'}),
-       "title at offset 16: its length is more than the 1 bytes left"},
+       "title at offset 16: length 2147483647 is more than the 1 bytes left"},
       // The movie's length follows the form's 100 bytes of numbers, flags and texts.
       {"movie length past the end",
        PackageBytes()
@@ -125,7 +125,7 @@ TEST(LoadFromFile, AFailureNamesTheFieldItsOffsetAndTheReason) {
            .Raw(std::vector<std::uint8_t>(10, 0)),
        "forms[0].movie at offset 166: length 1000 is more than the 10 bytes left"},
       {"second form cut", PackageBytes().Magic().RootV1("t", 2).FormV1("one").Int(1).Int(3).Raw({'a'}),
-       "forms[1].name at offset 176: its length is more than the 1 bytes left"},
+       "forms[1].name at offset 176: length 3 is more than the 1 bytes left"},
       {"embedded file count",
        PackageBytes()
            .Magic()
