@@ -31,25 +31,23 @@ bool FieldReader::Flag(bool& out, const char* field) {
   return true;
 }
 
-// A stored length; `start` is where its field begins.
-bool FieldReader::Length(std::int32_t& n, const char* field, std::uint64_t& start) {
-  start = stream_.Position();
-  if (!Int32(n, field)) return false;
-  if (n > 0 && static_cast<std::uint64_t>(n) > stream_.Remaining())
+// `n` stored bytes of the field that starts at `start`; none for n <= 0.
+bool FieldReader::Stored(std::vector<std::uint8_t>& out, std::int32_t n, const char* field,
+                         std::uint64_t start) {
+  out.clear();
+  if (n <= 0) return true;
+  if (static_cast<std::uint64_t>(n) > stream_.Remaining())
     return Fail(field, start,
                 "length " + std::to_string(n) + " is more than the " + std::to_string(stream_.Remaining()) +
                     " bytes left");
-  return true;
+  out.resize(static_cast<std::size_t>(n));
+  return stream_.Read(out.data(), out.size()) == out.size() || Fail(field, start, "cannot be read");
 }
 
 bool FieldReader::Bytes(std::vector<std::uint8_t>& out, const char* field) {
+  const std::uint64_t start = stream_.Position();
   std::int32_t n;
-  std::uint64_t start;
-  if (!Length(n, field, start)) return false;
-  out.clear();
-  if (n <= 0) return true;
-  out.resize(static_cast<std::size_t>(n));
-  return stream_.Read(out.data(), out.size()) == out.size() || Fail(field, start, "cannot be read");
+  return Int32(n, field) && Stored(out, n, field, start);
 }
 
 bool FieldReader::Text(std::u16string& out, const char* field) {
@@ -68,16 +66,7 @@ bool FieldReader::Text(std::u16string& out, const char* field) {
 bool FieldReader::Packed(PackedBytes& out, const char* field) {
   const std::uint64_t start = stream_.Position();
   std::int32_t n;
-  if (!Int32(n, field) || !Int32(out.unpackedLength, field)) return false;
-  out.stored.clear();
-  if (n <= 0) return true;
-  const auto count = static_cast<std::size_t>(n);
-  if (count > stream_.Remaining())
-    return Fail(field, start,
-                "length " + std::to_string(n) + " is more than the " + std::to_string(stream_.Remaining()) +
-                    " bytes left");
-  out.stored.resize(count);
-  return stream_.Read(out.stored.data(), count) == count || Fail(field, start, "cannot be read");
+  return Int32(n, field) && Int32(out.unpackedLength, field) && Stored(out.stored, n, field, start);
 }
 
 bool FieldReader::Count(std::size_t& count, std::size_t minimumElementBytes, const char* field) {

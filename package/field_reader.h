@@ -45,7 +45,7 @@ class FieldReader {
   bool Fail(const char* field, std::uint64_t offset, const std::string& reason);
 
  private:
-  bool Length(std::int32_t& n, const char* field, std::uint64_t& start);
+  bool Stored(std::vector<std::uint8_t>& out, std::int32_t n, const char* field, std::uint64_t start);
 
   FileStream& stream_;
   std::string scope_;
