@@ -12,7 +12,7 @@
 namespace parlo {
 namespace {
 
-// Scoped key schedule: wiped on every exit, so no expanded key outlives one operation.
+// Scoped key schedule: wiped on every exit, so no expanded key outlives its holder.
 struct Schedule {
   BF_KEY key;
   Schedule(const void* bytes, int length) {
@@ -34,16 +34,6 @@ std::array<unsigned char, 97> ValueKeyMaterial() {
   }
   OPENSSL_cleanse(digest, sizeof digest);
   return material;  // the last byte stays zero
-}
-
-void ValueCipher(std::span<std::uint8_t> data, int direction) {
-  const std::size_t whole = data.size() / 8 * 8;
-  if (whole == 0) return;
-  auto material = ValueKeyMaterial();
-  Schedule schedule(material.data(), static_cast<int>(material.size()));
-  OPENSSL_cleanse(material.data(), material.size());
-  unsigned char iv[8] = {};
-  BF_cbc_encrypt(data.data(), data.data(), static_cast<long>(whole), &schedule.key, iv, direction);
 }
 
 std::uint32_t LoadLe(const std::uint8_t* p) {
@@ -75,8 +65,28 @@ void ChunkCipher(std::string_view key, std::span<std::uint8_t> data, bool encryp
 
 }  // namespace
 
-void ValueCipherEncrypt(std::span<std::uint8_t> data) { ValueCipher(data, BF_ENCRYPT); }
-void ValueCipherDecrypt(std::span<std::uint8_t> data) { ValueCipher(data, BF_DECRYPT); }
+struct ValueCipherKey::Schedule : parlo::Schedule {
+  using parlo::Schedule::Schedule;
+};
+
+ValueCipherKey::ValueCipherKey() = default;
+ValueCipherKey::~ValueCipherKey() = default;
+
+void ValueCipherKey::Run(std::span<std::uint8_t> data, int direction) {
+  const std::size_t whole = data.size() / 8 * 8;
+  if (whole == 0) return;
+  if (!schedule_) {
+    auto material = ValueKeyMaterial();
+    schedule_ = std::make_unique<Schedule>(material.data(), static_cast<int>(material.size()));
+    OPENSSL_cleanse(material.data(), material.size());
+  }
+  unsigned char iv[8] = {};
+  BF_cbc_encrypt(data.data(), data.data(), static_cast<long>(whole), &schedule_->key, iv, direction);
+}
+
+void ValueCipherKey::Encrypt(std::span<std::uint8_t> data) { Run(data, BF_ENCRYPT); }
+void ValueCipherKey::Decrypt(std::span<std::uint8_t> data) { Run(data, BF_DECRYPT); }
+
 void ChunkCipherEncrypt(std::string_view key, std::span<std::uint8_t> data) { ChunkCipher(key, data, true); }
 void ChunkCipherDecrypt(std::string_view key, std::span<std::uint8_t> data) { ChunkCipher(key, data, false); }
 

@@ -90,7 +90,7 @@ bool FieldReader::Value(ProtectedValue& out, const char* field) {
   if (out.kind == 1) return Bytes(out.cipher, field);
   std::u16string plain;
   if (!Text(plain, field)) return false;
-  out.cipher = EncryptValue(plain).cipher;
+  out.cipher = EncryptValue(plain, valueKey_).cipher;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "package/blowfish_ciphers.h"
 #include "package/form_definition.h"
 #include "package/package_records.h"
 #include "support/file_stream.h"
@@ -48,6 +49,7 @@ class FieldReader {
   bool Stored(std::vector<std::uint8_t>& out, std::int32_t n, const char* field, std::uint64_t start);
 
   FileStream& stream_;
+  ValueCipherKey valueKey_;  // plain values are stored encrypted as they are read
   std::string scope_;
   std::string error_;
 };

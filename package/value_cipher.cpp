@@ -7,6 +7,16 @@
 namespace parlo {
 
 ProtectedValue EncryptValue(std::u16string_view text) {
+  ValueCipherKey key;
+  return EncryptValue(text, key);
+}
+
+std::u16string DecryptValue(const ProtectedValue& value) {
+  ValueCipherKey key;
+  return DecryptValue(value, key);
+}
+
+ProtectedValue EncryptValue(std::u16string_view text, ValueCipherKey& key) {
   ProtectedValue value;
   if (text.empty()) return value;
   std::size_t size = 2 * text.size() + 2;
@@ -16,15 +26,15 @@ ProtectedValue EncryptValue(std::u16string_view text) {
     value.cipher[2 * i] = static_cast<std::uint8_t>(text[i]);
     value.cipher[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
   }
-  ValueCipherEncrypt(value.cipher);
+  key.Encrypt(value.cipher);
   return value;
 }
 
-std::u16string DecryptValue(const ProtectedValue& value) {
+std::u16string DecryptValue(const ProtectedValue& value, ValueCipherKey& key) {
   std::vector<std::uint8_t> plain(value.cipher.size() / 8 * 8);
   if (plain.empty()) return {};
   std::memcpy(plain.data(), value.cipher.data(), plain.size());
-  ValueCipherDecrypt(plain);
+  key.Decrypt(plain);
   std::u16string text;
   for (std::size_t i = 0; i + 1 < plain.size(); i += 2) {
     const char16_t unit = static_cast<char16_t>(plain[i] | plain[i + 1] << 8);

@@ -14,12 +14,13 @@ std::u16string ProtectedText(const ProjectPackage::ValueMap& values, std::u16str
 std::u16string JoinFlashVars(const ProjectPackage::ValueMap& values) {
   std::u16string text;
   bool first = true;
+  ValueCipherKey key;
   for (const auto& [name, value] : values) {
     if (!first) text += u'&';
     first = false;
     text += name;
     text += u'=';
-    text += DecryptValue(value);
+    text += DecryptValue(value, key);
   }
   return text;
 }

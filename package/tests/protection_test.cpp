@@ -103,7 +103,7 @@ TEST(ValueCipher, DamagedValuesGiveWhatTheDecryptionYields) {
       value.cipher.push_back(static_cast<std::uint8_t>(u));
       value.cipher.push_back(static_cast<std::uint8_t>(u >> 8));
     }
-    ValueCipherEncrypt(value.cipher);
+    ValueCipherKey().Encrypt(value.cipher);
     value.cipher.insert(value.cipher.end(), {0x5C, 0x5C, 0x5C});
     return value;
   };

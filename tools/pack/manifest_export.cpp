@@ -118,8 +118,8 @@ class Exporter {
     return value;
   }
 
-  static Json Value(const ProtectedValue& value) {
-    const std::string text = Utf16ToUtf8(DecryptValue(value));
+  Json Value(const ProtectedValue& value) {
+    const std::string text = Utf16ToUtf8(DecryptValue(value, valueKey_));
     return value.kind == 1 ? Json(text) : Json{{"plain", text}};
   }
 
@@ -140,6 +140,7 @@ class Exporter {
 
   fs::path folder_;
   std::u8string stem_;
+  ValueCipherKey valueKey_;
 };
 
 }  // namespace

@@ -56,7 +56,7 @@ class Dumper {
   }
   Dump Value(const ProtectedValue& v) {
     Dump d{{"kind", v.kind}, {"length", v.cipher.size()}};
-    if (secrets_) d["value"] = Text(DecryptValue(v));
+    if (secrets_) d["value"] = Text(DecryptValue(v, valueKey_));
     return d;
   }
   Dump Values(const ProjectPackage::ValueMap& map) {
@@ -161,6 +161,7 @@ class Dumper {
  private:
   bool secrets_;
   std::vector<std::string>& problems_;
+  ValueCipherKey valueKey_;
 };
 
 }  // namespace

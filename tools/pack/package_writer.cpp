@@ -75,7 +75,7 @@ class Sink {
   void Value(const Json& v, const std::string& path) {
     if (v.is_string()) {
       Int(1);
-      Raw(EncryptValue(Wide(ManifestObject::ToText(v, path))).cipher);
+      Raw(EncryptValue(Wide(ManifestObject::ToText(v, path)), valueKey_).cipher);
       return;
     }
     if (v.is_object() && v.size() == 1 && v.contains("plain")) {
@@ -85,6 +85,9 @@ class Sink {
     }
     throw PackError(path, std::string("expected a string or {\"plain\": string}, got ") + v.type_name());
   }
+
+ private:
+  ValueCipherKey valueKey_;
 };
 
 const Json& ListOf(const Json* v, const std::string& path, std::size_t exactSize = 0) {

@@ -39,6 +39,6 @@ void PlainValues(benchmark::State& state) { ReadAndWrite(state, false); }
 void EncryptedValues(benchmark::State& state) { ReadAndWrite(state, true); }
 
 BENCHMARK(PlainValues)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(EncryptedValues)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncryptedValues)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
