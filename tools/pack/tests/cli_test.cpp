@@ -78,6 +78,7 @@ TEST_F(Cli, BadInputExitsOneNamesTheProblemAndWritesNothing) {
   scratch.WriteText("missing.json", R"({"forms": [{"movie": "main.swf"}]})");
   scratch.WriteText("broken.json", "{\n  \"forms\": [");
   scratch.WriteText("huge.json", R"({"splashWidth": 1e400})");
+  scratch.WriteText("deep.json", "{\"forms\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
   scratch.WriteText("dirmovie.json", R"({"forms": [{"movie": "folder"}]})");
   scratch.WriteText("devmovie.json", R"({"forms": [{"movie": "/dev/zero"}]})");
   fs::create_directories(scratch.dir() / "folder");
