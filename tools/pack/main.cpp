@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "package/project_package.h"
-#include "support/file_stream.h"
 #include "support/text_conversion.h"
 #include "tools/pack/input_file.h"
 #include "tools/pack/manifest_export.h"
