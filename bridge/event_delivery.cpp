@@ -1,5 +1,6 @@
 #include "bridge/event_delivery.h"
 
+#include "bridge/argument_list.h"
 #include "bridge/bridge_text.h"
 #include "bridge/text_tools.h"
 
@@ -11,6 +12,14 @@ using bridge_text::kOutboundSeparator;
 std::u16string JoinedArguments(std::u16string_view argumentText, std::u16string_view separator) {
   return TextTools::Join(TextTools::Split(argumentText, separator), kOutboundSeparator);
 }
+
+std::u16string EventCallbackRequest(std::u16string_view name, std::u16string_view joined) {
+  std::u16string request = u"<invoke name=\"QOVAS3EVENTCALLBACK\"><arguments><string>";
+  request.append(name).append(kOutboundSeparator).append(joined).append(u"</string></arguments></invoke>");
+  return request;
+}
+
+bool TakesCallback(bool eiReady, std::u16string_view name) { return eiReady && name != kDispatchEventName; }
 
 }  // namespace
 
@@ -31,12 +40,15 @@ bool SetCallVariable(PlayerOperations* player, std::u16string_view name, std::u1
 bool SendEvent(const MovieTarget& target, std::u16string_view name, std::u16string_view argumentText,
                std::u16string_view separator) {
   const std::u16string joined = JoinedArguments(argumentText, separator);
-  if (target.eiReady && name != kDispatchEventName) {
-    std::u16string request = u"<invoke name=\"QOVAS3EVENTCALLBACK\"><arguments><string>";
-    request.append(name).append(kOutboundSeparator).append(joined).append(u"</string></arguments></invoke>");
-    return InvokeXml(target.player, request);
-  }
+  if (TakesCallback(target.eiReady, name)) return InvokeXml(target.player, EventCallbackRequest(name, joined));
   return SetCallVariable(target.player, name, joined);
+}
+
+bool SendEvent(FormInterface& form, std::u16string_view name, std::u16string_view argumentText,
+               std::u16string_view separator) {
+  const std::u16string joined = JoinedArguments(argumentText, separator);
+  if (TakesCallback(form.eiReady, name)) return form.InvokeXml(ToExt(EventCallbackRequest(name, joined)));
+  return form.SetCallVariable(ToExt(std::u16string(name)), ToExt(joined));
 }
 
 void CallMovieFunction(const MovieTarget& target, std::u16string_view name, std::u16string_view argumentText,

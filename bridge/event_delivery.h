@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/player_operations.h"
+#include "parlo/extension.h"
 
 namespace parlo {
 
@@ -28,6 +29,10 @@ bool SetCallVariable(PlayerOperations* player, std::u16string_view name, std::u1
 // Splits `argumentText` at `separator` and delivers the call; "qov.__dispatchEvent" always takes the
 // variable road. Answers whether the chosen road reported success.
 bool SendEvent(const MovieTarget& target, std::u16string_view name, std::u16string_view argumentText,
+               std::u16string_view separator);
+// The same delivery through a form's own interface (InvokeXml and SetCallVariable), for callers that
+// see a form only as FormInterface.
+bool SendEvent(FormInterface& form, std::u16string_view name, std::u16string_view argumentText,
                std::u16string_view separator);
 void CallMovieFunction(const MovieTarget& target, std::u16string_view name, std::u16string_view argumentText,
                        std::u16string_view separator);

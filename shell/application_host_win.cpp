@@ -9,6 +9,7 @@
 #include "player/player_control_win.h"
 #include "resources/resource_ids.h"
 #include "shell/display_mode_service_win.h"
+#include "shell/module_wiring_win.h"
 #include "shell/password_dialog_win.h"
 #include "shell/project_texts.h"
 #include "support/debug_output.h"
@@ -65,7 +66,7 @@ bool ApplicationHost::Start(HINSTANCE instance, HWND host) {
   if (!pending::LoadExtensionModules(temporaryFolder_)) pending::LoadExtensionModules(workingDirectory_);
   if (!CreateMenuBars()) return false;
   SetTitle(package_.title());
-  if (!pending::RegisterBuiltInModules(kioskType_, screenSaverType_)) return false;
+  if (!RegisterBuiltInModules(*this)) return false;
   if (!CreateForms(host)) return false;
   CreateSpeechVoice();  // optional: without a voice only "say" stays silent
   if (!DisplayModes().Create(mainForm_ ? mainForm_->window() : nullptr)) return false;

@@ -68,6 +68,10 @@ class ApplicationHost {
   HMENU trayMenuBar() const { return trayMenuBar_.get(); }
   HMENU contextMenuBar() const { return contextMenuBar_.get(); }
   IUnknown* speechVoice() const { return speechVoice_.get(); }  // an ISpVoice, or none
+  std::int32_t formCounter() const { return formCounter_; }
+
+  // What the Application module's "exitWithModalResult" stores before it hides a modal form.
+  void SetModalResult(std::u16string text) { modalResult_ = std::move(text); }
 
  private:
   bool LoadPackage();
@@ -101,6 +105,7 @@ class ApplicationHost {
   ScopedWindow ownerWindow_;
 
   std::u16string workingDirectory_;  // as read at the start of the run
+  std::u16string modalResult_;
   bool comInitialised_ = false;
   ImageLibrary imageLibrary_;
 };

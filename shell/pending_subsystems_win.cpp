@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "bridge/windows_services_win.h"
 #include "support/debug_output.h"
 
 namespace parlo::pending {
@@ -28,7 +29,24 @@ Form* FindFormByName(std::u16string_view name) {
 }
 
 bool LoadExtensionModules(const std::u16string&) { return false; }
-bool RegisterBuiltInModules(bool, bool) { return true; }
+TrayOperations& Tray() {
+  class NoTray final : public TrayOperations {
+   public:
+    void Minimize(std::int32_t formId) override {
+      if (FormInterface* form = Bridge().FindForm(formId)) form->Minimize();
+    }
+    void Restore() override {
+      for (const auto& [id, form] : Bridge().Forms())
+        if (form) form->Restore();
+    }
+    void SetMinimizeToTray(bool on) override { minimizeToTray_ = on; }
+
+   private:
+    bool minimizeToTray_ = false;
+  };
+  static NoTray tray;
+  return tray;
+}
 void ShowTrayIcon() {}
 void FreeKioskLibrary() {}
 

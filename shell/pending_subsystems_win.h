@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "modules/module_services.h"
 #include "package/form_definition.h"
 
 namespace parlo::pending {
@@ -48,8 +49,10 @@ Form* FindFormByName(std::u16string_view name);
 
 // Extension libraries. No loader yet: nothing is loaded and no command thread runs (false).
 bool LoadExtensionModules(const std::u16string& folder);
-// Built-in modules. None exist yet: nothing is registered; succeeds.
-bool RegisterBuiltInModules(bool kioskType, bool screenSaverType);
+// The application's minimise and restore steps. No tray yet: the flag is kept, "minimize" minimises
+// the bridge's form of that id (nothing goes to a tray), "restore" restores every registered form;
+// no application events are raised.
+TrayOperations& Tray();
 // Tray icon at start. No tray yet: nothing is shown.
 void ShowTrayIcon();
 // Kiosk library. Never loaded yet: nothing to free.

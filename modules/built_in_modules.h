@@ -1,0 +1,42 @@
+// The built-in modules of the process and their registration at start.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "bridge/command_bridge.h"
+#include "modules/application_module.h"
+#include "modules/library_module.h"
+#include "modules/module_services.h"
+#include "modules/screensaver_module.h"
+#include "modules/timer_module.h"
+
+namespace parlo {
+
+// The four built-in modules, made together with what they need; one set per process.
+class BuiltInModules {
+ public:
+  BuiltInModules(ModuleApplication& application, TrayOperations& tray, SystemAccess& system,
+                 CommandBridge& bridge, TimerFactory timers)
+      : application_(application, tray, system, bridge), library_(application, system), timer_(std::move(timers)) {}
+
+  // In registration order, the modules an application type has: Application, Library, Screensaver
+  // for screen savers (type 1) only, Timer. (The kiosk module of type 2 is not built in here.)
+  std::vector<RuntimeModule*> ForApplicationType(std::int32_t type);
+
+  ApplicationModule& application() { return application_; }
+  LibraryModule& library() { return library_; }
+  ScreensaverModule& screensaver() { return screensaver_; }
+  TimerModule& timer() { return timer_; }
+
+ private:
+  ApplicationModule application_;
+  LibraryModule library_;
+  ScreensaverModule screensaver_;
+  TimerModule timer_;
+};
+
+// Initialises each module and registers it under its name, in order; false at the first module
+// whose Initialise fails (the start then ends).
+bool RegisterModules(CommandBridge& bridge, const std::vector<RuntimeModule*>& modules);
+
+}  // namespace parlo

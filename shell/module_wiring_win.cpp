@@ -1,0 +1,52 @@
+#include "shell/module_wiring_win.h"
+
+#include "bridge/windows_services_win.h"
+#include "modules/built_in_modules.h"
+#include "modules/multimedia_timer_win.h"
+#include "modules/system_access_win.h"
+#include "shell/pending_subsystems_win.h"
+
+namespace parlo {
+namespace {
+
+class HostForModules final : public ModuleApplication {
+ public:
+  // The modules live for the process; they reach the application object that started last.
+  void Attach(ApplicationHost& host) { host_ = &host; }
+  // Form 0 in the bridge's registry is the main form.
+  FormInterface* MainForm() override { return Bridge().FindForm(0); }
+  std::int32_t FormCounter() const override { return host_->formCounter(); }
+  bool CreateForm(std::u16string_view name, std::u16string_view movieFile, std::int32_t x, std::int32_t y,
+                  std::int32_t width, std::int32_t height, std::u16string_view style) override {
+    return host_->CreateForm(name, movieFile, x, y, width, height, style);
+  }
+  std::u16string GetProjectString(std::u16string_view name) const override { return host_->GetProjectString(name); }
+  std::u16string GetProjectVariable(std::u16string_view name) const override {
+    return host_->GetProjectVariable(name);
+  }
+  std::int32_t GetApplicationType() const override { return host_->GetApplicationType(); }
+  void SetTitle(std::u16string_view title) override { host_->SetTitle(title); }
+  std::u16string Title() const override { return host_->title(); }
+  void Exit(std::int32_t code) override { host_->Exit(code); }
+  void HideMainForm() override { host_->HideMainForm(); }
+  void SetTopmost(bool on) override { host_->SetTopmost(on); }
+  std::u16string GetExecutablePath() const override { return host_->GetExecutablePath(); }
+  std::u16string GetExecutableName() const override { return host_->GetExecutableName(); }
+  void SetModalResult(std::u16string_view text) override { host_->SetModalResult(std::u16string(text)); }
+  const ProjectPackage::BlobMap& EmbeddedFiles() const override { return host_->package().embeddedFiles(); }
+
+ private:
+  ApplicationHost* host_ = nullptr;
+};
+
+}  // namespace
+
+bool RegisterBuiltInModules(ApplicationHost& host) {
+  static HostForModules application;
+  application.Attach(host);
+  static WindowsSystemAccess system;
+  static BuiltInModules modules(application, pending::Tray(), system, Bridge(), MakeMultimediaTimerFactory(Bridge()));
+  return RegisterModules(Bridge(), modules.ForApplicationType(host.GetApplicationType()));
+}
+
+}  // namespace parlo
