@@ -14,46 +14,11 @@
 #include "support/file_operations.h"
 #include "support/message_box_win.h"
 #include "support/system_paths.h"
+#include "support/tests/press_box_win.h"
 #include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {
-
-std::wstring Text(HWND w) {
-  wchar_t buffer[256] = {};
-  GetWindowTextW(w, buffer, 256);
-  return buffer;
-}
-
-struct BoxSeen {
-  std::vector<std::pair<int, std::wstring>> buttons;  // control id and caption, ids 1..7
-  bool hasIcon = false;
-};
-
-// Waits for the box with `caption`, records its buttons, then presses `press` (a control id) or,
-// with press 0, sends Escape to it.
-std::thread PressLater(const wchar_t* caption, int press, BoxSeen& seen) {
-  return std::thread([caption, press, &seen] {
-    HWND box = nullptr;
-    for (int i = 0; i < 200 && !box; ++i) {
-      box = FindWindowW(L"#32770", caption);
-      if (!box) Sleep(25);
-    }
-    if (!box) return;
-    Sleep(50);  // let the activation hook run first
-    for (int id = 1; id <= 7; ++id)
-      if (HWND b = GetDlgItem(box, id)) seen.buttons.emplace_back(id, Text(b));
-    for (int iconId : {0x14, 0x440}) {  // the icon control's id differs between systems
-      HWND icon = GetDlgItem(box, iconId);
-      if (icon && IsWindowVisible(icon) && SendMessageW(icon, STM_GETICON, 0, 0)) seen.hasIcon = true;
-    }
-    if (press)
-      PostMessageW(box, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(GetDlgItem(box, press)));
-    else
-      PostMessageW(GetDlgItem(box, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0);
-  });
-}
 
 struct BoxCase {
   std::uint32_t type;
