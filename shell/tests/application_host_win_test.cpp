@@ -26,6 +26,12 @@ bool Exists(const std::u16string& path) { return GetFileAttributesW(Wide(path)) 
 
 std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
+std::vector<std::u16string> ModuleNames() {
+  std::vector<std::u16string> names;
+  for (const auto& [name, module] : Bridge().Modules()) names.push_back(name);
+  return names;
+}
+
 // A working directory of its own, holding the fallback package when one is given.
 class HostTest : public ::testing::Test {
  protected:
@@ -37,6 +43,7 @@ class HostTest : public ::testing::Test {
     DeleteThroughShell(work_);
     ASSERT_TRUE(CreateDirectoryW(Wide(work_), nullptr));
     ASSERT_TRUE(SetCurrentDirectoryW(Wide(work_)));
+    Bridge().Shutdown();  // each start registers its modules into an empty registry
     host_ = CreateWindowExW(0, L"STATIC", L"host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override {
@@ -121,6 +128,8 @@ TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
   EXPECT_EQ(app.forms()[0]->parent(), owner);
   EXPECT_TRUE(DisplayModes().created());
   EXPECT_TRUE(Bridge().PumpFlag());
+  EXPECT_EQ(ModuleNames(), (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Library",
+                                                        u"qov.Application.Timer"}));
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   EXPECT_EQ(app.GetExecutablePath(), FromWide(self));
@@ -156,6 +165,18 @@ TEST_F(HostTest, PackageWithoutFormsStartsWithoutOwnerWindowOrMainForm) {
   EXPECT_TRUE(app.forms().empty());
   EXPECT_TRUE(app.extensionModuleFiles().empty());
   EXPECT_TRUE(DisplayModes().created());  // made without a window
+  EXPECT_EQ(ModuleNames(), (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Library",
+                                                        u"qov.Application.Timer"}));
+  app.Shutdown();
+  DisplayModes().Release();
+}
+
+TEST_F(HostTest, ScreenSaverProjectsAlsoGetTheScreensaverModule) {
+  WritePackageFile({{"applicationType", 1}});
+  ApplicationHost app;
+  ASSERT_TRUE(app.Start(GetModuleHandleW(nullptr), host_));
+  EXPECT_EQ(ModuleNames(), (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Library",
+                                                        u"qov.Application.Screensaver", u"qov.Application.Timer"}));
   app.Shutdown();
   DisplayModes().Release();
 }
