@@ -9,7 +9,7 @@ namespace {
 
 using namespace parlo::testing;
 
-class ApplicationModuleTest : public ::testing::Test {
+class ApplicationModuleTest : public ::testing::Test, protected ModuleWorld {
  protected:
   void SetUp() override {
     app.mainForm = &main;
@@ -23,24 +23,12 @@ class ApplicationModuleTest : public ::testing::Test {
     ASSERT_TRUE(module.Initialise());
   }
 
-  std::u16string Call(std::u16string_view method, ArgumentList args, FormInterface* form = nullptr) {
-    RuntimeMethod* m = module.FindMethod(ToExt(std::u16string(method)));
-    if (!m) {
-      ADD_FAILURE() << "no method";
-      return {};
-    }
-    return Text(m->Invoke(form ? *form : main, args));
+  std::u16string Call(std::u16string_view method, const ArgumentList& args, FormInterface* form = nullptr) {
+    return Invoke(module, method, args, form ? *form : main);
   }
 
-  Log log;
   LoggingForm main{log, 0, u"main"};
   LoggingForm help{log, 1, u"help"};
-  FakeApplication app{log};
-  FakeTray tray{log};
-  FakeSystem system{log};
-  RecordingDebug debug;
-  RecordingBoxes boxes;
-  CommandBridge bridge{debug, boxes};
   ApplicationModule module{app, tray, system, bridge};
 };
 

@@ -9,23 +9,12 @@
 
 #include "modules/embedded_extraction.h"
 #include "modules/tests/module_fakes.h"
-#include "package/scramble.h"
 
 namespace parlo {
 namespace {
 
 using namespace parlo::testing;
 
-Blob Embedded(std::string_view content) {
-  Blob blob{std::vector<std::uint8_t>(content.begin(), content.end())};
-  UnscrambleBytes(blob.bytes, ScrambleKind::kFile);  // the scramble is its own inverse
-  return blob;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::u16string Wide(const std::filesystem::path& path) { return path.u16string(); }
 
@@ -36,13 +25,13 @@ class LibraryTest : public ::testing::Test {
              ("parlo_library_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    app.files = {{u"a.txt", Embedded("alpha")}, {u"Note", Embedded(std::string("cut\0here", 8))},
-                 {u"high", Embedded("\xE9\x80\xFF")}};
+    app.files = {{u"a.txt", EmbeddedBlob("alpha")}, {u"Note", EmbeddedBlob(std::string("cut\0here", 8))},
+                 {u"high", EmbeddedBlob("\xE9\x80\xFF")}};
     ASSERT_TRUE(module.Initialise());
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
   std::u16string Call(std::u16string_view method, const ArgumentList& args) {
-    return Text(module.FindMethod(ToExt(std::u16string(method)))->Invoke(form, args));
+    return Invoke(module, method, args, form);
   }
 
   std::filesystem::path folder;
@@ -66,9 +55,9 @@ TEST_F(LibraryTest, ExtractToFileReplacesAFileAndWritesNothingWithoutItsFolderOr
   const auto target = folder / "out.bin";
   { std::ofstream(target) << "an older and longer content"; }
   EXPECT_EQ(Call(u"extractToFile", {u"a.txt", Wide(target)}), u"");
-  EXPECT_EQ(ReadFile(target), "alpha");
+  EXPECT_EQ(FileText(target), "alpha");
   Call(u"extractToFile", {u"Note", Wide(target)});
-  EXPECT_EQ(ReadFile(target), std::string("cut\0here", 8));  // the file keeps its zero byte
+  EXPECT_EQ(FileText(target), std::string("cut\0here", 8));  // the file keeps its zero byte
 
   Call(u"extractToFile", {u"a.txt", Wide(folder / "missing" / "x.txt")});
   Call(u"extractToFile", {u"a.txt"});

@@ -2,13 +2,18 @@
 // system. Every call they take is written to one shared log, in order, so a test sees exactly
 // what a method did (and that a method with too few arguments did nothing).
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bridge/tests/fakes.h"
 #include "modules/module_services.h"
+#include "package/scramble.h"
+#include "support/file_stream.h"
 #include "support/text_conversion.h"
 
 namespace parlo::testing {
@@ -137,5 +142,40 @@ class FakeSystem : public SystemAccess {
  private:
   Log& log_;
 };
+
+// The fakes a module test needs, with one log and a bridge of its own.
+struct ModuleWorld {
+  Log log;
+  FakeApplication app{log};
+  FakeTray tray{log};
+  FakeSystem system{log};
+  RecordingDebug debug;
+  RecordingBoxes boxes;
+  CommandBridge bridge{debug, boxes};
+};
+
+// Calls a method of the module by name; a missing method fails the test.
+inline std::u16string Invoke(RuntimeModule& module, std::u16string_view method, const ArgumentList& args,
+                             FormInterface& form) {
+  RuntimeMethod* m = module.FindMethod(ToExt(std::u16string(method)));
+  if (!m) {
+    ADD_FAILURE() << "no method of that name";
+    return {};
+  }
+  return Text(m->Invoke(form, args));
+}
+
+// An embedded file of this content, stored as the package stores it.
+inline Blob EmbeddedBlob(std::string_view content) {
+  Blob blob{std::vector<std::uint8_t>(content.begin(), content.end())};
+  UnscrambleBytes(blob.bytes, ScrambleKind::kFile);  // the scramble is its own inverse
+  return blob;
+}
+
+// A file's bytes as a string; empty when it cannot be read.
+inline std::string FileText(const std::filesystem::path& path) {
+  const auto bytes = ReadWholeFile(path.u16string());
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
 
 }  // namespace parlo::testing

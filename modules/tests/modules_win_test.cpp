@@ -17,7 +17,6 @@
 #include "modules/multimedia_timer_win.h"
 #include "modules/system_access_win.h"
 #include "modules/tests/module_fakes.h"
-#include "package/scramble.h"
 #include "support/tests/press_box_win.h"
 #include "support/wide_text_win.h"
 
@@ -25,16 +24,6 @@ namespace parlo {
 namespace {
 
 using namespace parlo::testing;
-
-std::u16string Invoke(RuntimeModule& module, std::u16string_view method, const ArgumentList& args,
-                      FormInterface& form) {
-  RuntimeMethod* m = module.FindMethod(ToExt(std::u16string(method)));
-  if (!m) {
-    ADD_FAILURE() << "no method";
-    return {};
-  }
-  return Text(m->Invoke(form, args));
-}
 
 // Runs this thread's messages (the ticks arrive through them) until `done` holds or 10 s pass.
 template <typename Condition>
@@ -244,16 +233,6 @@ TEST(CommandLine, TheRealCommandLineIsSplitAndIndexZeroIsNeverAnswered) {
   EXPECT_EQ(output, "\"\"\n\"/s\"\n\"\"\n");
 }
 
-Blob Embedded(std::string_view content) {
-  Blob blob{std::vector<std::uint8_t>(content.begin(), content.end())};
-  UnscrambleBytes(blob.bytes, ScrambleKind::kFile);  // the scramble is its own inverse
-  return blob;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class LibraryWinTest : public ::testing::Test {
  protected:
@@ -266,7 +245,7 @@ class LibraryWinTest : public ::testing::Test {
     std::filesystem::create_directories(root / L"out");
     GetCurrentDirectoryW(MAX_PATH, previous);
     SetCurrentDirectoryW((root / L"exec").c_str());
-    app.files = {{u"a.txt", Embedded("alpha")}, {u"b.bin", Embedded(std::string("b\0b", 3))}};
+    app.files = {{u"a.txt", EmbeddedBlob("alpha")}, {u"b.bin", EmbeddedBlob(std::string("b\0b", 3))}};
     ASSERT_TRUE(module.Initialise());
   }
   void TearDown() override {
@@ -287,12 +266,12 @@ class LibraryWinTest : public ::testing::Test {
 
 TEST_F(LibraryWinTest, ExtractAllWritesTheSamePlacesWithOrWithoutTheBackslash) {
   Call(u"extractAllToDir", {Path(root / L"out")});
-  EXPECT_EQ(ReadFile(root / L"out" / L"a.txt"), "alpha");
+  EXPECT_EQ(FileText(root / L"out" / L"a.txt"), "alpha");
   std::filesystem::remove_all(root / L"out");
   std::filesystem::create_directories(root / L"out");
   Call(u"extractAllToDir", {Path(root / L"out") + u"\\"});
-  EXPECT_EQ(ReadFile(root / L"out" / L"a.txt"), "alpha");
-  EXPECT_EQ(ReadFile(root / L"out" / L"b.bin"), std::string("b\0b", 3));
+  EXPECT_EQ(FileText(root / L"out" / L"a.txt"), "alpha");
+  EXPECT_EQ(FileText(root / L"out" / L"b.bin"), std::string("b\0b", 3));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / L"out"), {}), 2);
 
   Call(u"extractAllToDir", {Path(root / L"missing")});  // silent, and creates no folder
@@ -302,12 +281,12 @@ TEST_F(LibraryWinTest, ExtractAllWritesTheSamePlacesWithOrWithoutTheBackslash) {
 
 TEST_F(LibraryWinTest, ExecutionPathIsTheCurrentDirectoryAtEachCall) {
   Call(u"extractToExecPath", {u"a.txt", u"sub\\copy.txt"});
-  EXPECT_EQ(ReadFile(root / L"exec" / L"sub" / L"copy.txt"), "alpha");
+  EXPECT_EQ(FileText(root / L"exec" / L"sub" / L"copy.txt"), "alpha");
   Call(u"extractToExecPath", {u"a.txt", u"nosuch\\copy.txt"});
   Call(u"extractToExecPath", {u"a.txt", u""});
   SetCurrentDirectoryW((root / L"out").c_str());
   Call(u"extractAllToExecPath", {});
-  EXPECT_EQ(ReadFile(root / L"out" / L"b.bin"), std::string("b\0b", 3));
+  EXPECT_EQ(FileText(root / L"out" / L"b.bin"), std::string("b\0b", 3));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / L"exec"), {}), 1);  // just sub
 }
 

@@ -15,16 +15,6 @@ namespace {
 
 using namespace parlo::testing;
 
-std::u16string Invoke(RuntimeModule& module, std::u16string_view method, const ArgumentList& args,
-                      FormInterface& form) {
-  RuntimeMethod* m = module.FindMethod(ToExt(std::u16string(method)));
-  if (!m) {
-    ADD_FAILURE() << "no method";
-    return {};
-  }
-  return Text(m->Invoke(form, args));
-}
-
 TEST(ScreensaverModule, OnlyExactlyTrueTurnsAFlagOnAndNoArgumentChangesNothing) {
   Log log;
   LoggingForm form{log, 0, u"main"};
@@ -165,20 +155,13 @@ TEST_F(TimerModuleTest, TicksRaiseBothEventsWithCountsFromZeroAndCountWithoutThe
                       u"form4.SetCallVariable qov.__dispatchEvent Timer7!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>3"}));
 }
 
-class BuiltInModulesTest : public ::testing::Test {
+class BuiltInModulesTest : public ::testing::Test, protected ModuleWorld {
  protected:
   std::vector<std::u16string> Names(std::int32_t type) {
     std::vector<std::u16string> names;
     for (RuntimeModule* m : modules.ForApplicationType(type)) names.push_back(Text(m->name));
     return names;
   }
-  Log log;
-  FakeApplication app{log};
-  FakeTray tray{log};
-  FakeSystem system{log};
-  RecordingDebug debug;
-  RecordingBoxes boxes;
-  CommandBridge bridge{debug, boxes};
   BuiltInModules modules{app, tray, system, bridge, [](std::int32_t) { return nullptr; }};
 };
 
