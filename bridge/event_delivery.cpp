@@ -40,7 +40,8 @@ bool SetCallVariable(PlayerOperations* player, std::u16string_view name, std::u1
 bool SendEvent(const MovieTarget& target, std::u16string_view name, std::u16string_view argumentText,
                std::u16string_view separator) {
   const std::u16string joined = JoinedArguments(argumentText, separator);
-  if (TakesCallback(target.eiReady, name)) return InvokeXml(target.player, EventCallbackRequest(name, joined));
+  if (TakesCallback(target.eiReady, name))
+    return InvokeXml(target.player, EventCallbackRequest(name, joined));
   return SetCallVariable(target.player, name, joined);
 }
 

@@ -60,7 +60,8 @@ bool ApplicationModule::Initialise() {
     return std::u16string();
   });
   Add(u"doEvents", nothing);
-  Add(u"enableExitHandler", [](FormInterface& form, Args) { return form.EnableExitHandler(), std::u16string(); });
+  Add(u"enableExitHandler",
+      [](FormInterface& form, Args) { return form.EnableExitHandler(), std::u16string(); });
   Add(u"exit", [this](FormInterface& form, Args a) { return Exit(form, a); });
   Add(u"exitWithCode", [this](FormInterface&, Args a) {
     if (!a.empty()) app_.Exit(ReadInteger(a[0]));
@@ -73,7 +74,8 @@ bool ApplicationModule::Initialise() {
     return std::u16string();
   });
   Add(u"getCMDParams", [this](FormInterface&, Args a) {
-    return a.empty() ? std::u16string() : CommandLineArgument(system_.CommandLineArguments(), ReadInteger(a[0]));
+    return a.empty() ? std::u16string()
+                     : CommandLineArgument(system_.CommandLineArguments(), ReadInteger(a[0]));
   });
   Add(u"getEnvVar", [this](FormInterface&, Args a) {
     if (a.empty()) return std::u16string();
@@ -84,7 +86,8 @@ bool ApplicationModule::Initialise() {
     return StoredText(a.empty() ? std::u16string(kNotFoundText) : app_.GetProjectString(a[0]));
   });
   Add(u"maximize", [](FormInterface& form, Args) { return form.Maximize(), std::u16string(); });
-  Add(u"minimize", [this](FormInterface& form, Args) { return tray_.Minimize(form.GetId()), std::u16string(); });
+  Add(u"minimize",
+      [this](FormInterface& form, Args) { return tray_.Minimize(form.GetId()), std::u16string(); });
   Add(u"minimizeToTray", [this](FormInterface&, Args a) {
     if (!a.empty()) tray_.SetMinimizeToTray(a[0] == u"true");
     return std::u16string();
@@ -128,15 +131,15 @@ bool ApplicationModule::Initialise() {
     return std::u16string();
   });
   Add(u"getFormNames", [this](FormInterface&, Args) { return FormNames(); });
-  Add(u"switchFullScreen", [this](FormInterface&, Args a) {
-    return a.empty() ? std::u16string() : SwitchFullScreen(a[0]);
-  });
+  Add(u"switchFullScreen",
+      [this](FormInterface&, Args a) { return a.empty() ? std::u16string() : SwitchFullScreen(a[0]); });
   return true;
 }
 
 std::u16string ApplicationModule::Exit(FormInterface& form, const ArgumentList& args) {
   if (args.size() >= 2 && args[0] == u"ask" &&
-      system_.ShowMessageBox(args[1], u"Information", kInformationOkCancel, form.GetWindow()) == kCancelAnswer)
+      system_.ShowMessageBox(args[1], u"Information", kInformationOkCancel, form.GetWindow()) ==
+          kCancelAnswer)
     return {};
   app_.HideMainForm();
   return {};

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/command_bridge.h"
 #include "modules/built_in_method.h"
 #include "modules/module_services.h"
-#include "bridge/command_bridge.h"
 
 namespace parlo {
 
@@ -18,7 +18,11 @@ class ApplicationModule final : public BuiltInModule {
   // The forms of getFormNames are the bridge's registered ones.
   ApplicationModule(ModuleApplication& application, TrayOperations& tray, SystemAccess& system,
                     const CommandBridge& bridge)
-      : BuiltInModule(kApplicationModuleName), app_(application), tray_(tray), system_(system), bridge_(bridge) {}
+      : BuiltInModule(kApplicationModuleName),
+        app_(application),
+        tray_(tray),
+        system_(system),
+        bridge_(bridge) {}
   ~ApplicationModule() { Destroy(); }
 
   bool Initialise() override;

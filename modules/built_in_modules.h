@@ -17,7 +17,9 @@ class BuiltInModules {
  public:
   BuiltInModules(ModuleApplication& application, TrayOperations& tray, SystemAccess& system,
                  CommandBridge& bridge, TimerFactory timers)
-      : application_(application, tray, system, bridge), library_(application, system), timer_(std::move(timers)) {}
+      : application_(application, tray, system, bridge),
+        library_(application, system),
+        timer_(std::move(timers)) {}
 
   // In registration order, the modules an application type has: Application, Library, Screensaver
   // for screen savers (type 1) only, Timer. (The kiosk module of type 2 is not built in here.)

@@ -7,7 +7,8 @@
 namespace parlo {
 namespace {
 
-std::optional<std::vector<std::uint8_t>> Content(const ProjectPackage::BlobMap& files, std::u16string_view name) {
+std::optional<std::vector<std::uint8_t>> Content(const ProjectPackage::BlobMap& files,
+                                                 std::u16string_view name) {
   if (name.empty()) return std::nullopt;
   const auto it = files.find(std::u16string(name));
   if (it == files.end()) return std::nullopt;

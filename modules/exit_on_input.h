@@ -40,13 +40,16 @@ inline Forward OnMouseMove(std::int32_t applicationType, FormState& state, Point
     state.reference = cursor;
     return Forward::kNothing;
   }
-  return cursor.x != state.reference.x && cursor.y != state.reference.y ? Forward::kMouseMove : Forward::kNothing;
+  return cursor.x != state.reference.x && cursor.y != state.reference.y ? Forward::kMouseMove
+                                                                        : Forward::kNothing;
 }
 
 // Only in left-button mode 0 (clicks pass to the movie); the other modes never forward a click.
-inline Forward OnLeftButtonDown(std::int32_t applicationType, const FormState& state, std::int32_t leftButtonMode) {
-  return applicationType == kScreenSaverType && state.mouseMoveExits && leftButtonMode == 0 ? Forward::kMouseMove
-                                                                                            : Forward::kNothing;
+inline Forward OnLeftButtonDown(std::int32_t applicationType, const FormState& state,
+                                std::int32_t leftButtonMode) {
+  return applicationType == kScreenSaverType && state.mouseMoveExits && leftButtonMode == 0
+             ? Forward::kMouseMove
+             : Forward::kNothing;
 }
 
 }  // namespace parlo::exit_on_input

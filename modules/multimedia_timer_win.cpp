@@ -32,7 +32,8 @@ HWND HandoffWindow() {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = kHandoffClass;
     RegisterClassW(&wc);
-    return CreateWindowExW(0, kHandoffClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    return CreateWindowExW(0, kHandoffClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                           nullptr);
   }();
   return window;
 }
@@ -41,7 +42,8 @@ class SystemTimer final : public MultimediaTimer {
  public:
   SystemTimer(const CommandBridge& bridge, std::int32_t formId) : MultimediaTimer(bridge, formId) {
     TIMECAPS caps = {};
-    if (timeGetDevCaps(&caps, sizeof caps) == MMSYSERR_NOERROR) resolution_ = std::min(caps.wPeriodMin, caps.wPeriodMax);
+    if (timeGetDevCaps(&caps, sizeof caps) == MMSYSERR_NOERROR)
+      resolution_ = std::min(caps.wPeriodMin, caps.wPeriodMax);
     timeBeginPeriod(resolution_);
   }
   ~SystemTimer() override {

@@ -19,8 +19,10 @@ constexpr int kViewportX = 80, kViewportY = 100;
 constexpr int kLineX = 2;
 
 // The system speech voice (SpVoice) and its ISpVoice interface.
-constexpr CLSID kSpVoiceClass = {0x96749377, 0x3391, 0x11D2, {0x9E, 0xE3, 0x00, 0xC0, 0x4F, 0x79, 0x73, 0x96}};
-constexpr IID kSpVoiceInterface = {0x6C44DF74, 0x72B9, 0x4992, {0xA1, 0xEC, 0xEF, 0x99, 0x6E, 0x04, 0x22, 0xD4}};
+constexpr CLSID kSpVoiceClass = {
+    0x96749377, 0x3391, 0x11D2, {0x9E, 0xE3, 0x00, 0xC0, 0x4F, 0x79, 0x73, 0x96}};
+constexpr IID kSpVoiceInterface = {
+    0x6C44DF74, 0x72B9, 0x4992, {0xA1, 0xEC, 0xEF, 0x99, 0x6E, 0x04, 0x22, 0xD4}};
 
 void FreeDialogMemory(HGLOBAL& devMode, HGLOBAL& devNames) {
   if (devMode) GlobalFree(devMode);
@@ -86,7 +88,8 @@ void WindowsSystemAccess::Sleep(std::int32_t milliseconds) {
 
 void WindowsSystemAccess::Speak(std::u16string_view text) {
   ISpVoice* voice = nullptr;
-  if (FAILED(CoCreateInstance(kSpVoiceClass, nullptr, CLSCTX_ALL, kSpVoiceInterface, reinterpret_cast<void**>(&voice))))
+  if (FAILED(CoCreateInstance(kSpVoiceClass, nullptr, CLSCTX_ALL, kSpVoiceInterface,
+                              reinterpret_cast<void**>(&voice))))
     return;
   voice->Speak(Wide(std::u16string(text)), 0, nullptr);
   voice->Release();
@@ -112,15 +115,16 @@ void WindowsSystemAccess::Print(const PrintRequest& request) {
     // One page, no wrapping: line n at n + 1 line heights.
     const auto lines = TextTools::Split(request.text, u"\r");
     for (std::size_t n = 0; n < lines.size(); ++n)
-      TextOutW(dc, kLineX, static_cast<int>(n + 1) * lineHeight, Wide(lines[n]), static_cast<int>(lines[n].size()));
+      TextOutW(dc, kLineX, static_cast<int>(n + 1) * lineHeight, Wide(lines[n]),
+               static_cast<int>(lines[n].size()));
     EndPage(dc);
     EndDoc(dc);
   }
   DeleteDC(dc);
 }
 
-int WindowsSystemAccess::ShowMessageBox(std::u16string_view text, std::u16string_view caption, std::uint32_t type,
-                                        WindowHandle owner) {
+int WindowsSystemAccess::ShowMessageBox(std::u16string_view text, std::u16string_view caption,
+                                        std::uint32_t type, WindowHandle owner) {
   return parlo::ShowMessageBox(text, caption, type, static_cast<HWND>(owner));
 }
 

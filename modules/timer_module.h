@@ -46,7 +46,8 @@ using TimerFactory = std::function<std::unique_ptr<MultimediaTimer>(std::int32_t
 
 class TimerModule final : public BuiltInModule {
  public:
-  explicit TimerModule(TimerFactory factory) : BuiltInModule(kTimerModuleName), factory_(std::move(factory)) {}
+  explicit TimerModule(TimerFactory factory)
+      : BuiltInModule(kTimerModuleName), factory_(std::move(factory)) {}
   ~TimerModule() { Destroy(); }
 
   bool Initialise() override;

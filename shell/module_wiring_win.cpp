@@ -20,7 +20,9 @@ class HostForModules final : public ModuleApplication {
                   std::int32_t width, std::int32_t height, std::u16string_view style) override {
     return host_->CreateForm(name, movieFile, x, y, width, height, style);
   }
-  std::u16string GetProjectString(std::u16string_view name) const override { return host_->GetProjectString(name); }
+  std::u16string GetProjectString(std::u16string_view name) const override {
+    return host_->GetProjectString(name);
+  }
   std::u16string GetProjectVariable(std::u16string_view name) const override {
     return host_->GetProjectVariable(name);
   }
@@ -45,7 +47,8 @@ bool RegisterBuiltInModules(ApplicationHost& host) {
   static HostForModules application;
   application.Attach(host);
   static WindowsSystemAccess system;
-  static BuiltInModules modules(application, pending::Tray(), system, Bridge(), MakeMultimediaTimerFactory(Bridge()));
+  static BuiltInModules modules(application, pending::Tray(), system, Bridge(),
+                                MakeMultimediaTimerFactory(Bridge()));
   return RegisterModules(Bridge(), modules.ForApplicationType(host.GetApplicationType()));
 }
 

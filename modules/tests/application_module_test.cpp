@@ -116,22 +116,50 @@ TEST_F(ApplicationModuleTest, EveryMethodAnswersAndActsAsItsRowSays) {
   };
   for (const Row& row : rows) {
     log.clear();
-    const std::string where = std::string(row.method, row.method + std::char_traits<char16_t>::length(row.method)) +
-                              " with " + std::to_string(row.args.size()) + " arguments";
+    const std::string where =
+        std::string(row.method, row.method + std::char_traits<char16_t>::length(row.method)) + " with " +
+        std::to_string(row.args.size()) + " arguments";
     EXPECT_EQ(Call(row.method, row.args), row.answer) << where;
     EXPECT_EQ(log, row.log) << where;
   }
 }
 
 TEST_F(ApplicationModuleTest, RegistersAllThirtyFiveMethods) {
-  const char16_t* names[] = {
-      u"bArray",         u"createForm",      u"deleteForm",   u"bringToFront",       u"delay",
-      u"doEvents",       u"enableExitHandler", u"exit",       u"exitWithCode",       u"exitWithModalResult",
-      u"getCMDParams",   u"getEnvVar",       u"getSecureVar", u"maximize",           u"minimize",
-      u"minimizeToTray", u"printVar",        u"restore",      u"say",                u"sendToBack",
-      u"setEnvVar",      u"shake",           u"showTips",     u"textAreaEnhance",    u"getGlobalVar",
-      u"getfilename",    u"getfilenameUnicode", u"getfilenameUnix", u"getisMinimized", u"getpath",
-      u"getpathUnicode", u"getpathUnix",     u"settitle",     u"getFormNames",       u"switchFullScreen"};
+  const char16_t* names[] = {u"bArray",
+                             u"createForm",
+                             u"deleteForm",
+                             u"bringToFront",
+                             u"delay",
+                             u"doEvents",
+                             u"enableExitHandler",
+                             u"exit",
+                             u"exitWithCode",
+                             u"exitWithModalResult",
+                             u"getCMDParams",
+                             u"getEnvVar",
+                             u"getSecureVar",
+                             u"maximize",
+                             u"minimize",
+                             u"minimizeToTray",
+                             u"printVar",
+                             u"restore",
+                             u"say",
+                             u"sendToBack",
+                             u"setEnvVar",
+                             u"shake",
+                             u"showTips",
+                             u"textAreaEnhance",
+                             u"getGlobalVar",
+                             u"getfilename",
+                             u"getfilenameUnicode",
+                             u"getfilenameUnix",
+                             u"getisMinimized",
+                             u"getpath",
+                             u"getpathUnicode",
+                             u"getpathUnix",
+                             u"settitle",
+                             u"getFormNames",
+                             u"switchFullScreen"};
   for (const char16_t* name : names) EXPECT_NE(module.FindMethod(ToExt(name)), nullptr);
   EXPECT_EQ(module.FindMethod(ToExt(u"getFilename")), nullptr);
   EXPECT_EQ(Text(module.name), u"qov.Application");

@@ -15,17 +15,18 @@ namespace {
 
 using namespace parlo::testing;
 
-
 std::u16string Wide(const std::filesystem::path& path) { return path.u16string(); }
 
 class LibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::path(::testing::TempDir()) /
-             ("parlo_library_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder =
+        std::filesystem::path(::testing::TempDir()) /
+        ("parlo_library_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    app.files = {{u"a.txt", EmbeddedBlob("alpha")}, {u"Note", EmbeddedBlob(std::string("cut\0here", 8))},
+    app.files = {{u"a.txt", EmbeddedBlob("alpha")},
+                 {u"Note", EmbeddedBlob(std::string("cut\0here", 8))},
                  {u"high", EmbeddedBlob("\xE9\x80\xFF")}};
     ASSERT_TRUE(module.Initialise());
   }

@@ -35,7 +35,9 @@ class LoggingForm : public FakeForm {
   std::int32_t Shake(const ExtChar* count) override { return Note(u"Shake " + Text(count)), 0; }
   void EnableExitHandler() override { Note(u"EnableExitHandler"); }
   const ExtChar* GetWindowState() override { return ToExt(windowState); }
-  void SetMouseMoveExits(bool on) override { Note(on ? u"SetMouseMoveExits true" : u"SetMouseMoveExits false"); }
+  void SetMouseMoveExits(bool on) override {
+    Note(on ? u"SetMouseMoveExits true" : u"SetMouseMoveExits false");
+  }
   void SetKeyPressExits(bool on) override { Note(on ? u"SetKeyPressExits true" : u"SetKeyPressExits false"); }
   bool InvokeXml(const ExtChar* request) override { return Note(u"InvokeXml " + Text(request)), true; }
   bool SetCallVariable(const ExtChar* fn, const ExtChar* joined) override {
@@ -56,12 +58,15 @@ class FakeApplication : public ModuleApplication {
   std::int32_t FormCounter() const override { return formCounter; }
   bool CreateForm(std::u16string_view name, std::u16string_view movie, std::int32_t x, std::int32_t y,
                   std::int32_t w, std::int32_t h, std::u16string_view style) override {
-    log_.push_back(u"CreateForm " + std::u16string(name) + u" " + std::u16string(movie) + u" " + DecimalText(x) + u" " +
-                   DecimalText(y) + u" " + DecimalText(w) + u" " + DecimalText(h) + u" " + std::u16string(style));
+    log_.push_back(u"CreateForm " + std::u16string(name) + u" " + std::u16string(movie) + u" " +
+                   DecimalText(x) + u" " + DecimalText(y) + u" " + DecimalText(w) + u" " + DecimalText(h) +
+                   u" " + std::u16string(style));
     return createFormResult;
   }
   std::u16string GetProjectString(std::u16string_view name) const override { return Lookup(strings, name); }
-  std::u16string GetProjectVariable(std::u16string_view name) const override { return Lookup(variables, name); }
+  std::u16string GetProjectVariable(std::u16string_view name) const override {
+    return Lookup(variables, name);
+  }
   std::int32_t GetApplicationType() const override { return applicationType; }
   void SetTitle(std::u16string_view t) override { log_.push_back(u"SetTitle " + std::u16string(t)); }
   std::u16string Title() const override { return title; }
@@ -70,7 +75,9 @@ class FakeApplication : public ModuleApplication {
   void SetTopmost(bool on) override { log_.push_back(on ? u"SetTopmost true" : u"SetTopmost false"); }
   std::u16string GetExecutablePath() const override { return u"C:\\Apps\\Saver.scr"; }
   std::u16string GetExecutableName() const override { return u"Saver.scr"; }
-  void SetModalResult(std::u16string_view t) override { log_.push_back(u"SetModalResult " + std::u16string(t)); }
+  void SetModalResult(std::u16string_view t) override {
+    log_.push_back(u"SetModalResult " + std::u16string(t));
+  }
   const ProjectPackage::BlobMap& EmbeddedFiles() const override { return files; }
 
   FormInterface* mainForm = nullptr;
@@ -94,7 +101,9 @@ class FakeTray : public TrayOperations {
   explicit FakeTray(Log& log) : log_(log) {}
   void Minimize(std::int32_t formId) override { log_.push_back(u"Tray.Minimize " + DecimalText(formId)); }
   void Restore() override { log_.push_back(u"Tray.Restore"); }
-  void SetMinimizeToTray(bool on) override { log_.push_back(on ? u"Tray.ToTray true" : u"Tray.ToTray false"); }
+  void SetMinimizeToTray(bool on) override {
+    log_.push_back(on ? u"Tray.ToTray true" : u"Tray.ToTray false");
+  }
 
  private:
   Log& log_;

@@ -4,7 +4,6 @@
 #include <windows.h>
 // after windows.h, which it needs
 #include <commdlg.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +39,8 @@ bool PumpUntil(Condition done) {
 }
 
 std::size_t Count(const Log& log, std::u16string_view prefix) {
-  return std::count_if(log.begin(), log.end(), [&](const std::u16string& line) { return line.starts_with(prefix); });
+  return std::count_if(log.begin(), log.end(),
+                       [&](const std::u16string& line) { return line.starts_with(prefix); });
 }
 
 class TimerTest : public ::testing::Test {
@@ -76,10 +76,13 @@ TEST_F(TimerTest, PeriodicTimerCountsFromZeroOnBothEventsAndStopsForGood) {
   Start(u"2", u"20", u"true");
   ASSERT_TRUE(PumpUntil([&] { return Count(log, u"form0.SetCallVariable onAppTimer2 ") >= 3; }));
   const auto direct = Ticks(u"form0.SetCallVariable onAppTimer2 ");
-  const auto events = Ticks(u"form0.SetCallVariable qov.__dispatchEvent Timer2!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>");
+  const auto events = Ticks(
+      u"form0.SetCallVariable qov.__dispatchEvent Timer2!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>");
   ASSERT_GE(events.size(), 3u);
-  EXPECT_EQ(std::vector<std::u16string>(direct.begin(), direct.begin() + 3), (std::vector<std::u16string>{u"0", u"1", u"2"}));
-  EXPECT_EQ(std::vector<std::u16string>(events.begin(), events.begin() + 3), (std::vector<std::u16string>{u"0", u"1", u"2"}));
+  EXPECT_EQ(std::vector<std::u16string>(direct.begin(), direct.begin() + 3),
+            (std::vector<std::u16string>{u"0", u"1", u"2"}));
+  EXPECT_EQ(std::vector<std::u16string>(events.begin(), events.begin() + 3),
+            (std::vector<std::u16string>{u"0", u"1", u"2"}));
 
   Invoke(module, u"stop", {u"2"}, form);
   const std::size_t afterStop = Count(log, u"form0.SetCallVariable onAppTimer2 ");
@@ -167,7 +170,8 @@ TEST_F(ApplicationWinTest, ExitAskCancelKeepsRunningAndOkHidesTheMainForm) {
     Invoke(module, u"exit", {u"ask", u"Leave the show?"}, calling);
     helper.join();
     EXPECT_EQ(seen.message, L"Leave the show?");
-    EXPECT_EQ(seen.buttons, (std::vector<std::pair<int, std::wstring>>{{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}}));
+    EXPECT_EQ(seen.buttons,
+              (std::vector<std::pair<int, std::wstring>>{{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}}));
     EXPECT_TRUE(seen.hasIcon);
     EXPECT_EQ(log, press == IDOK ? Log{u"HideMainForm"} : Log{});
   }
@@ -175,8 +179,8 @@ TEST_F(ApplicationWinTest, ExitAskCancelKeepsRunningAndOkHidesTheMainForm) {
 }
 
 TEST_F(ApplicationWinTest, SwitchFullScreenTwiceThenFalsePutsTheFirstStyleBack) {
-  HWND window = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150,
+                                nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(window);
   const LONG framed = GetWindowLongW(window, GWL_STYLE);
   WindowForm form{log, window};
@@ -207,7 +211,8 @@ TEST_F(ApplicationWinTest, PrintVarWithoutAPrinterDoesNothing) {
 TEST(CommandLine, TheRealCommandLineIsSplitAndIndexZeroIsNeverAnswered) {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
-  const std::wstring probe = (std::filesystem::path(self).parent_path() / L"modules_command_line_probe.exe").wstring();
+  const std::wstring probe =
+      (std::filesystem::path(self).parent_path() / L"modules_command_line_probe.exe").wstring();
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE read = nullptr, write = nullptr;
   ASSERT_TRUE(CreatePipe(&read, &write, &inherit, 0));
@@ -219,7 +224,8 @@ TEST(CommandLine, TheRealCommandLineIsSplitAndIndexZeroIsNeverAnswered) {
   startup.hStdError = write;
   PROCESS_INFORMATION process = {};
   wchar_t commandLine[] = L"saver.scr /s";
-  ASSERT_TRUE(CreateProcessW(probe.c_str(), commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process));
+  ASSERT_TRUE(CreateProcessW(probe.c_str(), commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &startup, &process));
   CloseHandle(write);
   std::string output;
   char buffer[256];
@@ -232,7 +238,6 @@ TEST(CommandLine, TheRealCommandLineIsSplitAndIndexZeroIsNeverAnswered) {
   output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
   EXPECT_EQ(output, "\"\"\n\"/s\"\n\"\"\n");
 }
-
 
 class LibraryWinTest : public ::testing::Test {
  protected:

@@ -59,13 +59,14 @@ TEST(ExitOnInput, ForwardsOnlyForScreenSaversByTheFlagsAndTheReferencePoint) {
 // A timer that records its starts and stops; its ticks are driven by the test.
 class ScriptedTimer : public MultimediaTimer {
  public:
-  ScriptedTimer(const CommandBridge& bridge, std::int32_t formId, Log& log) : MultimediaTimer(bridge, formId), log_(log) {}
+  ScriptedTimer(const CommandBridge& bridge, std::int32_t formId, Log& log)
+      : MultimediaTimer(bridge, formId), log_(log) {}
   ~ScriptedTimer() override { log_.push_back(u"destroyed " + DecimalText(timerId_)); }
   void Start(std::int32_t id, std::int32_t interval, bool periodic) override {
     timerId_ = id;
     running = true;
-    log_.push_back(u"start " + DecimalText(id) + u" " + DecimalText(interval) + (periodic ? u" periodic" : u" once") +
-                   u" form" + DecimalText(formId_));
+    log_.push_back(u"start " + DecimalText(id) + u" " + DecimalText(interval) +
+                   (periodic ? u" periodic" : u" once") + u" form" + DecimalText(formId_));
   }
   void Stop() override {
     running = false;
@@ -90,7 +91,8 @@ class TimerModuleTest : public ::testing::Test {
   RecordingDebug debug;
   RecordingBoxes boxes;
   CommandBridge bridge{debug, boxes};
-  TimerModule module{[this](std::int32_t formId) { return std::make_unique<ScriptedTimer>(bridge, formId, log); }};
+  TimerModule module{
+      [this](std::int32_t formId) { return std::make_unique<ScriptedTimer>(bridge, formId, log); }};
 };
 
 TEST_F(TimerModuleTest, StartReadsItsThreeArgumentsAndOnlyFalseIsOneShot) {
@@ -140,9 +142,11 @@ TEST_F(TimerModuleTest, TicksRaiseBothEventsWithCountsFromZeroAndCountWithoutThe
   timer.Tick();
   timer.Tick();
   EXPECT_EQ(log, (Log{u"form4.SetCallVariable onAppTimer7 0",
-                      u"form4.SetCallVariable qov.__dispatchEvent Timer7!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>0",
+                      u"form4.SetCallVariable qov.__dispatchEvent "
+                      u"Timer7!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>0",
                       u"form4.SetCallVariable onAppTimer7 1",
-                      u"form4.SetCallVariable qov.__dispatchEvent Timer7!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>1"}));
+                      u"form4.SetCallVariable qov.__dispatchEvent "
+                      u"Timer7!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>1"}));
   log.clear();
   bridge.UnregisterForm(4);
   timer.Tick();  // counted, nothing raised
@@ -150,9 +154,11 @@ TEST_F(TimerModuleTest, TicksRaiseBothEventsWithCountsFromZeroAndCountWithoutThe
   bridge.RegisterForm(4, &form);
   form.eiReady = true;  // the direct call goes through ExternalInterface; the event never does
   timer.Tick();
-  EXPECT_EQ(log, (Log{u"form4.InvokeXml <invoke name=\"QOVAS3EVENTCALLBACK\"><arguments><string>onAppTimer7!}}v{}!3"
-                      u"</string></arguments></invoke>",
-                      u"form4.SetCallVariable qov.__dispatchEvent Timer7!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>3"}));
+  EXPECT_EQ(
+      log, (Log{u"form4.InvokeXml <invoke name=\"QOVAS3EVENTCALLBACK\"><arguments><string>onAppTimer7!}}v{}!3"
+                u"</string></arguments></invoke>",
+                u"form4.SetCallVariable qov.__dispatchEvent "
+                u"Timer7!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>3"}));
 }
 
 class BuiltInModulesTest : public ::testing::Test, protected ModuleWorld {
@@ -168,7 +174,8 @@ class BuiltInModulesTest : public ::testing::Test, protected ModuleWorld {
 TEST_F(BuiltInModulesTest, TheApplicationTypeDecidesWhichModulesExist) {
   const std::vector<std::u16string> saver = {u"qov.Application", u"qov.Application.Library",
                                              u"qov.Application.Screensaver", u"qov.Application.Timer"};
-  const std::vector<std::u16string> other = {u"qov.Application", u"qov.Application.Library", u"qov.Application.Timer"};
+  const std::vector<std::u16string> other = {u"qov.Application", u"qov.Application.Library",
+                                             u"qov.Application.Timer"};
   EXPECT_EQ(Names(1), saver);
   EXPECT_EQ(Names(0), other);
   EXPECT_EQ(Names(2), other);

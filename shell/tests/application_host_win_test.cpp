@@ -175,8 +175,9 @@ TEST_F(HostTest, ScreenSaverProjectsAlsoGetTheScreensaverModule) {
   WritePackageFile({{"applicationType", 1}});
   ApplicationHost app;
   ASSERT_TRUE(app.Start(GetModuleHandleW(nullptr), host_));
-  EXPECT_EQ(ModuleNames(), (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Library",
-                                                        u"qov.Application.Screensaver", u"qov.Application.Timer"}));
+  EXPECT_EQ(ModuleNames(),
+            (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Library",
+                                         u"qov.Application.Screensaver", u"qov.Application.Timer"}));
   app.Shutdown();
   DisplayModes().Release();
 }

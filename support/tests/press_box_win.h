@@ -17,7 +17,7 @@ inline std::wstring Text(HWND w) {
 }
 
 struct BoxSeen {
-  std::wstring message;  // the text of the static control 0xFFFF
+  std::wstring message;                               // the text of the static control 0xFFFF
   std::vector<std::pair<int, std::wstring>> buttons;  // control id and caption, ids 1..7
   bool hasIcon = false;
 };
@@ -40,8 +40,11 @@ inline std::thread PressLater(const wchar_t* caption, int press, BoxSeen& seen) 
       HWND icon = GetDlgItem(box, iconId);
       if (icon && IsWindowVisible(icon) && SendMessageW(icon, STM_GETICON, 0, 0)) seen.hasIcon = true;
     }
-    if (press) PostMessageW(box, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, press)));
-    else PostMessageW(GetDlgItem(box, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0);
+    if (press)
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(box, press)));
+    else
+      PostMessageW(GetDlgItem(box, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0);
   });
 }
 

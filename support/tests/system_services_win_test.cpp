@@ -1,10 +1,9 @@
 // The Windows support services under Wine: message boxes pressed by a helper thread, special
 // folders, file finding, shell delete and the program's own BIN resources.
-#include <windows.h>
+#include <gtest/gtest.h>
 #include <shellapi.h>
 #include <shlobj.h>
-
-#include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <string>
