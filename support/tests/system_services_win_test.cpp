@@ -1,9 +1,11 @@
 // The Windows support services under Wine: message boxes pressed by a helper thread, special
 // folders, file finding, shell delete and the program's own BIN resources.
-#include <gtest/gtest.h>
+#include <windows.h>
+// after windows.h, which they need
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
