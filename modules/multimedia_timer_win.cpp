@@ -87,6 +87,8 @@ LRESULT CALLBACK HandoffProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 TimerFactory MakeMultimediaTimerFactory(const CommandBridge& bridge) {
+  // Made before the module that holds the factory, so both outlive its timers at process exit.
+  Running();
   HandoffWindow();
   return [&bridge](std::int32_t formId) { return std::make_unique<SystemTimer>(bridge, formId); };
 }
