@@ -8,7 +8,7 @@ namespace parlo {
 
 std::u16string ProtectedText(const ProjectPackage::ValueMap& values, std::u16string_view name) {
   auto it = values.find(std::u16string(name));
-  return it == values.end() ? std::u16string(kNotFound) : DecryptValue(it->second);
+  return it == values.end() ? std::u16string(kNotFoundText) : DecryptValue(it->second);
 }
 
 std::u16string JoinFlashVars(const ProjectPackage::ValueMap& values) {

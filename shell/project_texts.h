@@ -5,14 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "modules/module_services.h"
 #include "package/form_definition.h"
 #include "package/project_package.h"
 
 namespace parlo {
 
-inline constexpr std::u16string_view kNotFound = u"qov_notfound";
-
-// The decrypted text of the named value, or "qov_notfound".
+// The decrypted text of the named value, or "qov_notfound" (kNotFoundText).
 std::u16string ProtectedText(const ProjectPackage::ValueMap& values, std::u16string_view name);
 
 // Every value as name "=" text, joined by "&", in the map's key order; empty for an empty map.
