@@ -11,13 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/pixel_buffer.h"
 #include "player/movie_variables.h"
-#include "player/pixel_buffer.h"
 #include "player/stage_view.h"
 
 namespace parlo::player {
 
 class Player;
+using render::PixelBuffer;
 
 // Mouse and keyboard input on the stage. The host gives the kind, the window position and the
 // view size; the player adds the position on the stage in twips.

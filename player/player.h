@@ -15,7 +15,6 @@
 #include "player/engine_parts.h"
 #include "player/external_value.h"
 #include "player/movie_variables.h"
-#include "player/pixel_buffer.h"
 #include "player/stage_view.h"
 #include "player/swf_movie.h"
 #include "player/timeline.h"

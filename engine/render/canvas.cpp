@@ -1,0 +1,91 @@
+#include "engine/render/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace parlo::render {
+
+IntRect Canvas::Area(int32_t width, int32_t height) const {
+  IntRect area{0, 0, width, height};
+  if (clip_) area = area.Intersect(*clip_);
+  if (mask_) area = area.Intersect({0, 0, mask_->width, mask_->height});
+  return area;
+}
+
+bool Canvas::Cover(const Path& path, const Matrix& toDevice, const StrokeStyle* style, FillRule rule,
+                   const IntRect& area) {
+  if (area.Empty() || path.Empty()) return false;
+  lines_.Clear();
+  double width = style ? DeviceStrokeWidth(*style, toDevice) : 0;
+  // A stroke reaches half its width (a miter further) beyond its line.
+  double reach = style ? width * std::max(1.0, style->miterLimit) + 2 : 1;
+  int32_t r = int32_t(std::min(reach, 1e8));
+  IntRect cull{area.left - r, area.top - r, area.right + r, area.bottom + r};
+  Flatten(path, toDevice, tolerance_, &cull, lines_);
+  rasterizer_.Reset(area);
+  if (style) {
+    outline_.Clear();
+    render::Stroke(lines_, *style, width, tolerance_, outline_);
+    rasterizer_.AddPolylines(outline_);
+  } else {
+    rasterizer_.AddPolylines(lines_);
+  }
+  rasterizer_.Sweep(style ? FillRule::NonZero : rule);
+  return true;
+}
+
+void Canvas::PaintRows(PixelBuffer& target, const Paint& paint) {
+  std::optional<uint32_t> uniform = paint.Uniform();
+  if (uniform && *uniform == 0) return;
+  CoverageRow row;
+  while (rasterizer_.NextRow(row)) {
+    uint32_t* dst = target.Row(row.y);
+    const uint8_t* mask = mask_ ? mask_->Row(row.y) : nullptr;
+    // Shade only the runs that something covers.
+    for (int32_t i = 0, n = row.x1 - row.x0; i < n;) {
+      if (!row.coverage[i]) {
+        ++i;
+        continue;
+      }
+      int32_t end = i + 1;
+      while (end < n && row.coverage[end]) ++end;
+      int32_t x = row.x0 + i, count = end - i;
+      const uint8_t* m = mask ? mask + x : nullptr;
+      if (uniform) {
+        BlendUniformRow(dst + x, *uniform, row.coverage + i, m, count);
+      } else {
+        if (shaded_.size() < size_t(count)) shaded_.resize(count);
+        paint.Shade(x, row.y, count, shaded_.data());
+        BlendRow(dst + x, shaded_.data(), row.coverage + i, m, count);
+      }
+      i = end;
+    }
+  }
+}
+
+void Canvas::MaskRows(MaskLayer& target) {
+  CoverageRow row;
+  while (rasterizer_.NextRow(row)) {
+    const uint8_t* mask = mask_ ? mask_->Row(row.y) + row.x0 : nullptr;
+    AddToMaskRow(target.Row(row.y) + row.x0, row.coverage, mask, row.x1 - row.x0);
+  }
+}
+
+void Canvas::Fill(PixelBuffer& target, const Path& path, const Matrix& toDevice, FillRule rule, const Paint& paint) {
+  if (Cover(path, toDevice, nullptr, rule, Area(target.width, target.height))) PaintRows(target, paint);
+}
+
+void Canvas::Stroke(PixelBuffer& target, const Path& path, const Matrix& toDevice, const StrokeStyle& style,
+                    const Paint& paint) {
+  if (Cover(path, toDevice, &style, FillRule::NonZero, Area(target.width, target.height))) PaintRows(target, paint);
+}
+
+void Canvas::Fill(MaskLayer& target, const Path& path, const Matrix& toDevice, FillRule rule) {
+  if (Cover(path, toDevice, nullptr, rule, Area(target.width, target.height))) MaskRows(target);
+}
+
+void Canvas::Stroke(MaskLayer& target, const Path& path, const Matrix& toDevice, const StrokeStyle& style) {
+  if (Cover(path, toDevice, &style, FillRule::NonZero, Area(target.width, target.height))) MaskRows(target);
+}
+
+}  // namespace parlo::render
