@@ -38,11 +38,27 @@ void BlendRow(uint32_t* dst, const uint32_t* src, const uint8_t* coverage, const
 }
 
 void BlendUniformRow(uint32_t* dst, uint32_t color, const uint8_t* coverage, const uint8_t* mask, int32_t count) {
-  bool opaque = AlphaOf(color) == 255;
+  if (mask) {
+    for (int32_t i = 0; i < count; ++i) {
+      uint32_t w = Weight(coverage, mask, i);
+      if (w) dst[i] = Over(dst[i], Scale(color, w));
+    }
+    return;
+  }
+  if (AlphaOf(color) == 255) {
+    for (int32_t i = 0; i < count; ++i) {
+      uint32_t w = coverage[i];
+      if (w == 255)
+        dst[i] = color;
+      else if (w)
+        dst[i] = Over(dst[i], Scale(color, w));
+    }
+    return;
+  }
+  // Without branches, so that the compiler can work on several pixels at once.
   for (int32_t i = 0; i < count; ++i) {
-    uint32_t w = Weight(coverage, mask, i);
-    if (w == 0) continue;
-    dst[i] = w == 255 && opaque ? color : Over(dst[i], w == 255 ? color : Scale(color, w));
+    uint32_t s = Scale(color, coverage[i]);
+    dst[i] = s + Scale(dst[i], 255 - (s >> 24));
   }
 }
 

@@ -67,23 +67,28 @@ std::optional<uint32_t> GradientPaint::Uniform() const {
   return std::nullopt;
 }
 
-int32_t GradientPaint::Index(double t) const {
-  if (!(t == t)) t = 0;
-  switch (gradient_.spread) {
+namespace {
+
+// Ratios of a run of pixels into ramp indices, by the spread.
+void Spread(Gradient::Spread spread, const float* t, int32_t count, const uint32_t* ramp, uint32_t* out) {
+  auto index = [](float v) { return int32_t(v > 0 ? (v < 1 ? v * 255 + 0.5f : 255.0f) : 0.0f); };
+  switch (spread) {
     case Gradient::Spread::Pad:
+      for (int32_t i = 0; i < count; ++i) out[i] = ramp[index(t[i])];
       break;
     case Gradient::Spread::Repeat:
-      t -= std::floor(t);
+      for (int32_t i = 0; i < count; ++i) out[i] = ramp[index(t[i] - std::floor(t[i]))];
       break;
     case Gradient::Spread::Reflect:
-      t = std::fabs(t - 2 * std::floor(t / 2));
-      if (t > 1) t = 2 - t;
+      for (int32_t i = 0; i < count; ++i) {
+        float v = std::fabs(t[i] - 2 * std::floor(t[i] / 2));
+        out[i] = ramp[index(v > 1 ? 2 - v : v)];
+      }
       break;
   }
-  if (t <= 0) return 0;
-  if (t >= 1) return 255;
-  return int32_t(t * 255 + 0.5);
 }
+
+}  // namespace
 
 void GradientPaint::Shade(int32_t x, int32_t y, int32_t count, uint32_t* out) const {
   if (degenerate_) {
@@ -91,26 +96,36 @@ void GradientPaint::Shade(int32_t x, int32_t y, int32_t count, uint32_t* out) co
     return;
   }
   const Matrix& m = toGradient_;
-  Point p = m.Apply({x + 0.5, y + 0.5});
-  double u = p.x, v = p.y;
-  switch (gradient_.kind) {
-    case Gradient::Kind::Linear:
-      for (int32_t i = 0; i < count; ++i, u += m.a) out[i] = ramp_[Index((u + 1) / 2)];
-      break;
-    case Gradient::Kind::Radial:
-      for (int32_t i = 0; i < count; ++i, u += m.a, v += m.b) out[i] = ramp_[Index(std::sqrt(u * u + v * v))];
-      break;
-    case Gradient::Kind::Focal: {
-      // The ratio of a point P is |P - F| / |Q - F|, Q where the ray from the focal point F
-      // through P meets the unit circle.
-      double f = gradient_.focal, rest = 1 - f * f;
-      for (int32_t i = 0; i < count; ++i, u += m.a, v += m.b) {
-        double dx = u - f, dd = dx * dx + v * v;
-        double t = dd > 0 ? dd / (-f * dx + std::sqrt(f * f * dx * dx + dd * rest)) : 0;
-        out[i] = ramp_[Index(t)];
+  // In chunks, each pixel's ratio first (loops the compiler can widen), then the spread.
+  constexpr int32_t kChunk = 256;
+  float t[kChunk];
+  for (int32_t done = 0; done < count; done += kChunk) {
+    int32_t n = std::min(kChunk, count - done);
+    Point p = m.Apply({x + done + 0.5, y + 0.5});
+    float u = float(p.x), v = float(p.y), du = float(m.a), dv = float(m.b);
+    switch (gradient_.kind) {
+      case Gradient::Kind::Linear:
+        for (int32_t i = 0; i < n; ++i) t[i] = (u + du * i + 1) * 0.5f;
+        break;
+      case Gradient::Kind::Radial:
+        for (int32_t i = 0; i < n; ++i) {
+          float a = u + du * i, b = v + dv * i;
+          t[i] = std::sqrt(a * a + b * b);
+        }
+        break;
+      case Gradient::Kind::Focal: {
+        // The ratio of a point P is |P - F| / |Q - F|, Q where the ray from the focal point F
+        // through P meets the unit circle.
+        float f = float(gradient_.focal), rest = 1 - f * f;
+        for (int32_t i = 0; i < n; ++i) {
+          float dx = u + du * i - f, b = v + dv * i, dd = dx * dx + b * b;
+          float root = std::sqrt(f * f * dx * dx + dd * rest) - f * dx;
+          t[i] = root > 0 ? dd / root : 0;
+        }
+        break;
       }
-      break;
     }
+    Spread(gradient_.spread, t, n, ramp_.data(), out + done);
   }
 }
 

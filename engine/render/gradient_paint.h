@@ -47,7 +47,6 @@ class GradientPaint final : public Paint {
   uint32_t RampAt(uint8_t ratio) const { return ramp_[ratio]; }
 
  private:
-  int32_t Index(double t) const;
   Gradient gradient_;
   std::array<uint32_t, 256> ramp_{};
   Matrix toGradient_;  // device to gradient space

@@ -152,17 +152,23 @@ bool Rasterizer::NextRow(CoverageRow& out) {
     if (low > high) continue;
     float* row = cells_.data() + size_t(index) * stride_;
     int32_t pixels = std::min(high, bounds_.Width() - 1) - low + 1;
-    double sum = 0;
-    for (int32_t i = 0; i < pixels; ++i) {
-      sum += row[low + i];
-      double a = std::fabs(sum);
-      if (rule_ == FillRule::EvenOdd) {
-        a = std::fmod(a, 2.0);
-        if (a > 1) a = 2 - a;
-      } else if (a > 1) {
-        a = 1;
+    // The running sum is each pixel's signed winding area; cells hold differences to the last.
+    const float* cells = row + low;
+    uint8_t* level = coverage_.data();
+    float sum = 0;
+    if (rule_ == FillRule::NonZero) {
+      for (int32_t i = 0; i < pixels; ++i) {
+        sum += cells[i];
+        float a = std::fabs(sum);
+        level[i] = uint8_t((a < 1 ? a : 1) * 255 + 0.5f);
       }
-      coverage_[i] = uint8_t(a * 255 + 0.5);
+    } else {
+      for (int32_t i = 0; i < pixels; ++i) {
+        sum += cells[i];
+        float a = std::fabs(sum);
+        a -= 2 * std::floor(a / 2);
+        level[i] = uint8_t((a > 1 ? 2 - a : a) * 255 + 0.5f);
+      }
     }
     std::fill(row + low, row + high + 1, 0.0f);
     out = {y, bounds_.left + low, bounds_.left + low + pixels, coverage_.data()};

@@ -7,7 +7,9 @@
 - A file that includes a Windows header, or a header named *_win.h, is itself named *_win
   (*_win_test for tests), so the portable half of an area is the files without the suffix.
 - An area's library builds the files of its own folder: its portable list names no *_win file,
-  its Windows list only *_win files, and neither reaches into another folder.
+  its Windows list only *_win files, and neither reaches into another folder. An area made of
+  part folders names them in SUBDIRS; each part adds portable files of its own folder with
+  target_sources(parlo_<area> PRIVATE ...).
 
 Usage: check_layers.py SOURCE_DIR "support;engine;..." (the layer list, CMake style)."""
 import pathlib
@@ -75,19 +77,43 @@ def check_libraries(root, order):
             continue
         words = call.group(1).split()
         section = None
+        where = f"{area}/CMakeLists.txt"
         for word in words[1:]:
-            if word in ("SOURCES", "WIN32_SOURCES", "DEPENDS", "LIBS"):
+            if word in ("SOURCES", "WIN32_SOURCES", "SUBDIRS", "DEPENDS", "LIBS"):
                 section = word
+                continue
+            if section == "SUBDIRS":
+                if "/" in word or "$" in word or not (root / area / word / "CMakeLists.txt").is_file():
+                    problems.append(f"{where}: {word} is not a part folder of {area}/ with a CMakeLists.txt")
+                else:
+                    problems += check_part(root, area, word)
                 continue
             if section not in ("SOURCES", "WIN32_SOURCES"):
                 continue
-            where = f"{area}/CMakeLists.txt"
             if "/" in word or "$" in word:
                 problems.append(f"{where}: {word} is not a file of {area}/")
             elif section == "SOURCES" and WIN_NAME.search(pathlib.Path(word).stem):
                 problems.append(f"{where}: {word} is Windows-only and belongs in WIN32_SOURCES")
             elif section == "WIN32_SOURCES" and not WIN_NAME.search(pathlib.Path(word).stem):
                 problems.append(f"{where}: {word} in WIN32_SOURCES must be named *_win")
+    return problems
+
+
+def check_part(root, area, part):
+    problems = []
+    where = f"{area}/{part}/CMakeLists.txt"
+    text = (root / area / part / "CMakeLists.txt").read_text()
+    for target, body in re.findall(r"target_sources\(\s*(\S+)(.*?)\)", text, re.S):
+        if target != f"parlo_{area}":
+            problems.append(f"{where}: adds sources to {target}, not to parlo_{area}")
+            continue
+        for word in body.split():
+            if word in ("PRIVATE", "PUBLIC", "INTERFACE"):
+                continue
+            if "/" in word or "$" in word:
+                problems.append(f"{where}: {word} is not a file of {area}/{part}/")
+            elif WIN_NAME.search(pathlib.Path(word).stem):
+                problems.append(f"{where}: {word} is Windows-only; a part folder adds portable files only")
     return problems
 
 

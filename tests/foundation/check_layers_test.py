@@ -18,6 +18,15 @@ CASES = [  # (files, expected fragment of the report; None for a clean tree)
     ({"package/CMakeLists.txt": "parlo_area(package SOURCES a_win.cpp)\n"}, "a_win.cpp is Windows-only"),
     ({"package/CMakeLists.txt": "parlo_area(package WIN32_SOURCES a.cpp)\n"}, "a.cpp in WIN32_SOURCES must be named"),
     ({"shell/CMakeLists.txt": "parlo_area(shell SOURCES ${PROJECT_SOURCE_DIR}/package/t.cpp)\n"}, "is not a file of shell/"),
+    ({"package/CMakeLists.txt": "parlo_area(package SUBDIRS part DEPENDS support)\n",
+      "package/part/CMakeLists.txt": "target_sources(parlo_package PRIVATE a.cpp b.cpp)\nadd_subdirectory(tests)\n"}, None),
+    ({"package/CMakeLists.txt": "parlo_area(package SUBDIRS part)\n"}, "part is not a part folder of package/"),
+    ({"package/CMakeLists.txt": "parlo_area(package SUBDIRS part)\n",
+      "package/part/CMakeLists.txt": "target_sources(parlo_package PRIVATE a_win.cpp)\n"}, "a_win.cpp is Windows-only; a part"),
+    ({"package/CMakeLists.txt": "parlo_area(package SUBDIRS part)\n",
+      "package/part/CMakeLists.txt": "target_sources(parlo_package PRIVATE ../b.cpp)\n"}, "../b.cpp is not a file of package/part/"),
+    ({"package/CMakeLists.txt": "parlo_area(package SUBDIRS part)\n",
+      "package/part/CMakeLists.txt": "target_sources(parlo_shell PRIVATE b.cpp)\n"}, "adds sources to parlo_shell"),
 ]
 
 
