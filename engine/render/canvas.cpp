@@ -71,13 +71,15 @@ void Canvas::MaskRows(MaskLayer& target) {
   }
 }
 
-void Canvas::Fill(PixelBuffer& target, const Path& path, const Matrix& toDevice, FillRule rule, const Paint& paint) {
+void Canvas::Fill(PixelBuffer& target, const Path& path, const Matrix& toDevice, FillRule rule,
+                  const Paint& paint) {
   if (Cover(path, toDevice, nullptr, rule, Area(target.width, target.height))) PaintRows(target, paint);
 }
 
 void Canvas::Stroke(PixelBuffer& target, const Path& path, const Matrix& toDevice, const StrokeStyle& style,
                     const Paint& paint) {
-  if (Cover(path, toDevice, &style, FillRule::NonZero, Area(target.width, target.height))) PaintRows(target, paint);
+  if (Cover(path, toDevice, &style, FillRule::NonZero, Area(target.width, target.height)))
+    PaintRows(target, paint);
 }
 
 void Canvas::Fill(MaskLayer& target, const Path& path, const Matrix& toDevice, FillRule rule) {

@@ -37,7 +37,8 @@ class Canvas {
  private:
   IntRect Area(int32_t width, int32_t height) const;
   // Leaves the rasteriser swept and ready for its rows; false when nothing is covered.
-  bool Cover(const Path& path, const Matrix& toDevice, const StrokeStyle* style, FillRule rule, const IntRect& area);
+  bool Cover(const Path& path, const Matrix& toDevice, const StrokeStyle* style, FillRule rule,
+             const IntRect& area);
   void PaintRows(PixelBuffer& target, const Paint& paint);
   void MaskRows(MaskLayer& target);
 

@@ -41,8 +41,9 @@ ColorTransform ColorTransform::Then(const ColorTransform& o) const {
   auto add = [](int64_t innerAdd, int64_t outerMul, int64_t outerAdd) {
     return Saturate(innerAdd * outerMul / 256 + outerAdd);
   };
-  return {mul(mulR, o.mulR),          mul(mulG, o.mulG),          mul(mulB, o.mulB),          mul(mulA, o.mulA),
-          add(addR, o.mulR, o.addR), add(addG, o.mulG, o.addG), add(addB, o.mulB, o.addB), add(addA, o.mulA, o.addA)};
+  return {mul(mulR, o.mulR),         mul(mulG, o.mulG),         mul(mulB, o.mulB),
+          mul(mulA, o.mulA),         add(addR, o.mulR, o.addR), add(addG, o.mulG, o.addG),
+          add(addB, o.mulB, o.addB), add(addA, o.mulA, o.addA)};
 }
 
 }  // namespace parlo::render

@@ -8,7 +8,9 @@ namespace parlo::render {
 // x / 255 rounded, for x in 0 .. 255 * 255.
 inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
-inline uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+inline uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return a << 24 | r << 16 | g << 8 | b;
+}
 inline uint32_t AlphaOf(uint32_t c) { return c >> 24; }
 inline uint32_t RedOf(uint32_t c) { return c >> 16 & 255; }
 inline uint32_t GreenOf(uint32_t c) { return c >> 8 & 255; }

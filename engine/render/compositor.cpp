@@ -29,7 +29,8 @@ inline uint32_t Weight(const uint8_t* coverage, const uint8_t* mask, int32_t i) 
 
 }  // namespace
 
-void BlendRow(uint32_t* dst, const uint32_t* src, const uint8_t* coverage, const uint8_t* mask, int32_t count) {
+void BlendRow(uint32_t* dst, const uint32_t* src, const uint8_t* coverage, const uint8_t* mask,
+              int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     uint32_t w = Weight(coverage, mask, i);
     if (w == 0) continue;
@@ -37,7 +38,8 @@ void BlendRow(uint32_t* dst, const uint32_t* src, const uint8_t* coverage, const
   }
 }
 
-void BlendUniformRow(uint32_t* dst, uint32_t color, const uint8_t* coverage, const uint8_t* mask, int32_t count) {
+void BlendUniformRow(uint32_t* dst, uint32_t color, const uint8_t* coverage, const uint8_t* mask,
+                     int32_t count) {
   if (mask) {
     for (int32_t i = 0; i < count; ++i) {
       uint32_t w = Weight(coverage, mask, i);

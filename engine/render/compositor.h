@@ -26,9 +26,11 @@ struct MaskLayer {
 
 // dst = src * w + dst * (1 - alpha(src) * w), w = coverage * mask / 255^2, per pixel of the row;
 // `mask` may be null (all 255). The result stays premultiplied.
-void BlendRow(uint32_t* dst, const uint32_t* src, const uint8_t* coverage, const uint8_t* mask, int32_t count);
+void BlendRow(uint32_t* dst, const uint32_t* src, const uint8_t* coverage, const uint8_t* mask,
+              int32_t count);
 // The same with one colour for every pixel.
-void BlendUniformRow(uint32_t* dst, uint32_t color, const uint8_t* coverage, const uint8_t* mask, int32_t count);
+void BlendUniformRow(uint32_t* dst, uint32_t color, const uint8_t* coverage, const uint8_t* mask,
+                     int32_t count);
 // Adds coverage (weighted by `mask` when given) to a mask row as a union: m = m + w - m * w.
 void AddToMaskRow(uint8_t* dst, const uint8_t* coverage, const uint8_t* mask, int32_t count);
 

@@ -19,8 +19,10 @@ Point ToDevice(const Matrix& m, Point p) {
 }
 
 bool AllOutside(const IntRect& r, Point a, Point b, Point c) {
-  return (a.x <= r.left && b.x <= r.left && c.x <= r.left) || (a.x >= r.right && b.x >= r.right && c.x >= r.right) ||
-         (a.y <= r.top && b.y <= r.top && c.y <= r.top) || (a.y >= r.bottom && b.y >= r.bottom && c.y >= r.bottom);
+  return (a.x <= r.left && b.x <= r.left && c.x <= r.left) ||
+         (a.x >= r.right && b.x >= r.right && c.x >= r.right) ||
+         (a.y <= r.top && b.y <= r.top && c.y <= r.top) ||
+         (a.y >= r.bottom && b.y >= r.bottom && c.y >= r.bottom);
 }
 
 // A chord of n equal parameter steps strays from the curve by |p0 - 2 p1 + p2| / (4 n^2).
@@ -41,7 +43,8 @@ void AddQuad(Point p0, Point p1, Point p2, double tolerance, const IntRect* cull
 
 }  // namespace
 
-void Flatten(const Path& path, const Matrix& toDevice, double tolerance, const IntRect* cull, Polylines& out) {
+void Flatten(const Path& path, const Matrix& toDevice, double tolerance, const IntRect* cull,
+             Polylines& out) {
   if (!(tolerance >= 1e-4)) tolerance = 1e-4;
   const auto& points = path.Points();
   size_t at = 0;

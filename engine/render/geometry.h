@@ -27,7 +27,8 @@ struct IntRect {
   int32_t Width() const { return right - left; }
   int32_t Height() const { return bottom - top; }
   IntRect Intersect(const IntRect& o) const {
-    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+            std::min(bottom, o.bottom)};
   }
   bool operator==(const IntRect&) const = default;
 };
@@ -42,8 +43,12 @@ struct Matrix {
   Point ApplyVector(Point v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
   // This matrix first, then `next`.
   Matrix Then(const Matrix& next) const {
-    return {next.a * a + next.c * b, next.b * a + next.d * b, next.a * c + next.c * d,
-            next.b * c + next.d * d, next.a * tx + next.c * ty + next.tx, next.b * tx + next.d * ty + next.ty};
+    return {next.a * a + next.c * b,
+            next.b * a + next.d * b,
+            next.a * c + next.c * d,
+            next.b * c + next.d * d,
+            next.a * tx + next.c * ty + next.tx,
+            next.b * tx + next.d * ty + next.ty};
   }
   // Nothing when the matrix squashes the plane onto a line or a point (or is not finite).
   std::optional<Matrix> Inverse() const {

@@ -11,8 +11,8 @@ void Rasterizer::DropRemainingRows() {
   for (; nextRow_ < bounds_.bottom; ++nextRow_) {
     int32_t index = nextRow_ - bounds_.top;
     if (rowLow_[index] <= rowHigh_[index])
-      std::fill_n(cells_.data() + size_t(index) * stride_ + rowLow_[index], rowHigh_[index] - rowLow_[index] + 1,
-                  0.0f);
+      std::fill_n(cells_.data() + size_t(index) * stride_ + rowLow_[index],
+                  rowHigh_[index] - rowLow_[index] + 1, 0.0f);
   }
 }
 
@@ -41,7 +41,9 @@ void Rasterizer::AddLine(Point p0, Point p1) {
   double top = clip_.top, bottom = clip_.bottom;
   // Only the part within the clip's rows counts.
   if (std::max(y0, y1) <= top || std::min(y0, y1) >= bottom) return;
-  auto xAt = [&](double y) { return x0 + (x1 - x0) * (y - y0) / (y1 - y0); };
+  // Interpolation by the fraction of the way along, which stays within 0 .. 1 however steep the
+  // edge: a slope could overflow.
+  auto xAt = [&](double y) { return x0 + (x1 - x0) * ((y - y0) / (y1 - y0)); };
   double ya = std::clamp(y0, top, bottom), yb = std::clamp(y1, top, bottom);
   double xa = ya == y0 ? x0 : xAt(ya), xb = yb == y1 ? x1 : xAt(yb);
   // Cut where the edge crosses the clip's left and right sides: beyond either side an edge counts
@@ -102,13 +104,13 @@ void Rasterizer::Sweep(FillRule rule) {
 void Rasterizer::Accumulate(const Segment& s) {
   double dir = s.y1 > s.y0 ? 1 : -1;
   double ytop = std::min(s.y0, s.y1), ybottom = std::max(s.y0, s.y1);
-  double slope = (s.x1 - s.x0) / (s.y1 - s.y0);
+  auto xAt = [&](double y) { return s.x0 + (s.x1 - s.x0) * ((y - s.y0) / (s.y1 - s.y0)); };
   int32_t first = std::max(int32_t(std::floor(ytop)), bounds_.top);
   int32_t last = std::min(int32_t(std::ceil(ybottom)), bounds_.bottom);
   for (int32_t y = first; y < last; ++y) {
     double ya = std::max(ytop, double(y)), yb = std::min(ybottom, double(y + 1));
     if (yb <= ya) continue;
-    double xa = s.x0 + (ya - s.y0) * slope, xb = s.x0 + (yb - s.y0) * slope;
+    double xa = xAt(ya), xb = xAt(yb);
     int32_t index = y - bounds_.top;
     AccumulateInRow(cells_.data() + size_t(index) * stride_, index, xa - bounds_.left, xb - bounds_.left,
                     (yb - ya) * dir);

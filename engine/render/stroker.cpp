@@ -11,10 +11,17 @@ double DeviceStrokeWidth(const StrokeStyle& style, const Matrix& m) {
   double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
   double scale = 1;
   switch (style.scaling) {
-    case StrokeStyle::Scaling::Both: scale = (sx + sy) / 2; break;
-    case StrokeStyle::Scaling::VerticalOnly: scale = sy; break;
-    case StrokeStyle::Scaling::HorizontalOnly: scale = sx; break;
-    case StrokeStyle::Scaling::None: break;
+    case StrokeStyle::Scaling::Both:
+      scale = (sx + sy) / 2;
+      break;
+    case StrokeStyle::Scaling::VerticalOnly:
+      scale = sy;
+      break;
+    case StrokeStyle::Scaling::HorizontalOnly:
+      scale = sx;
+      break;
+    case StrokeStyle::Scaling::None:
+      break;
   }
   double w = style.width * scale;
   if (!(w >= 1)) return 1;  // also a NaN
@@ -125,12 +132,15 @@ class Outliner {
   void Cap(Point at, Point d, StrokeStyle::Cap cap) {
     Point n = Normal(d);
     switch (cap) {
-      case StrokeStyle::Cap::None: break;
+      case StrokeStyle::Cap::None:
+        break;
       case StrokeStyle::Cap::Square:
         out_.Add(at + (n + d) * half_);
         out_.Add(at + (d - n) * half_);
         break;
-      case StrokeStyle::Cap::Round: Arc(at, n, -std::numbers::pi); break;
+      case StrokeStyle::Cap::Round:
+        Arc(at, n, -std::numbers::pi);
+        break;
     }
   }
 
@@ -147,7 +157,8 @@ class Outliner {
 
   void DrawDot(Point at) {
     switch (style_.startCap) {
-      case StrokeStyle::Cap::None: return;
+      case StrokeStyle::Cap::None:
+        return;
       case StrokeStyle::Cap::Square:
         out_.StartContour(at + Point{-half_, -half_});
         out_.Add(at + Point{half_, -half_});
@@ -169,7 +180,8 @@ class Outliner {
 
 }  // namespace
 
-void Stroke(const Polylines& lines, const StrokeStyle& style, double deviceWidth, double tolerance, Polylines& out) {
+void Stroke(const Polylines& lines, const StrokeStyle& style, double deviceWidth, double tolerance,
+            Polylines& out) {
   if (!(deviceWidth >= 1)) deviceWidth = 1;
   Outliner outliner(style, std::min(deviceWidth, kCoordinateLimit), tolerance, out);
   for (size_t c = 0; c < lines.contours.size(); ++c) {

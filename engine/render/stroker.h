@@ -36,6 +36,7 @@ double DeviceStrokeWidth(const StrokeStyle& style, const Matrix& toDevice);
 // arcs flattened within `tolerance`. Closed contours are joined at their start; open ones get
 // caps. A contour that never leaves its first point is a dot: round or square by its start cap,
 // nothing without a cap.
-void Stroke(const Polylines& lines, const StrokeStyle& style, double deviceWidth, double tolerance, Polylines& out);
+void Stroke(const Polylines& lines, const StrokeStyle& style, double deviceWidth, double tolerance,
+            Polylines& out);
 
 }  // namespace parlo::render

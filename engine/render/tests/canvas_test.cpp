@@ -1,8 +1,9 @@
 // Fills through the canvas: exact pixels of source-over compositing, both fill rules, the clip, and
 // mask layers drawn into and composited through.
+#include "engine/render/canvas.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/canvas.h"
 #include "engine/render/gradient_paint.h"
 
 namespace parlo::render {

@@ -1,7 +1,7 @@
 // Colours: premultiplication round trips, and colour transforms as a movie's records define them.
-#include <gtest/gtest.h>
-
 #include "engine/render/color.h"
+
+#include <gtest/gtest.h>
 
 namespace parlo::render {
 namespace {

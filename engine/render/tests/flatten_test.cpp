@@ -1,10 +1,10 @@
 // Flattening: chords stay within the tolerance of the true curve, and the cheap paths (culled
 // curves, empty subpaths) keep what a fill needs.
+#include "engine/render/flatten.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engine/render/flatten.h"
 
 namespace parlo::render {
 namespace {
@@ -40,7 +40,8 @@ TEST(Flatten, ChordsStayWithinTheTolerance) {
       double t = i / 1000.0, u = 1 - t;
       Point q = m.Apply(r.p0 * (u * u) + r.c * (2 * t * u) + r.p1 * (t * t));
       double best = 1e300;
-      for (size_t k = 0; k + 1 < pts.size(); ++k) best = std::min(best, DistanceToSegment(q, pts[k], pts[k + 1]));
+      for (size_t k = 0; k + 1 < pts.size(); ++k)
+        best = std::min(best, DistanceToSegment(q, pts[k], pts[k + 1]));
       ASSERT_LE(best, r.tolerance * 1.0001) << "t " << t;
     }
   }

@@ -97,7 +97,7 @@ TEST(GradientGeometry, RadialAndFocalRatiosFollowTheDistanceToTheCircle) {
   EXPECT_EQ(ShadeOne(lens, 150, 100), lens.RampAt(0));    // the focal point
   EXPECT_EQ(ShadeOne(lens, 175, 100), lens.RampAt(128));  // half way to the circle on the right
   EXPECT_EQ(ShadeOne(lens, 75, 100), lens.RampAt(128));   // and on the left, three times as far
-  EXPECT_EQ(ShadeOne(lens, 100, 0), lens.RampAt(255));  // the circle above the centre
+  EXPECT_EQ(ShadeOne(lens, 100, 0), lens.RampAt(255));    // the circle above the centre
 }
 
 TEST(GradientGeometry, ASquashedMatrixPaintsTheLastStop) {

@@ -143,8 +143,9 @@ void Record(Difference& total, const Difference& d) {
 }
 
 void Report(const char* what, const char* name, const Difference& total) {
-  std::printf("%s %s: %ld pixels, largest difference %d/255, %ld (%.3f%%) beyond 1/255\n", what, name, total.pixels,
-              total.worst, total.beyondOne, 100.0 * total.beyondOne / std::max(total.pixels, 1L));
+  std::printf("%s %s: %ld pixels, largest difference %d/255, %ld (%.3f%%) beyond 1/255\n", what, name,
+              total.pixels, total.worst, total.beyondOne,
+              100.0 * total.beyondOne / std::max(total.pixels, 1L));
 }
 
 // Our flattening of an outline, as an outline of straight edges only.
@@ -187,7 +188,8 @@ TEST_P(AgainstFreeType, PolygonsAgreeWithinFreeTypesPrecision) {
     for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
       Difference d = Compare(Ours(shape, rule, c.width, c.height, kDefaultTolerance),
                              freetype.Render(shape, rule, c.width, c.height));
-      EXPECT_LE(d.worst, 3) << c.name << " outline " << i << (rule == FillRule::EvenOdd ? " even-odd" : " non-zero");
+      EXPECT_LE(d.worst, 3) << c.name << " outline " << i
+                            << (rule == FillRule::EvenOdd ? " even-odd" : " non-zero");
       Record(total, d);
     }
   }
@@ -206,7 +208,8 @@ TEST_P(AgainstFreeType, FlattenedCurvesAgreeWithinFreeTypesPrecision) {
     for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
       Difference d = Compare(Ours(shape, rule, c.width, c.height, kDefaultTolerance),
                              freetype.Render(shape, rule, c.width, c.height));
-      EXPECT_LE(d.worst, 3) << c.name << " outline " << i << (rule == FillRule::EvenOdd ? " even-odd" : " non-zero");
+      EXPECT_LE(d.worst, 3) << c.name << " outline " << i
+                            << (rule == FillRule::EvenOdd ? " even-odd" : " non-zero");
       Record(total, d);
     }
   }
@@ -300,9 +303,10 @@ TEST(ExactArea, TrianglesMatchTheirExactPixelAreas) {
   }
   EXPECT_LE(oursWorst, 1);
   EXPECT_LT(oursOff, pixels / 1000);
-  std::printf("triangles, %ld pixels: ours differs from the rounded exact area by %d/255 at most (%ld pixels), "
-              "FreeType by %d/255 (%ld pixels)\n",
-              pixels, oursWorst, oursOff, freetypeWorst, freetypeOff);
+  std::printf(
+      "triangles, %ld pixels: ours differs from the rounded exact area by %d/255 at most (%ld pixels), "
+      "FreeType by %d/255 (%ld pixels)\n",
+      pixels, oursWorst, oursOff, freetypeWorst, freetypeOff);
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ struct Shape {
 
 std::vector<Shape> MakeShapes(uint32_t alpha) {
   std::mt19937 rng(2024);
-  std::uniform_real_distribution<double> radius(30, 120), x(0, kWidth), y(0, kHeight), speed(-6, 6), unit(0, 1);
+  std::uniform_real_distribution<double> radius(30, 120), x(0, kWidth), y(0, kHeight), speed(-6, 6),
+      unit(0, 1);
   std::vector<Shape> shapes;
   for (int i = 0; i < kShapes; ++i) {
     Shape s{Blob(rng), radius(rng), x(rng), y(rng), speed(rng), speed(rng), unit(rng) * 0.05, {}, {}};
@@ -55,7 +56,8 @@ std::vector<Shape> MakeShapes(uint32_t alpha) {
 }
 
 Matrix Place(const Shape& s, int frame) {
-  double x = std::fmod(s.x + s.dx * frame + 10 * kWidth, kWidth), y = std::fmod(s.y + s.dy * frame + 10 * kHeight, kHeight);
+  double x = std::fmod(s.x + s.dx * frame + 10 * kWidth, kWidth),
+         y = std::fmod(s.y + s.dy * frame + 10 * kHeight, kHeight);
   return Matrix::Scale(s.radius, s.radius).Then(Matrix::Rotate(s.spin * frame)).Then(Matrix::Translate(x, y));
 }
 
@@ -77,9 +79,15 @@ void Frames(benchmark::State& state, Kind kind) {
       GradientPaint paint(s.gradient, s.stops, m);
       switch (kind) {
         case Kind::Gradient:
-        case Kind::TranslucentGradient: canvas.Fill(target, s.path, m, FillRule::NonZero, paint); break;
-        case Kind::Solid: canvas.Fill(target, s.path, m, FillRule::NonZero, SolidPaint(0xFF806040)); break;
-        case Kind::Stroke: canvas.Stroke(target, s.path, m, line, SolidPaint(0xFFFFFFFF)); break;
+        case Kind::TranslucentGradient:
+          canvas.Fill(target, s.path, m, FillRule::NonZero, paint);
+          break;
+        case Kind::Solid:
+          canvas.Fill(target, s.path, m, FillRule::NonZero, SolidPaint(0xFF806040));
+          break;
+        case Kind::Stroke:
+          canvas.Stroke(target, s.path, m, line, SolidPaint(0xFFFFFFFF));
+          break;
       }
     }
     benchmark::DoNotOptimize(target.pixels.data());

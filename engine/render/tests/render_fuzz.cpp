@@ -40,21 +40,28 @@ Path ReadPath(Reader& in) {
   Path path;
   for (int n = in.Byte() % 48; n > 0; --n) {
     switch (in.Byte() % 4) {
-      case 0: path.MoveTo({in.Number(), in.Number()}); break;
-      case 1: path.LineTo({in.Number(), in.Number()}); break;
+      case 0:
+        path.MoveTo({in.Number(), in.Number()});
+        break;
+      case 1:
+        path.LineTo({in.Number(), in.Number()});
+        break;
       case 2: {
         Point c{in.Number(), in.Number()};
         path.QuadTo(c, {in.Number(), in.Number()});
         break;
       }
-      case 3: path.Close(); break;
+      case 3:
+        path.Close();
+        break;
     }
   }
   return path;
 }
 
 Matrix ReadMatrix(Reader& in) {
-  if (in.Byte() % 2) return {in.Number() / 8, in.Number() / 8, in.Number() / 8, in.Number() / 8, in.Number(), in.Number()};
+  if (in.Byte() % 2)
+    return {in.Number() / 8, in.Number() / 8, in.Number() / 8, in.Number() / 8, in.Number(), in.Number()};
   return {};
 }
 
@@ -141,8 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (auto& s : stops) s = {in.Byte(), in.Word()};
       draw(GradientPaint(g, stops, ReadMatrix(in), transform));
     } else {
-      draw(BitmapPaint(image, ReadMatrix(in), BitmapPaint::Wrap(in.Byte() % 2), BitmapPaint::Filter(in.Byte() % 2),
-                       transform));
+      draw(BitmapPaint(image, ReadMatrix(in), BitmapPaint::Wrap(in.Byte() % 2),
+                       BitmapPaint::Filter(in.Byte() % 2), transform));
     }
   }
   if (!Premultiplied(target) || !Premultiplied(layer)) std::abort();

@@ -45,10 +45,11 @@ TEST(Stroke, CapsEndTheLineFlatSquareOrRound) {
     int32_t x, y;
     uint32_t coverage;
   } rows[] = {
-      {Cap::None, 30, 20, 255},  {Cap::None, 30, 15, 255},  {Cap::None, 30, 14, 0},   {Cap::None, 30, 25, 0},
-      {Cap::None, 10, 20, 255},  {Cap::None, 9, 20, 0},     {Cap::None, 50, 20, 0},   {Cap::Square, 6, 16, 255},
-      {Cap::Square, 4, 20, 0},   {Cap::Square, 54, 24, 255}, {Cap::Square, 55, 20, 0}, {Cap::Round, 6, 20, 255},
-      {Cap::Round, 5, 15, 0},    {Cap::Round, 53, 20, 255},  {Cap::Round, 54, 24, 0},
+      {Cap::None, 30, 20, 255},   {Cap::None, 30, 15, 255},  {Cap::None, 30, 14, 0},
+      {Cap::None, 30, 25, 0},     {Cap::None, 10, 20, 255},  {Cap::None, 9, 20, 0},
+      {Cap::None, 50, 20, 0},     {Cap::Square, 6, 16, 255}, {Cap::Square, 4, 20, 0},
+      {Cap::Square, 54, 24, 255}, {Cap::Square, 55, 20, 0},  {Cap::Round, 6, 20, 255},
+      {Cap::Round, 5, 15, 0},     {Cap::Round, 53, 20, 255}, {Cap::Round, 54, 24, 0},
   };
   for (const Row& r : rows) {
     PixelBuffer b = Draw({{10, 20}, {50, 20}}, Style(10, r.cap));
