@@ -45,11 +45,9 @@ int32_t BitmapPaint::Line(double v) const { return Place(v, image_.height, wrap_
 uint32_t BitmapPaint::Sample(double u, double v) const {
   if (filter_ == Filter::Nearest) return image_.At(Column(u), Line(v));
   // Between the centres of the four nearest pixels.
-  double fu = u - 0.5, fv = v - 0.5;
-  double bu = std::isfinite(fu) ? std::floor(fu) : 0, bv = std::isfinite(fv) ? std::floor(fv) : 0;
+  double fu = std::isfinite(u) ? u - 0.5 : 0, fv = std::isfinite(v) ? v - 0.5 : 0;
+  double bu = std::floor(fu), bv = std::floor(fv);
   uint32_t wu = uint32_t((fu - bu) * 256), wv = uint32_t((fv - bv) * 256);
-  if (wu > 256) wu = 0;
-  if (wv > 256) wv = 0;
   int32_t x0 = Column(bu + 0.5), x1 = Column(bu + 1.5), y0 = Line(bv + 0.5), y1 = Line(bv + 1.5);
   uint32_t top = Mix(image_.At(x0, y0), image_.At(x1, y0), wu);
   uint32_t bottom = Mix(image_.At(x0, y1), image_.At(x1, y1), wu);

@@ -119,8 +119,9 @@ void GradientPaint::Shade(int32_t x, int32_t y, int32_t count, uint32_t* out) co
         float f = float(gradient_.focal), rest = 1 - f * f;
         for (int32_t i = 0; i < n; ++i) {
           float dx = u + du * i - f, b = v + dv * i, dd = dx * dx + b * b;
+          // root is above 0 except at the focal point itself, where dd is 0 too.
           float root = std::sqrt(f * f * dx * dx + dd * rest) - f * dx;
-          t[i] = root > 0 ? dd / root : 0;
+          t[i] = dd / std::max(root, 1e-30f);
         }
         break;
       }

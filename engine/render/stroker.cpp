@@ -57,6 +57,9 @@ class Outliner {
       // Two loops, one each side, running opposite ways: the ring between them has winding 1.
       out_.StartContour(Offset(0, 0));
       Side(true);
+      // A loop of two points is a line there and back: its one outline already goes round both
+      // sides, and a second would count every edge pixel twice.
+      if (points_.size() == 2) return;
       std::reverse(points_.begin(), points_.end());
       out_.StartContour(Offset(0, 0));
       Side(true);

@@ -131,6 +131,10 @@ TEST(Stroke, ClosedOutlinesAreRingsJoinedAtTheirStart) {
   EXPECT_EQ(Coverage(b, 10, 30), 255u);  // the closing side
   EXPECT_EQ(Coverage(b, 8, 8), 255u);    // the miter at the start corner
   EXPECT_EQ(Coverage(b, 7, 7), 0u);
+  // Closing a single line makes it go there and back: round joins at both ends, edges anti-aliased.
+  PixelBuffer there = Draw({{20, 20.5}, {50, 20.5}}, Style(10, Cap::None), true);
+  EXPECT_EQ(Coverage(there, 53, 20), 255u);
+  EXPECT_NEAR(int(Coverage(there, 30, 25)), 128, 1);
 }
 
 TEST(Stroke, AZeroLengthLineIsADotByItsCap) {
