@@ -2,27 +2,14 @@
 // an optional 8-bit mask; drawing into masks; and whole layers composited through a mask.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "engine/render/geometry.h"
 #include "engine/render/pixel_buffer.h"
 
 namespace parlo::render {
 
-// An 8-bit mask the size of a pixel buffer: 0 hides, 255 shows. Starts all hidden.
-struct MaskLayer {
-  int32_t width = 0, height = 0;
-  std::vector<uint8_t> alpha;
-
-  void Resize(int32_t w, int32_t h) {
-    width = w > 0 ? w : 0;
-    height = h > 0 ? h : 0;
-    alpha.assign(size_t(width) * height, 0);
-  }
-  uint8_t At(int32_t x, int32_t y) const { return alpha[size_t(y) * width + x]; }
-  uint8_t* Row(int32_t y) { return alpha.data() + size_t(y) * width; }
-  const uint8_t* Row(int32_t y) const { return alpha.data() + size_t(y) * width; }
-};
+// An 8-bit mask the size of a pixel buffer: 0 hides, 255 shows.
+using MaskLayer = Surface<uint8_t>;
 
 // dst = src * w + dst * (1 - alpha(src) * w), w = coverage * mask / 255^2, per pixel of the row;
 // `mask` may be null (all 255). The result stays premultiplied.

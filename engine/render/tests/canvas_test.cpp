@@ -132,7 +132,7 @@ TEST(MaskLayer, DrawingIntoAMaskThenThroughIt) {
 TEST(MaskLayer, PartialMaskValuesWeightTheDrawing) {
   MaskLayer mask;
   mask.Resize(16, 16);
-  mask.alpha.assign(mask.alpha.size(), 128);
+  mask.Fill(128);
   PixelBuffer b = Buffer(0xFF000000);
   Canvas canvas;
   canvas.SetMask(&mask);
@@ -147,8 +147,8 @@ TEST(MaskLayer, ALayerIsCompositedThroughAMask) {
   layer.pixels[5 * 16 + 7] = 0x80800000;
   MaskLayer mask;
   mask.Resize(16, 16);
-  mask.alpha[5 * 16 + 5] = 255;
-  mask.alpha[5 * 16 + 7] = 255;
+  mask.pixels[5 * 16 + 5] = 255;
+  mask.pixels[5 * 16 + 7] = 255;
   CompositeLayer(target, layer, &mask, {0, 0, 16, 16});
   EXPECT_EQ(target.At(5, 5), 0xFFFF0000u);
   EXPECT_EQ(target.At(6, 5), 0xFF0000FFu);  // masked out

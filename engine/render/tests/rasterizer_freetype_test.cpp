@@ -75,7 +75,8 @@ class FreeTypeRaster {
   FT_Library library_ = nullptr;
 };
 
-Image Ours(const Outline& shape, FillRule rule, int width, int height, double tolerance) {
+// The outline flattened by us, in device pixels.
+Polylines FlattenOutline(const Outline& shape, double tolerance) {
   Path path;
   for (const auto& c : shape.contours) {
     path.MoveTo(c[0].p);
@@ -88,6 +89,11 @@ Image Ours(const Outline& shape, FillRule rule, int width, int height, double to
   }
   Polylines lines;
   Flatten(path, Matrix{}, tolerance, nullptr, lines);
+  return lines;
+}
+
+Image Ours(const Outline& shape, FillRule rule, int width, int height, double tolerance) {
+  Polylines lines = FlattenOutline(shape, tolerance);
   Rasterizer r;
   r.Reset({0, 0, width, height});
   r.AddPolylines(lines);
@@ -150,18 +156,7 @@ void Report(const char* what, const char* name, const Difference& total) {
 
 // Our flattening of an outline, as an outline of straight edges only.
 Outline Flattened(const Outline& shape) {
-  Path path;
-  for (const auto& c : shape.contours) {
-    path.MoveTo(c[0].p);
-    for (size_t i = 1; i < c.size(); i += c[i].control ? 2 : 1)
-      if (c[i].control)
-        path.QuadTo(c[i].p, c[(i + 1) % c.size()].p);
-      else
-        path.LineTo(c[i].p);
-    path.Close();
-  }
-  Polylines lines;
-  Flatten(path, Matrix{}, 0.05, nullptr, lines);
+  Polylines lines = FlattenOutline(shape, kDefaultTolerance);
   Outline out;
   auto grid = [](double v) { return std::round(v * 64) / 64; };
   for (size_t c = 0; c < lines.contours.size(); ++c) {
@@ -178,46 +173,37 @@ class AgainstFreeType : public ::testing::TestWithParam<Case> {};
 // where we round area * 255 (one step apart at most), and its fixed point loses up to two more
 // steps (see the exact-area test: there FreeType misses by 2/255 where we do not). Measured: at
 // most 3/255 apart, and 0.06% to 0.6% of pixels more than 1/255 apart, depending on the case.
+// Outlines of straight edges only, both fill rules, against FreeType; `curved` flattens random
+// curves first (by us), so that both get the many short chords curves make.
+void AgreeOnStraightEdges(const Case& c, unsigned seed, bool curved, const char* what) {
+  FreeTypeRaster freetype;
+  std::mt19937 rng(seed);
+  Difference total;
+  for (int i = 0; i < c.count; ++i) {
+    Outline shape = RandomOutline(rng, c.width, c.height, curved);
+    if (curved) shape = Flattened(shape);
+    for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+      Difference d = Compare(Ours(shape, rule, c.width, c.height, kDefaultTolerance),
+                             freetype.Render(shape, rule, c.width, c.height));
+      EXPECT_LE(d.worst, 3) << what << " " << c.name << " outline " << i
+                            << (rule == FillRule::EvenOdd ? " even-odd" : " non-zero");
+      Record(total, d);
+    }
+  }
+  EXPECT_LT(total.beyondOne, total.pixels / 100);
+  Report(what, c.name, total);
+}
+
 TEST_P(AgainstFreeType, PolygonsAgreeWithinFreeTypesPrecision) {
-  const Case& c = GetParam();
-  FreeTypeRaster freetype;
-  std::mt19937 rng(1234);
-  Difference total;
-  for (int i = 0; i < c.count; ++i) {
-    Outline shape = RandomOutline(rng, c.width, c.height, false);
-    for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
-      Difference d = Compare(Ours(shape, rule, c.width, c.height, kDefaultTolerance),
-                             freetype.Render(shape, rule, c.width, c.height));
-      EXPECT_LE(d.worst, 3) << c.name << " outline " << i
-                            << (rule == FillRule::EvenOdd ? " even-odd" : " non-zero");
-      Record(total, d);
-    }
-  }
-  EXPECT_LT(total.beyondOne, total.pixels / 100);
-  Report("polygons", c.name, total);
+  AgreeOnStraightEdges(GetParam(), 1234, false, "polygons");
 }
 
-// Curves flattened by us, the chords handed to both: the many short edges curves make.
 TEST_P(AgainstFreeType, FlattenedCurvesAgreeWithinFreeTypesPrecision) {
-  const Case& c = GetParam();
-  FreeTypeRaster freetype;
-  std::mt19937 rng(77);
-  Difference total;
-  for (int i = 0; i < c.count; ++i) {
-    Outline shape = Flattened(RandomOutline(rng, c.width, c.height, true));
-    for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
-      Difference d = Compare(Ours(shape, rule, c.width, c.height, kDefaultTolerance),
-                             freetype.Render(shape, rule, c.width, c.height));
-      EXPECT_LE(d.worst, 3) << c.name << " outline " << i
-                            << (rule == FillRule::EvenOdd ? " even-odd" : " non-zero");
-      Record(total, d);
-    }
-  }
-  EXPECT_LT(total.beyondOne, total.pixels / 100);
-  Report("flattened curves", c.name, total);
+  AgreeOnStraightEdges(GetParam(), 77, true, "flattened curves");
 }
 
-// FreeType's 16-bit cell pool overflows on wide rows full of edges, so the wide case stays modest.
+// FreeType refuses rows with more edges than its cell pool holds (a raster overflow), so the wide
+// case stays modest.
 INSTANTIATE_TEST_SUITE_P(RandomPaths, AgainstFreeType,
                          ::testing::Values(Case{"small", 16, 16, 400}, Case{"medium", 96, 64, 150},
                                            Case{"wide", 320, 24, 40}),
@@ -271,7 +257,7 @@ double AreaInPixel(std::vector<Point> poly, int x, int y) {
 }
 
 // A third opinion where the answer is known: for triangles the exact area of every pixel, in
-// double precision, rounded to the step. Measured: ours misses it by 1/255 in 4 of 307200 pixels
+// double precision, rounded to the step. Measured: ours misses it by 1/255 in 2 of 307200 pixels
 // (areas on a rounding tie, decided by float noise), FreeType by up to 2/255 in 2.8% of them.
 TEST(ExactArea, TrianglesMatchTheirExactPixelAreas) {
   FreeTypeRaster freetype;
