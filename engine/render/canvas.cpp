@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace parlo::render {
 
@@ -34,25 +35,47 @@ bool Canvas::Cover(const Path& path, const Matrix& toDevice, const StrokeStyle* 
   return true;
 }
 
+namespace {
+
+// Where the run of pixels from `i` on ends: a run of none or of full coverage (checked eight at
+// a time while it lasts), or of partial coverage.
+int32_t RunEnd(const uint8_t* coverage, int32_t i, int32_t n) {
+  uint8_t c = coverage[i];
+  int32_t j = i + 1;
+  if (c == 0 || c == 255) {
+    uint64_t all = c ? ~uint64_t(0) : 0;
+    for (uint64_t word; j + 8 <= n; j += 8) {
+      std::memcpy(&word, coverage + j, 8);
+      if (word != all) break;
+    }
+    while (j < n && coverage[j] == c) ++j;
+  } else {
+    while (j < n && coverage[j] != 0 && coverage[j] != 255) ++j;
+  }
+  return j;
+}
+
+}  // namespace
+
 void Canvas::PaintRows(PixelBuffer& target, const Paint& paint) {
   std::optional<uint32_t> uniform = paint.Uniform();
   if (uniform && *uniform == 0) return;
+  bool opaque = paint.Opaque();
   CoverageRow row;
   while (rasterizer_.NextRow(row)) {
     uint32_t* dst = target.Row(row.y);
     const uint8_t* mask = mask_ ? mask_->Row(row.y) : nullptr;
-    // Shade only the runs that something covers.
     for (int32_t i = 0, n = row.x1 - row.x0; i < n;) {
-      if (!row.coverage[i]) {
-        ++i;
-        continue;
-      }
-      int32_t end = i + 1;
-      while (end < n && row.coverage[end]) ++end;
+      int32_t end = RunEnd(row.coverage, i, n);
+      uint8_t c = row.coverage[i];
       int32_t x = row.x0 + i, count = end - i;
       const uint8_t* m = mask ? mask + x : nullptr;
-      if (uniform) {
+      if (c == 0) {
+        // nothing covered: nothing to shade
+      } else if (uniform) {
         BlendUniformRow(dst + x, *uniform, row.coverage + i, m, count);
+      } else if (c == 255 && opaque && !mask) {
+        paint.Shade(x, row.y, count, dst + x);  // replaces what was there
       } else {
         if (shaded_.size() < size_t(count)) shaded_.resize(count);
         paint.Shade(x, row.y, count, shaded_.data());

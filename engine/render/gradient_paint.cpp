@@ -55,6 +55,7 @@ GradientPaint::GradientPaint(const Gradient& gradient, std::span<const GradientS
     }
     ramp_[i] = Premultiply(Join(c, linear));
   }
+  opaque_ = std::all_of(ramp_.begin(), ramp_.end(), [](uint32_t c) { return c >> 24 == 255; });
   auto inverse = gradientToDevice.Inverse();
   if (inverse)
     toGradient_ = *inverse;
@@ -69,13 +70,18 @@ std::optional<uint32_t> GradientPaint::Uniform() const {
 
 namespace {
 
-// Ratios of a run of pixels into ramp indices, by the spread.
+// Ratios of a run of at most 256 pixels into ramp colours, by the spread.
 void Spread(Gradient::Spread spread, const float* t, int32_t count, const uint32_t* ramp, uint32_t* out) {
   auto index = [](float v) { return int32_t(v > 0 ? (v < 1 ? v * 255 + 0.5f : 255.0f) : 0.0f); };
   switch (spread) {
-    case Gradient::Spread::Pad:
-      for (int32_t i = 0; i < count; ++i) out[i] = ramp[index(t[i])];
+    case Gradient::Spread::Pad: {
+      // Indices first, clamped without branches (a NaN becomes 0), then the lookups.
+      int32_t at[256];
+      for (int32_t i = 0; i < count; ++i)
+        at[i] = int32_t(std::min(255.0f, std::max(0.0f, t[i] * 255 + 0.5f)));
+      for (int32_t i = 0; i < count; ++i) out[i] = ramp[at[i]];
       break;
+    }
     case Gradient::Spread::Repeat:
       for (int32_t i = 0; i < count; ++i) out[i] = ramp[index(t[i] - std::floor(t[i]))];
       break;

@@ -42,6 +42,7 @@ class GradientPaint final : public Paint {
                 const ColorTransform& transform = {});
   void Shade(int32_t x, int32_t y, int32_t count, uint32_t* out) const override;
   std::optional<uint32_t> Uniform() const override;
+  bool Opaque() const override { return opaque_; }
 
   // The premultiplied colour at ratio 0 .. 255: the table the paint samples.
   uint32_t RampAt(uint8_t ratio) const { return ramp_[ratio]; }
@@ -51,6 +52,7 @@ class GradientPaint final : public Paint {
   std::array<uint32_t, 256> ramp_{};
   Matrix toGradient_;  // device to gradient space
   bool degenerate_ = false;
+  bool opaque_ = false;
 };
 
 }  // namespace parlo::render

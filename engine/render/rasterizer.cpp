@@ -146,6 +146,28 @@ void Rasterizer::AccumulateInRow(float* row, int32_t index, double xa, double xb
   rowHigh_[index] = std::max(rowHigh_[index], i1 + 1);
 }
 
+namespace {
+
+// Running sums of `cells` folded by `rule` into 8-bit levels. Four at a time, so that only one
+// addition in four waits for the one before.
+template <class Rule>
+void Integrate(const float* cells, int32_t n, uint8_t* level, Rule rule) {
+  auto put = [&](int32_t i, float sum) { level[i] = uint8_t(rule(std::fabs(sum)) * 255 + 0.5f); };
+  float sum = 0;
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    float a0 = cells[i], a1 = a0 + cells[i + 1], a2 = a1 + cells[i + 2], a3 = a2 + cells[i + 3];
+    put(i, sum + a0);
+    put(i + 1, sum + a1);
+    put(i + 2, sum + a2);
+    put(i + 3, sum + a3);
+    sum += a3;
+  }
+  for (; i < n; ++i) put(i, sum += cells[i]);
+}
+
+}  // namespace
+
 bool Rasterizer::NextRow(CoverageRow& out) {
   while (nextRow_ < bounds_.bottom) {
     int32_t index = nextRow_ - bounds_.top;
@@ -155,23 +177,13 @@ bool Rasterizer::NextRow(CoverageRow& out) {
     float* row = cells_.data() + size_t(index) * stride_;
     int32_t pixels = std::min(high, bounds_.Width() - 1) - low + 1;
     // The running sum is each pixel's signed winding area; cells hold differences to the last.
-    const float* cells = row + low;
-    uint8_t* level = coverage_.data();
-    float sum = 0;
-    if (rule_ == FillRule::NonZero) {
-      for (int32_t i = 0; i < pixels; ++i) {
-        sum += cells[i];
-        float a = std::fabs(sum);
-        level[i] = uint8_t((a < 1 ? a : 1) * 255 + 0.5f);
-      }
-    } else {
-      for (int32_t i = 0; i < pixels; ++i) {
-        sum += cells[i];
-        float a = std::fabs(sum);
+    if (rule_ == FillRule::NonZero)
+      Integrate(row + low, pixels, coverage_.data(), [](float a) { return a < 1 ? a : 1; });
+    else
+      Integrate(row + low, pixels, coverage_.data(), [](float a) {
         a -= 2 * std::floor(a / 2);
-        level[i] = uint8_t((a > 1 ? 2 - a : a) * 255 + 0.5f);
-      }
-    }
+        return a > 1 ? 2 - a : a;
+      });
     std::fill(row + low, row + high + 1, 0.0f);
     out = {y, bounds_.left + low, bounds_.left + low + pixels, coverage_.data()};
     return true;

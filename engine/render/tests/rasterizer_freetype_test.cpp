@@ -257,7 +257,7 @@ double AreaInPixel(std::vector<Point> poly, int x, int y) {
 }
 
 // A third opinion where the answer is known: for triangles the exact area of every pixel, in
-// double precision, rounded to the step. Measured: ours misses it by 1/255 in 2 of 307200 pixels
+// double precision, rounded to the step. Measured: ours misses it by 1/255 in 3 of 307200 pixels
 // (areas on a rounding tie, decided by float noise), FreeType by up to 2/255 in 2.8% of them.
 TEST(ExactArea, TrianglesMatchTheirExactPixelAreas) {
   FreeTypeRaster freetype;
