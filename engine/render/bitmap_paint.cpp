@@ -23,8 +23,8 @@ namespace {
 int32_t Place(double at, int32_t n, bool repeat) {
   if (!std::isfinite(at)) return 0;
   if (repeat) {
-    double r = at - std::floor(at / n) * n;
-    int32_t i = int32_t(r);
+    double r = std::fmod(at, n);  // exact, however far out
+    int32_t i = int32_t(r < 0 ? r + n : r);
     return i >= n ? n - 1 : i < 0 ? 0 : i;
   }
   if (at <= 0) return 0;
