@@ -30,7 +30,7 @@ struct Gradient {
   Kind kind = Kind::Linear;
   Spread spread = Spread::Pad;
   Interpolation interpolation = Interpolation::Rgb;
-  double focal = 0;  // focal point on the x axis, -1 .. 1; used by Kind::Focal
+  double focal = 0;  // focal point on the x axis, -1 .. 1 (held within 0.998 of the circle); Kind::Focal
 };
 
 class GradientPaint final : public Paint {
