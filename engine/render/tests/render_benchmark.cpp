@@ -1,4 +1,4 @@
-// Figures for the rasteriser: a frame of 200 moving anti-aliased shapes (about 5 million covered
+// Figures for the rasteriser: a frame of 200 moving anti-aliased shapes (4.3 million covered
 // pixels) at 1920 x 1080, one core: filled with opaque gradients (the case movies make), with
 // translucent ones, with one solid colour (coverage and compositing alone), and stroked.
 #include <benchmark/benchmark.h>
