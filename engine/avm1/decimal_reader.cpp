@@ -1,0 +1,60 @@
+#include "engine/avm1/decimal_reader.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace parlo::avm1 {
+namespace {
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+DecimalRead ReadDecimal(std::u16string_view text, std::size_t at, bool morePoints) {
+  DecimalRead read;
+  std::size_t i = at;
+  // The digits are collected as ASCII and converted by strtod, which rounds correctly; the
+  // process never changes the C locale, so the point is ".".
+  std::string number;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+    number += static_cast<char>(text[i]);
+    ++i;
+  }
+  bool digits = false, point = false, extraPoint = false;
+  for (; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (IsDigit(c)) {
+      number += static_cast<char>(c);
+      digits = true;
+    } else if (c == u'.' && !point) {
+      number += '.';
+      point = true;
+    } else if (c == u'.' && morePoints) {
+      extraPoint = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits && !point) return read;
+  read.found = true;
+  read.end = i;
+  if (!digits) number += '0';  // "." and "-." are zero
+  if (!extraPoint && i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+    std::size_t j = i + 1;
+    bool negative = false;
+    if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) negative = text[j++] == u'-';
+    std::uint32_t exponent = 0;
+    std::size_t first = j;
+    for (; j < text.size() && IsDigit(text[j]); ++j) exponent = exponent * 10 + (text[j] - u'0');
+    read.end = j;
+    if (j > first) {
+      if (negative) exponent = 0u - exponent;
+      number += "e" + std::to_string(static_cast<std::int32_t>(exponent));
+    }
+  }
+  read.value = std::strtod(number.c_str(), nullptr);
+  return read;
+}
+
+}  // namespace parlo::avm1
