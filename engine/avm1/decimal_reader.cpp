@@ -1,7 +1,9 @@
 #include "engine/avm1/decimal_reader.h"
 
 #include <cstdint>
+#include <charconv>
 #include <cstdlib>
+#include <system_error>
 #include <string>
 
 namespace parlo::avm1 {
@@ -14,11 +16,11 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 DecimalRead ReadDecimal(std::u16string_view text, std::size_t at, bool morePoints) {
   DecimalRead read;
   std::size_t i = at;
-  // The digits are collected as ASCII and converted by strtod, which rounds correctly; the
-  // process never changes the C locale, so the point is ".".
+  // The digits are collected as ASCII and converted by from_chars, which rounds correctly and
+  // alike in every build (the C library's strtod differs between them).
   std::string number;
   if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-    number += static_cast<char>(text[i]);
+    if (text[i] == u'-') number += '-';
     ++i;
   }
   bool digits = false, point = false, extraPoint = false;
@@ -53,7 +55,10 @@ DecimalRead ReadDecimal(std::u16string_view text, std::size_t at, bool morePoint
       number += "e" + std::to_string(static_cast<std::int32_t>(exponent));
     }
   }
-  read.value = std::strtod(number.c_str(), nullptr);
+  // from_chars leaves the value unset when it is beyond a double; strtod's answer there (a zero
+  // or an infinity of the sign) is the same in every C library.
+  auto result = std::from_chars(number.data(), number.data() + number.size(), read.value);
+  if (result.ec == std::errc::result_out_of_range) read.value = std::strtod(number.c_str(), nullptr);
   return read;
 }
 

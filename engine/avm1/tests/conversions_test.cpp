@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion_table.h"
 #include "engine/avm1/conversions.h"
 #include "engine/avm1/global_functions.h"
 #include "engine/avm1/number_text.h"
@@ -113,8 +113,7 @@ class LineReader {
 };
 
 std::vector<Row> ReadTable() {
-  std::ifstream file(PARLO_CONVERSION_TABLE);
-  if (!file) throw std::runtime_error("cannot open " PARLO_CONVERSION_TABLE);
+  std::istringstream file(kConversionTable);
   std::vector<Row> rows;
   std::string text;
   for (int line = 1; std::getline(file, text); ++line) {
