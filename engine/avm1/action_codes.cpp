@@ -4,108 +4,210 @@ namespace parlo::avm1 {
 
 const char* ActionName(std::uint8_t code) {
   switch (code) {
-    case 0x00: return "End";
-    case 0x04: return "NextFrame";
-    case 0x05: return "PrevFrame";
-    case 0x06: return "Play";
-    case 0x07: return "Stop";
-    case 0x08: return "ToggleQuality";
-    case 0x09: return "StopSounds";
-    case 0x0A: return "Add";
-    case 0x0B: return "Subtract";
-    case 0x0C: return "Multiply";
-    case 0x0D: return "Divide";
-    case 0x0E: return "Equals";
-    case 0x0F: return "Less";
-    case 0x10: return "And";
-    case 0x11: return "Or";
-    case 0x12: return "Not";
-    case 0x13: return "StringEquals";
-    case 0x14: return "StringLength";
-    case 0x15: return "StringExtract";
-    case 0x17: return "Pop";
-    case 0x18: return "ToInteger";
-    case 0x1C: return "GetVariable";
-    case 0x1D: return "SetVariable";
-    case 0x20: return "SetTarget2";
-    case 0x21: return "StringAdd";
-    case 0x22: return "GetProperty";
-    case 0x23: return "SetProperty";
-    case 0x24: return "CloneSprite";
-    case 0x25: return "RemoveSprite";
-    case 0x26: return "Trace";
-    case 0x27: return "StartDrag";
-    case 0x28: return "EndDrag";
-    case 0x29: return "StringLess";
-    case 0x2A: return "Throw";
-    case 0x2B: return "CastOp";
-    case 0x2C: return "ImplementsOp";
-    case 0x2D: return "FSCommand2";
-    case 0x30: return "RandomNumber";
-    case 0x31: return "MBStringLength";
-    case 0x32: return "CharToAscii";
-    case 0x33: return "AsciiToChar";
-    case 0x34: return "GetTime";
-    case 0x35: return "MBStringExtract";
-    case 0x36: return "MBCharToAscii";
-    case 0x37: return "MBAsciiToChar";
-    case 0x3A: return "Delete";
-    case 0x3B: return "Delete2";
-    case 0x3C: return "DefineLocal";
-    case 0x3D: return "CallFunction";
-    case 0x3E: return "Return";
-    case 0x3F: return "Modulo";
-    case 0x40: return "NewObject";
-    case 0x41: return "DefineLocal2";
-    case 0x42: return "InitArray";
-    case 0x43: return "InitObject";
-    case 0x44: return "TypeOf";
-    case 0x45: return "TargetPath";
-    case 0x46: return "Enumerate";
-    case 0x47: return "Add2";
-    case 0x48: return "Less2";
-    case 0x49: return "Equals2";
-    case 0x4A: return "ToNumber";
-    case 0x4B: return "ToString";
-    case 0x4C: return "PushDuplicate";
-    case 0x4D: return "StackSwap";
-    case 0x4E: return "GetMember";
-    case 0x4F: return "SetMember";
-    case 0x50: return "Increment";
-    case 0x51: return "Decrement";
-    case 0x52: return "CallMethod";
-    case 0x53: return "NewMethod";
-    case 0x54: return "InstanceOf";
-    case 0x55: return "Enumerate2";
-    case 0x60: return "BitAnd";
-    case 0x61: return "BitOr";
-    case 0x62: return "BitXor";
-    case 0x63: return "BitLShift";
-    case 0x64: return "BitRShift";
-    case 0x65: return "BitURShift";
-    case 0x66: return "StrictEquals";
-    case 0x67: return "Greater";
-    case 0x68: return "StringGreater";
-    case 0x69: return "Extends";
-    case 0x81: return "GotoFrame";
-    case 0x83: return "GetURL";
-    case 0x87: return "StoreRegister";
-    case 0x88: return "ConstantPool";
-    case 0x89: return "StrictMode";
-    case 0x8A: return "WaitForFrame";
-    case 0x8B: return "SetTarget";
-    case 0x8C: return "GotoLabel";
-    case 0x8D: return "WaitForFrame2";
-    case 0x8E: return "DefineFunction2";
-    case 0x8F: return "Try";
-    case 0x94: return "With";
-    case 0x96: return "Push";
-    case 0x99: return "Jump";
-    case 0x9A: return "GetURL2";
-    case 0x9B: return "DefineFunction";
-    case 0x9D: return "If";
-    case 0x9E: return "Call";
-    case 0x9F: return "GotoFrame2";
+    case 0x00:
+      return "End";
+    case 0x04:
+      return "NextFrame";
+    case 0x05:
+      return "PrevFrame";
+    case 0x06:
+      return "Play";
+    case 0x07:
+      return "Stop";
+    case 0x08:
+      return "ToggleQuality";
+    case 0x09:
+      return "StopSounds";
+    case 0x0A:
+      return "Add";
+    case 0x0B:
+      return "Subtract";
+    case 0x0C:
+      return "Multiply";
+    case 0x0D:
+      return "Divide";
+    case 0x0E:
+      return "Equals";
+    case 0x0F:
+      return "Less";
+    case 0x10:
+      return "And";
+    case 0x11:
+      return "Or";
+    case 0x12:
+      return "Not";
+    case 0x13:
+      return "StringEquals";
+    case 0x14:
+      return "StringLength";
+    case 0x15:
+      return "StringExtract";
+    case 0x17:
+      return "Pop";
+    case 0x18:
+      return "ToInteger";
+    case 0x1C:
+      return "GetVariable";
+    case 0x1D:
+      return "SetVariable";
+    case 0x20:
+      return "SetTarget2";
+    case 0x21:
+      return "StringAdd";
+    case 0x22:
+      return "GetProperty";
+    case 0x23:
+      return "SetProperty";
+    case 0x24:
+      return "CloneSprite";
+    case 0x25:
+      return "RemoveSprite";
+    case 0x26:
+      return "Trace";
+    case 0x27:
+      return "StartDrag";
+    case 0x28:
+      return "EndDrag";
+    case 0x29:
+      return "StringLess";
+    case 0x2A:
+      return "Throw";
+    case 0x2B:
+      return "CastOp";
+    case 0x2C:
+      return "ImplementsOp";
+    case 0x2D:
+      return "FSCommand2";
+    case 0x30:
+      return "RandomNumber";
+    case 0x31:
+      return "MBStringLength";
+    case 0x32:
+      return "CharToAscii";
+    case 0x33:
+      return "AsciiToChar";
+    case 0x34:
+      return "GetTime";
+    case 0x35:
+      return "MBStringExtract";
+    case 0x36:
+      return "MBCharToAscii";
+    case 0x37:
+      return "MBAsciiToChar";
+    case 0x3A:
+      return "Delete";
+    case 0x3B:
+      return "Delete2";
+    case 0x3C:
+      return "DefineLocal";
+    case 0x3D:
+      return "CallFunction";
+    case 0x3E:
+      return "Return";
+    case 0x3F:
+      return "Modulo";
+    case 0x40:
+      return "NewObject";
+    case 0x41:
+      return "DefineLocal2";
+    case 0x42:
+      return "InitArray";
+    case 0x43:
+      return "InitObject";
+    case 0x44:
+      return "TypeOf";
+    case 0x45:
+      return "TargetPath";
+    case 0x46:
+      return "Enumerate";
+    case 0x47:
+      return "Add2";
+    case 0x48:
+      return "Less2";
+    case 0x49:
+      return "Equals2";
+    case 0x4A:
+      return "ToNumber";
+    case 0x4B:
+      return "ToString";
+    case 0x4C:
+      return "PushDuplicate";
+    case 0x4D:
+      return "StackSwap";
+    case 0x4E:
+      return "GetMember";
+    case 0x4F:
+      return "SetMember";
+    case 0x50:
+      return "Increment";
+    case 0x51:
+      return "Decrement";
+    case 0x52:
+      return "CallMethod";
+    case 0x53:
+      return "NewMethod";
+    case 0x54:
+      return "InstanceOf";
+    case 0x55:
+      return "Enumerate2";
+    case 0x60:
+      return "BitAnd";
+    case 0x61:
+      return "BitOr";
+    case 0x62:
+      return "BitXor";
+    case 0x63:
+      return "BitLShift";
+    case 0x64:
+      return "BitRShift";
+    case 0x65:
+      return "BitURShift";
+    case 0x66:
+      return "StrictEquals";
+    case 0x67:
+      return "Greater";
+    case 0x68:
+      return "StringGreater";
+    case 0x69:
+      return "Extends";
+    case 0x81:
+      return "GotoFrame";
+    case 0x83:
+      return "GetURL";
+    case 0x87:
+      return "StoreRegister";
+    case 0x88:
+      return "ConstantPool";
+    case 0x89:
+      return "StrictMode";
+    case 0x8A:
+      return "WaitForFrame";
+    case 0x8B:
+      return "SetTarget";
+    case 0x8C:
+      return "GotoLabel";
+    case 0x8D:
+      return "WaitForFrame2";
+    case 0x8E:
+      return "DefineFunction2";
+    case 0x8F:
+      return "Try";
+    case 0x94:
+      return "With";
+    case 0x96:
+      return "Push";
+    case 0x99:
+      return "Jump";
+    case 0x9A:
+      return "GetURL2";
+    case 0x9B:
+      return "DefineFunction";
+    case 0x9D:
+      return "If";
+    case 0x9E:
+      return "Call";
+    case 0x9F:
+      return "GotoFrame2";
   }
   return nullptr;
 }

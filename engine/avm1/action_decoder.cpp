@@ -82,8 +82,9 @@ class Decoder {
       std::uint32_t payloadSize = 0;
       std::uint32_t header = 1;
       if (action.code >= 0x80) {
-        if (blocks_.back().end - pos < 3) return Fail(pos, action.code, "its length runs past the end of " +
-                                                                           std::string(blocks_.back().what));
+        if (blocks_.back().end - pos < 3)
+          return Fail(pos, action.code,
+                      "its length runs past the end of " + std::string(blocks_.back().what));
         payloadSize = code_[pos + 1] | code_[pos + 2] << 8;
         header = 3;
       }
@@ -114,14 +115,17 @@ class Decoder {
     out_.clear();
     return false;
   }
-  bool Short(const Action& a, const char* what) { return Fail(a.offset, a.code, std::string(what) + " is cut short"); }
+  bool Short(const Action& a, const char* what) {
+    return Fail(a.offset, a.code, std::string(what) + " is cut short");
+  }
 
   // Opens a block of `size` bytes at `start`, which must fit the block around it.
   bool Open(const Action& a, std::uint32_t start, std::uint32_t size, const char* what, bool function) {
     const Block& outer = blocks_.back();
     if (std::uint64_t{start} + size > outer.end)
-      return Fail(a.offset, a.code, std::string(what) + " of " + std::to_string(size) + " bytes runs past the end of " +
-                                        outer.what);
+      return Fail(
+          a.offset, a.code,
+          std::string(what) + " of " + std::to_string(size) + " bytes runs past the end of " + outer.what);
     Block block{start + size, outer.functionStart, outer.functionEnd, outer.inFunction || function, what};
     if (function) {
       block.functionStart = start;
@@ -189,7 +193,8 @@ class Decoder {
         if (!r.U16(count)) return Short(a, "the count");
         d.strings.resize(count);
         for (std::string& s : d.strings) {
-          if (!r.String(s)) return Fail(a.offset, a.code, "holds fewer than its " + std::to_string(count) + " strings");
+          if (!r.String(s))
+            return Fail(a.offset, a.code, "holds fewer than its " + std::to_string(count) + " strings");
         }
         a.data = std::move(d);
         return true;
@@ -260,8 +265,9 @@ class Decoder {
       std::uint8_t type = 0;
       r.U8(type);
       if (type > static_cast<std::uint8_t>(PushItem::Type::Constant16))
-        return Fail(a.offset, a.code, "item " + std::to_string(d.items.size() + 1) + " has the unknown type " +
-                                          std::to_string(type));
+        return Fail(
+            a.offset, a.code,
+            "item " + std::to_string(d.items.size() + 1) + " has the unknown type " + std::to_string(type));
       item.type = static_cast<PushItem::Type>(type);
       bool ok = true;
       std::uint8_t u8 = 0;
@@ -302,7 +308,8 @@ class Decoder {
           break;
       }
       if (!ok)
-        return Fail(a.offset, a.code, "item " + std::to_string(d.items.size() + 1) + " runs past the end of the record");
+        return Fail(a.offset, a.code,
+                    "item " + std::to_string(d.items.size() + 1) + " runs past the end of the record");
       d.items.push_back(std::move(item));
     }
     a.data = std::move(d);
@@ -314,7 +321,8 @@ class Decoder {
     d.version2 = a.code == static_cast<std::uint8_t>(ActionCode::DefineFunction2);
     std::uint16_t count = 0, size = 0;
     if (!r.String(d.name) || !r.U16(count)) return Short(a, "the name or the parameter count");
-    if (d.version2 && (!r.U8(d.registerCount) || !r.U16(d.flags))) return Short(a, "the register count or the flags");
+    if (d.version2 && (!r.U8(d.registerCount) || !r.U16(d.flags)))
+      return Short(a, "the register count or the flags");
     d.parameters.resize(count);
     for (FunctionData::Parameter& p : d.parameters) {
       if ((d.version2 && !r.U8(p.reg)) || !r.String(p.name))
@@ -338,7 +346,8 @@ class Decoder {
     d.hasCatch = flags & 1;
     d.hasFinally = flags & 2;
     d.catchInRegister = flags & 4;
-    if (d.catchInRegister ? !r.U8(d.catchRegister) : !r.String(d.catchName)) return Short(a, "the catch variable");
+    if (d.catchInRegister ? !r.U8(d.catchRegister) : !r.String(d.catchName))
+      return Short(a, "the catch variable");
     d.tryStart = next;
     d.trySize = trySize;
     d.catchStart = next + trySize;
@@ -369,8 +378,9 @@ class Decoder {
       if (target > end || at == out_.end() || at->offset != target) {
         std::uint32_t offset = a.offset;  // Fail clears the list
         std::uint8_t code = a.code;
-        return Fail(offset, code, "it lands at byte " + std::to_string(target) + ", " +
-                                      (target > end ? "after the End action" : "inside a record"));
+        return Fail(offset, code,
+                    "it lands at byte " + std::to_string(target) + ", " +
+                        (target > end ? "after the End action" : "inside a record"));
       }
     }
     return true;

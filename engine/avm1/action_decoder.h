@@ -18,12 +18,20 @@ namespace parlo::avm1 {
 
 struct PushItem {
   enum class Type : std::uint8_t {
-    String = 0, Float = 1, Null = 2, Undefined = 3, Register = 4, Boolean = 5, Double = 6,
-    Integer = 7, Constant8 = 8, Constant16 = 9,
+    String = 0,
+    Float = 1,
+    Null = 2,
+    Undefined = 3,
+    Register = 4,
+    Boolean = 5,
+    Double = 6,
+    Integer = 7,
+    Constant8 = 8,
+    Constant16 = 9,
   };
   Type type = Type::Undefined;
-  std::string text;     // String
-  double number = 0;    // Float, Double, Integer (exact), Boolean (0 or 1)
+  std::string text;         // String
+  double number = 0;        // Float, Double, Integer (exact), Boolean (0 or 1)
   std::uint16_t index = 0;  // Register, Constant8, Constant16
 };
 
@@ -34,7 +42,7 @@ struct GetUrlData {
   std::string url, target;
 };
 struct WaitForFrameData {
-  std::uint16_t frame = 0;  // WaitForFrame only; WaitForFrame2 takes the frame from the stack
+  std::uint16_t frame = 0;     // WaitForFrame only; WaitForFrame2 takes the frame from the stack
   std::uint8_t skipCount = 0;  // actions skipped when the frame is not loaded
 };
 struct NameData {  // SetTarget, GotoLabel
@@ -134,7 +142,7 @@ enum class ActionBlock {
 // body, with, try, catch, finally) runs past the end of the block it sits in, a record crosses
 // the end of a block, a push item has an unknown type, or a branch lands outside its function body
 // (or script) or inside a record. Never reads outside `code`.
-[[nodiscard]] bool DecodeActions(std::span<const std::uint8_t> code, ActionBlock block, std::vector<Action>& out,
-                                 DecodeError& error);
+[[nodiscard]] bool DecodeActions(std::span<const std::uint8_t> code, ActionBlock block,
+                                 std::vector<Action>& out, DecodeError& error);
 
 }  // namespace parlo::avm1

@@ -1,10 +1,10 @@
 #include "engine/avm1/decimal_reader.h"
 
-#include <cstdint>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 namespace parlo::avm1 {
 namespace {

@@ -139,7 +139,8 @@ std::u16string Unescape(std::u16string_view text, int version) {
   while (true) {
     std::size_t zero = bytes.find('\0', from);
     std::u16string part;
-    (void)Utf8ToUtf16(std::string_view(bytes).substr(from, zero == std::string::npos ? zero : zero - from), part);
+    (void)Utf8ToUtf16(std::string_view(bytes).substr(from, zero == std::string::npos ? zero : zero - from),
+                      part);
     out += part;
     if (zero == std::string::npos) return out;
     out += u'\0';

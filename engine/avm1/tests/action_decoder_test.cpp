@@ -89,10 +89,18 @@ TEST(ActionDecoder, ReadsTheFrameAndLinkActionsOfVersions3And4) {
 }
 
 TEST(ActionDecoder, PushReadsEveryValueType) {
-  Bytes payload = Cat({{0}, Str("hi"), {1, 0x00, 0x00, 0xC0, 0x3F}, {2}, {3}, {4, 3}, {5, 1},
+  Bytes payload = Cat({{0},
+                       Str("hi"),
+                       {1, 0x00, 0x00, 0xC0, 0x3F},
+                       {2},
+                       {3},
+                       {4, 3},
+                       {5, 1},
                        // 1.5 as a double: the high word 0x3FF80000 first, then the low word.
-                       {6, 0x00, 0x00, 0xF8, 0x3F, 0x00, 0x00, 0x00, 0x00}, {7, 0xFE, 0xFF, 0xFF, 0xFF},
-                       {8, 200}, {9, 0x34, 0x12}});
+                       {6, 0x00, 0x00, 0xF8, 0x3F, 0x00, 0x00, 0x00, 0x00},
+                       {7, 0xFE, 0xFF, 0xFF, 0xFF},
+                       {8, 200},
+                       {9, 0x34, 0x12}});
   std::vector<Action> a = Decode(Rec(0x96, payload));
   ASSERT_EQ(a.size(), 1u);
   const auto& items = std::get<PushData>(a[0].data).items;
@@ -137,7 +145,8 @@ TEST(ActionDecoder, ConstantPoolStoreRegisterStrictModeAndUnknownCodes) {
 
 TEST(ActionDecoder, FunctionBodiesFollowTheirHeaderAndKeepTheirEnd) {
   Bytes body2 = Cat({Rec(0x96, {4, 1}), Rec(0x00), Rec(0x3E)});  // an End inside a body ends no script
-  Bytes header2 = Cat({Str("add"), U16(2), {3}, U16(0x0105), {1}, Str("a"), {0}, Str("b"), U16(body2.size())});
+  Bytes header2 =
+      Cat({Str("add"), U16(2), {3}, U16(0x0105), {1}, Str("a"), {0}, Str("b"), U16(body2.size())});
   Bytes body1 = Rec(0x3E);
   Bytes header1 = Cat({Str(""), U16(1), Str("x"), U16(body1.size())});
   Bytes code = Cat({Rec(0x8E, header2), body2, Rec(0x9B, header1), body1, Rec(0x00), Rec(0x06)});
@@ -147,7 +156,8 @@ TEST(ActionDecoder, FunctionBodiesFollowTheirHeaderAndKeepTheirEnd) {
   EXPECT_TRUE(f2.version2);
   EXPECT_EQ(f2.name, "add");
   EXPECT_EQ(f2.registerCount, 3);
-  EXPECT_EQ(f2.flags, function_flags::PreloadThis | function_flags::PreloadArguments | function_flags::PreloadGlobal);
+  EXPECT_EQ(f2.flags,
+            function_flags::PreloadThis | function_flags::PreloadArguments | function_flags::PreloadGlobal);
   ASSERT_EQ(f2.parameters.size(), 2u);
   EXPECT_EQ(f2.parameters[0].reg, 1);
   EXPECT_EQ(f2.parameters[0].name, "a");
@@ -166,7 +176,8 @@ TEST(ActionDecoder, FunctionBodiesFollowTheirHeaderAndKeepTheirEnd) {
 
 TEST(ActionDecoder, TryAndWithBlocks) {
   Bytes tryBlock = Rec(0x2A), catchBlock = Cat({Rec(0x17), Rec(0x17)}), finallyBlock = Rec(0x06);
-  Bytes byName = Cat({{0x03}, U16(tryBlock.size()), U16(catchBlock.size()), U16(finallyBlock.size()), Str("e")});
+  Bytes byName =
+      Cat({{0x03}, U16(tryBlock.size()), U16(catchBlock.size()), U16(finallyBlock.size()), Str("e")});
   Bytes inRegister = Cat({{0x05}, U16(1), U16(1), U16(0), {2}});
   Bytes withBody = Rec(0x07);
   Bytes code = Cat({Rec(0x8F, byName), tryBlock, catchBlock, finallyBlock, Rec(0x8F, inRegister), Rec(0x2A),
@@ -191,7 +202,9 @@ TEST(ActionDecoder, TryAndWithBlocks) {
   EXPECT_EQ(w.bodySize, 1u);
 }
 
-Bytes Branch(std::uint8_t code, std::int16_t offset) { return Rec(code, U16(static_cast<std::uint16_t>(offset))); }
+Bytes Branch(std::uint8_t code, std::int16_t offset) {
+  return Rec(code, U16(static_cast<std::uint16_t>(offset)));
+}
 
 TEST(ActionDecoder, BranchesLandOnActionsOrTheEnd) {
   // 0: If +1 (over the Stop) | 5: Stop | 6: Jump -11 (back to the If) | 11: Jump +1 (to the End) |
@@ -222,8 +235,11 @@ struct Malformed {
 TEST(ActionDecoder, RefusesMalformedRecordsWithTheirReason) {
   Bytes fbody = Cat({Rec(0x06), Rec(0x06)});
   const Malformed cases[] = {
-      {"length field cut", {0x96, 0x05}, "Push (0x96) at byte 0: its length runs past the end of the actions"},
-      {"payload past the end", Cat({Rec(0x06), {0x81, 0x05, 0x00, 0x01}}), "GotoFrame (0x81) at byte 1: its payload"},
+      {"length field cut",
+       {0x96, 0x05},
+       "Push (0x96) at byte 0: its length runs past the end of the actions"},
+      {"payload past the end", Cat({Rec(0x06), {0x81, 0x05, 0x00, 0x01}}),
+       "GotoFrame (0x81) at byte 1: its payload"},
       {"short GotoFrame", Rec(0x81, {1}), "the frame number is cut short"},
       {"URL without its zero", Rec(0x83, {'a', 'b'}), "GetURL (0x83) at byte 0: the URL or the target"},
       {"push string without its zero", Rec(0x96, {0, 'a'}), "item 1 runs past the end of the record"},
@@ -235,7 +251,8 @@ TEST(ActionDecoder, RefusesMalformedRecordsWithTheirReason) {
       {"function body past the end", Rec(0x9B, Cat({Str("f"), U16(0), U16(4)})),
        "the function body of 4 bytes runs past the end of the actions"},
       {"inner body past the outer body",
-       Cat({Rec(0x9B, Cat({Str("f"), U16(0), U16(10)})), Rec(0x9B, Cat({Str("g"), U16(0), U16(8)})), Bytes(8, 0x06)}),
+       Cat({Rec(0x9B, Cat({Str("f"), U16(0), U16(10)})), Rec(0x9B, Cat({Str("g"), U16(0), U16(8)})),
+            Bytes(8, 0x06)}),
        "the function body of 8 bytes runs past the end of the function body"},
       {"record crossing a with block", Cat({Rec(0x94, U16(2)), Rec(0x87, {1})}),
        "StoreRegister (0x87) at byte 5: its length runs past the end of the with block"},
@@ -245,7 +262,8 @@ TEST(ActionDecoder, RefusesMalformedRecordsWithTheirReason) {
       {"branch into a record", Cat({Branch(0x99, 1), Rec(0x87, {1})}), "it lands at byte 6, inside a record"},
       {"branch before the start", Branch(0x9D, -6), "its offset -6 leaves the actions"},
       {"branch past the End", Cat({Branch(0x99, 1), Rec(0x00), Rec(0x06)}), "after the End action"},
-      {"branch out of a function body", Cat({Rec(0x9B, Cat({Str("f"), U16(0), U16(5)})), Branch(0x99, 2), fbody}),
+      {"branch out of a function body",
+       Cat({Rec(0x9B, Cat({Str("f"), U16(0), U16(5)})), Branch(0x99, 2), fbody}),
        "its offset 2 leaves the function body"},
       {"branch out of a lone body", Branch(0x99, 1), "leaves the function body", ActionBlock::FunctionBody},
   };
@@ -257,11 +275,12 @@ TEST(ActionDecoder, RefusesMalformedRecordsWithTheirReason) {
 
 // Every prefix of a block that uses every kind of record is decoded or refused, never misread.
 TEST(ActionDecoder, EveryPrefixOfAValidBlockIsDecodedOrRefused) {
-  Bytes body = Cat({Rec(0x96, Cat({{0}, Str("s"), {6, 0, 0, 0xF8, 0x3F, 0, 0, 0, 0}})), Branch(0x9D, 0), Rec(0x3E)});
+  Bytes body =
+      Cat({Rec(0x96, Cat({{0}, Str("s"), {6, 0, 0, 0xF8, 0x3F, 0, 0, 0, 0}})), Branch(0x9D, 0), Rec(0x3E)});
   Bytes code = Cat({Rec(0x88, Cat({U16(1), Str("k")})),
                     Rec(0x8E, Cat({Str("f"), U16(1), {2}, U16(0), {1}, Str("a"), U16(body.size())})), body,
-                    Rec(0x8F, Cat({{4}, U16(1), U16(0), U16(0), {1}})), Rec(0x2A), Rec(0x94, U16(1)), Rec(0x07),
-                    Rec(0x9F, {2, 1, 0}), Rec(0x00)});
+                    Rec(0x8F, Cat({{4}, U16(1), U16(0), U16(0), {1}})), Rec(0x2A), Rec(0x94, U16(1)),
+                    Rec(0x07), Rec(0x9F, {2, 1, 0}), Rec(0x00)});
   ASSERT_FALSE(Decode(code).empty());
   for (std::size_t n = 0; n < code.size(); ++n) {
     Bytes prefix(code.begin(), code.begin() + n);

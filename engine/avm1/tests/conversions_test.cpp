@@ -1,6 +1,8 @@
 // Every row of conversions.txt (proven in the reference player by conversion_oracle.py) against
 // our conversions, for each SWF version the row names. The table syntax is explained at the top
 // of conversion_table.py.
+#include "engine/avm1/conversions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "conversion_table.h"
-#include "engine/avm1/conversions.h"
 #include "engine/avm1/global_functions.h"
 #include "engine/avm1/number_text.h"
 #include "support/text_conversion.h"
@@ -71,16 +72,28 @@ class LineReader {
       flush();
       char e = text_.at(at_++);
       switch (e) {
-        case 'n': out += u'\n'; break;
-        case 't': out += u'\t'; break;
-        case 'r': out += u'\r'; break;
-        case 'b': out += u'\b'; break;
-        case 'f': out += u'\f'; break;
+        case 'n':
+          out += u'\n';
+          break;
+        case 't':
+          out += u'\t';
+          break;
+        case 'r':
+          out += u'\r';
+          break;
+        case 'b':
+          out += u'\b';
+          break;
+        case 'f':
+          out += u'\f';
+          break;
         case 'u':
           out += static_cast<char16_t>(std::stoul(text_.substr(at_, 4), nullptr, 16));
           at_ += 4;
           break;
-        default: out += static_cast<char16_t>(e); break;
+        default:
+          out += static_cast<char16_t>(e);
+          break;
       }
     }
     flush();
@@ -89,8 +102,11 @@ class LineReader {
   Value Literal() {
     Blanks();
     if (text_.compare(at_, 1, "\"") == 0) return Value(Quoted());
-    for (auto [word, value] : {std::pair{"undefined", Value()}, {"null", Value(Null{})}, {"true", Value(true)},
-                               {"false", Value(false)}, {"NaN", Value(std::numeric_limits<double>::quiet_NaN())},
+    for (auto [word, value] : {std::pair{"undefined", Value()},
+                               {"null", Value(Null{})},
+                               {"true", Value(true)},
+                               {"false", Value(false)},
+                               {"NaN", Value(std::numeric_limits<double>::quiet_NaN())},
                                {"Infinity", Value(std::numeric_limits<double>::infinity())},
                                {"-Infinity", Value(-std::numeric_limits<double>::infinity())}}) {
       if (Take(word)) return value;
@@ -117,7 +133,8 @@ std::vector<Row> ReadTable() {
   std::vector<Row> rows;
   std::string text;
   for (int line = 1; std::getline(file, text); ++line) {
-    if (text.find_first_not_of(' ') == std::string::npos || text[text.find_first_not_of(' ')] == '#') continue;
+    if (text.find_first_not_of(' ') == std::string::npos || text[text.find_first_not_of(' ')] == '#')
+      continue;
     try {
       LineReader reader(text);
       Row row;
