@@ -12,21 +12,14 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // The version 6 integer forms: the whole text is "0x" and hex digits, or a sign, "0" and octal
 // digits. The value is cut to 32 bits and read as signed.
 std::optional<double> ReadIntegerForm(std::u16string_view text) {
   if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
     std::uint32_t value = 0;
     for (std::size_t i = 2; i < text.size(); ++i) {
-      int digit = HexDigit(text[i]);
-      if (digit < 0) return std::nullopt;
+      int digit = DigitValue(text[i]);
+      if (digit >= 16) return std::nullopt;
       value = value << 4 | static_cast<std::uint32_t>(digit);
     }
     return static_cast<std::int32_t>(value);
@@ -45,6 +38,13 @@ std::optional<double> ReadIntegerForm(std::u16string_view text) {
 }  // namespace
 
 bool IsNumberBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+int DigitValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'z') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'Z') return c - u'A' + 10;
+  return 99;
+}
 
 double StringToNumber(std::u16string_view text, int version) {
   if (version >= 6) {

@@ -35,5 +35,7 @@ std::uint32_t ToUint32(double number);
 
 // The blanks that number readers skip before a number.
 bool IsNumberBlank(char16_t c);
+// The value of a digit of any radix up to 36 (letters either case), or 99 for none.
+int DigitValue(char16_t c);
 
 }  // namespace parlo::avm1

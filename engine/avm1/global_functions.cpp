@@ -13,13 +13,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-int DigitValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'z') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'Z') return c - u'A' + 10;
-  return 99;
-}
-
 bool StartsWithHexMark(std::u16string_view text, std::size_t at) {
   return text.size() >= at + 2 && text[at] == u'0' && (text[at + 1] == u'x' || text[at + 1] == u'X');
 }
