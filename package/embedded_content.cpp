@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "package/inflate_bound.h"
+#include "support/inflate_bound.h"
 
 namespace parlo {
 

@@ -12,9 +12,8 @@ namespace parlo::player {
 
 class PlainScriptEngine : public ScriptEngine {
  public:
-  void LevelLoaded(int level) override { ClearLevel(level); }
+  void LevelLoaded(int level, stage::MovieClip&) override { ClearLevel(level); }
   void LevelUnloaded(int level) override { ClearLevel(level); }
-  void FrameEntered(int, size_t) override {}
   void SetRootVariables(int level, const VariableList& variables) override;
   bool SetVariable(const VariablePath& path, std::u16string_view value) override;
   std::optional<std::u16string> GetVariable(const VariablePath& path) override;

@@ -33,14 +33,10 @@ std::optional<int> TargetLevel(std::u16string_view target) {
 Player::Player(PlayerContainer& container, const EngineParts& parts) : container_(container) {
   if (parts.makeRenderer) renderer_ = parts.makeRenderer(*this);
   script_ = parts.makeScriptEngine ? parts.makeScriptEngine(*this) : std::make_unique<PlainScriptEngine>();
+  stage_.SetScriptHost(script_.get());
 }
 
-Player::~Player() = default;
-
-void Player::ForEachObserver(const std::function<void(LevelObserver&)>& f) {
-  if (renderer_) f(*renderer_);
-  f(*script_);
-}
+Player::~Player() { stage_.SetScriptHost(nullptr); }
 
 std::u16string Player::ResolveUrl(std::u16string_view url) const {
   if (base_.empty() || url.empty() || IsAbsoluteUrl(url)) return std::u16string(url);
@@ -50,26 +46,28 @@ std::u16string Player::ResolveUrl(std::u16string_view url) const {
   return joined + std::u16string(url);
 }
 
-bool Player::Install(int level, std::shared_ptr<const Movie> movie, std::u16string url) {
+bool Player::Install(int level, std::shared_ptr<const swf::Movie> movie, std::u16string url) {
   if (!movie) return false;
-  if (levels_.contains(level)) ForEachObserver([&](LevelObserver& o) { o.LevelUnloaded(level); });
   Level& l = levels_[level];
-  l.movie = std::move(movie);
-  l.timeline = std::make_unique<Timeline>(*l.movie);
+  l.movie = movie;
   l.url = std::move(url);
-  l.started = false;
   if (level == 0) {
-    clock_ = FrameClock(FramesPerSecond(l.movie->frameRate));
+    clock_ = stage::FrameClock(stage::FramesPerSecond(movie->frameRate));
     clockStarted_ = false;
   }
-  ForEachObserver([&](LevelObserver& o) { o.LevelLoaded(level); });
+  l.root = stage_.LoadLevel(level, std::move(movie));
   if (level == 0 && !flashVars_.empty()) script_->SetRootVariables(0, DecodeFlashVars(flashVars_));
   return true;
 }
 
+bool Player::PutParsedMovie(int level, std::shared_ptr<const swf::Movie> movie, std::u16string url) {
+  if (level < 0) return false;
+  return Install(level, std::move(movie), std::move(url));
+}
+
 bool Player::PutMovieBytes(std::span<const uint8_t> bytes) {
   std::u16string error;
-  return Install(0, ParseMovie(bytes, error), u"");
+  return Install(0, swf::ParseMovie(bytes, error), u"");
 }
 
 bool Player::PutMovie(std::u16string_view url) { return LoadMovie(0, url); }
@@ -80,7 +78,7 @@ bool Player::LoadMovie(int level, std::u16string_view url) {
   auto bytes = container_.FetchResource(resolved);
   if (!bytes) return false;
   std::u16string error;
-  return Install(level, ParseMovie(*bytes, error), std::move(resolved));
+  return Install(level, swf::ParseMovie(*bytes, error), std::move(resolved));
 }
 
 bool Player::QueueLoadMovie(int level, std::u16string_view url) {
@@ -101,12 +99,6 @@ Level* Player::MainLevel() {
 
 const Level* Player::MainLevel() const { return FindLevel(0); }
 
-bool Player::Enter(int level, std::optional<size_t> frame) {
-  if (!frame) return false;
-  ForEachObserver([&](LevelObserver& o) { o.FrameEntered(level, *frame); });
-  return true;
-}
-
 bool Player::Tick(double nowMs) {
   bool changed = false;
   auto loads = std::exchange(queuedLoads_, {});
@@ -116,20 +108,11 @@ bool Player::Tick(double nowMs) {
     clockStarted_ = true;
   }
   bool due = clock_.Due(nowMs);
-  // Enter or advance every level; a level may be replaced meanwhile, so walk by number.
-  std::vector<int> numbers;
-  for (const auto& [n, l] : levels_) numbers.push_back(n);
-  for (int n : numbers) {
-    auto it = levels_.find(n);
-    if (it == levels_.end()) continue;
-    Level& l = it->second;
-    if (!l.started) {
-      l.started = true;
-      changed = Enter(n, size_t(0)) || changed;
-    } else if (due) {
-      changed = Enter(n, l.timeline->Advance()) || changed;
-    }
-  }
+  changed = stage_.RunFrame(due) || changed;
+  script_->Timers(nowMs);
+  changed = stage_.DrainActions() > 0 || changed;
+  // A safe point: between frames, no script running.
+  stage_.GetHeap().CollectIfDue();
   return changed;
 }
 
@@ -137,16 +120,15 @@ template <class Step>
 bool Player::Drive(Step step) {
   Level* l = MainLevel();
   if (!l) return false;
-  l->started = true;
-  std::optional<size_t> entered = step(*l->timeline);
-  if (entered) Enter(0, entered);
+  step(*l->root);
+  stage_.DrainActions();
   return true;
 }
 
 bool Player::GotoFrame(int32_t frame) {
   Level* l = MainLevel();
-  if (!l || frame < 0 || size_t(frame) >= l->timeline->FrameCount()) return false;
-  return Drive([&](Timeline& t) { return t.GotoFrame(size_t(frame)); });
+  if (!l || frame < 0 || size_t(frame) >= l->root->FrameCount()) return false;
+  return Drive([&](stage::MovieClip& root) { stage_.GotoFrame(root, size_t(frame)); });
 }
 
 bool Player::GotoLabel(std::u16string_view target, std::u16string_view label) {
@@ -154,47 +136,40 @@ bool Player::GotoLabel(std::u16string_view target, std::u16string_view label) {
   if (!level) return false;
   auto it = levels_.find(*level);
   if (it == levels_.end()) return false;
-  auto entered = it->second.timeline->GotoLabel(label);
-  if (!entered) return false;
-  it->second.started = true;
-  return Enter(*level, entered);
+  if (!stage_.GotoLabel(*it->second.root, label)) return false;
+  stage_.DrainActions();
+  return true;
 }
 
 bool Player::Play() {
-  return Drive([](Timeline& t) {
-    t.Play();
-    return std::optional<size_t>();
-  });
+  return Drive([&](stage::MovieClip& root) { stage_.Play(root); });
 }
 bool Player::Stop() {
-  return Drive([](Timeline& t) {
-    t.Stop();
-    return std::optional<size_t>();
-  });
+  return Drive([&](stage::MovieClip& root) { stage_.Stop(root); });
 }
 bool Player::Rewind() {
-  return Drive([](Timeline& t) { return t.Rewind(); });
+  return Drive([&](stage::MovieClip& root) {
+    stage_.Stop(root);
+    stage_.GotoFrame(root, 0);
+  });
 }
 bool Player::StepForward() {
-  return Drive([](Timeline& t) { return t.StepForward(); });
+  return Drive([&](stage::MovieClip& root) { stage_.NextFrame(root); });
 }
 bool Player::StepBack() {
-  return Drive([](Timeline& t) { return t.StepBack(); });
+  return Drive([&](stage::MovieClip& root) { stage_.PrevFrame(root); });
 }
 bool Player::SetLooping(bool loop) {
-  return Drive([loop](Timeline& t) {
-    t.SetLooping(loop);
-    return std::optional<size_t>();
-  });
+  return Drive([&](stage::MovieClip& root) { root.looping = loop; });
 }
 
 std::optional<size_t> Player::CurrentFrame() const {
   const Level* l = MainLevel();
   if (!l) return std::nullopt;
-  return l->timeline->CurrentFrame();
+  return l->root->CurrentFrame();
 }
-bool Player::IsPlaying() const { return MainLevel() && MainLevel()->timeline->Playing(); }
-bool Player::IsLooping() const { return MainLevel() && MainLevel()->timeline->Looping(); }
+bool Player::IsPlaying() const { return MainLevel() && MainLevel()->root->Playing(); }
+bool Player::IsLooping() const { return MainLevel() && MainLevel()->root->looping; }
 
 bool Player::SetBackgroundColor(int32_t rgb) {
   if (rgb == -1) {
@@ -272,20 +247,22 @@ bool Player::HandleInput(InputEvent event) {
   event.stageX = view.scaleX > 0 ? (event.x - view.offsetX) / view.scaleX : 0;
   event.stageY = view.scaleY > 0 ? (event.y - view.offsetY) / view.scaleY : 0;
   bool changed = false;
-  ForEachObserver([&](LevelObserver& o) { changed = o.Input(event) || changed; });
-  return changed;
+  using K = InputEvent::Kind;
+  if (event.kind == K::MouseMove || event.kind == K::MouseDown || event.kind == K::MouseUp)
+    changed = stage_.MouseInput(event.kind, event.stageX, event.stageY);
+  return script_->Input(event) || changed;
 }
 
 StageView Player::View(int32_t width, int32_t height) const {
   const Level* l = MainLevel();
-  return PlaceStage(l ? l->movie->frameRect : FrameRect{}, scale_, align_, width, height);
+  return PlaceStage(l ? l->movie->frameRect : swf::Rect{}, scale_, align_, width, height);
 }
 
 void Player::Paint(PixelBuffer& target) const {
   // Like the control, an opaque player fills its whole window, letterbox included, with the
   // background; a transparent player leaves everything the movie does not draw see-through.
   target.Fill(transparent_ ? 0 : 0xFF000000u | BackgroundColor());
-  if (renderer_) renderer_->Draw(View(target.width, target.height), target);
+  if (renderer_) renderer_->Draw(stage_, View(target.width, target.height), target);
 }
 
 }  // namespace parlo::player

@@ -12,12 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/pixel_buffer.h"
+#include "engine/stage/frame_clock.h"
+#include "engine/stage/stage.h"
+#include "engine/stage/stage_view.h"
+#include "engine/swf/movie.h"
 #include "player/engine_parts.h"
 #include "player/external_value.h"
 #include "player/movie_variables.h"
-#include "player/stage_view.h"
-#include "player/swf_movie.h"
-#include "player/timeline.h"
 
 namespace parlo::player {
 
@@ -37,10 +39,9 @@ class PlayerContainer {
 inline constexpr size_t kCallFunctionReplyLimit = 1023;
 
 struct Level {
-  std::shared_ptr<const Movie> movie;
-  std::unique_ptr<Timeline> timeline;
+  std::shared_ptr<const swf::Movie> movie;
+  stage::MovieClip* root = nullptr;  // on the stage's heap, rooted by the stage
   std::u16string url;
-  bool started = false;  // frame 0 has been entered
 };
 
 using ExternalCallback = std::function<ExternalValue(const std::vector<ExternalValue>&)>;
@@ -56,6 +57,8 @@ class Player {
   bool PutMovieBytes(std::span<const uint8_t> bytes);  // level 0, copied
   bool PutMovie(std::u16string_view url);              // level 0, fetched through the container
   bool LoadMovie(int level, std::u16string_view url);
+  // A movie already parsed (a tool that reports the parse's problems itself).
+  bool PutParsedMovie(int level, std::shared_ptr<const swf::Movie> movie, std::u16string url);
   // For scripts: loads asked for while a frame runs take effect at the start of the next tick.
   bool QueueLoadMovie(int level, std::u16string_view url);
   const Level* FindLevel(int level) const;
@@ -115,22 +118,24 @@ class Player {
   StageView View(int32_t width, int32_t height) const;
 
   ScriptEngine& Scripts() { return *script_; }
+  stage::Stage& Stage() { return stage_; }
+  const stage::Stage& Stage() const { return stage_; }
 
  private:
   Level* MainLevel();
   const Level* MainLevel() const;
-  bool Install(int level, std::shared_ptr<const Movie> movie, std::u16string url);
-  bool Enter(int level, std::optional<size_t> frame);
+  bool Install(int level, std::shared_ptr<const swf::Movie> movie, std::u16string url);
   template <class Step>
   bool Drive(Step step);
-  void ForEachObserver(const std::function<void(LevelObserver&)>& f);
 
   PlayerContainer& container_;
-  std::unique_ptr<StageRenderer> renderer_;
+  // The stage outlives the parts: they may hold handles into its heap.
+  stage::Stage stage_;
+  std::unique_ptr<render::Renderer> renderer_;
   std::unique_ptr<ScriptEngine> script_;
   std::map<int, Level> levels_;
   std::vector<std::pair<int, std::u16string>> queuedLoads_;
-  FrameClock clock_{12};
+  stage::FrameClock clock_{12};
   bool clockStarted_ = false;
   std::u16string base_;
   std::u16string flashVars_;

@@ -12,8 +12,8 @@
 #include "player/engine_parts.h"
 #include "player/plain_script_engine.h"
 #include "player/player.h"
+#include "engine/swf/tests/swf_builder.h"
 #include "player/player_control_win.h"
-#include "player/tests/swf_builder.h"
 
 namespace parlo {
 namespace {
@@ -23,8 +23,8 @@ using namespace parlo::testing;
 // Stands in for the movie's script engine: runs a test's action when frame 0 is entered.
 struct FrameScript : player::PlainScriptEngine {
   std::function<void()> onFirstFrame;
-  void FrameEntered(int level, size_t frame) override {
-    if (level == 0 && frame == 0 && onFirstFrame) onFirstFrame();
+  void FrameEntered(stage::MovieClip& clip, size_t frame) override {
+    if (clip.IsRoot() && clip.Level() == 0 && frame == 0 && onFirstFrame) onFirstFrame();
   }
 };
 
@@ -37,7 +37,8 @@ Route route;
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NOTIFY && route.bridge) {
     WindowPlayer answer(route.player);
-    if (HandlePlayerCallNotify(reinterpret_cast<NMHDR*>(lParam), route.player, *route.bridge, answer)) return 1;
+    if (HandlePlayerCallNotify(reinterpret_cast<NMHDR*>(lParam), route.player, *route.bridge, answer))
+      return 1;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -71,10 +72,11 @@ class WindowPlayerTest : public ::testing::Test {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"ParloBridgeFormStandIn";
     RegisterClassW(&wc);
-    host = CreateWindowExW(0, wc.lpszClassName, L"form", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                           wc.hInstance, nullptr);
+    host = CreateWindowExW(0, wc.lpszClassName, L"form", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                           nullptr, wc.hInstance, nullptr);
     ASSERT_NE(host, nullptr);
-    playerWindow = player::CreatePlayer(control, 0, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 100, host);
+    playerWindow =
+        player::CreatePlayer(control, 0, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 100, host);
     ASSERT_NE(playerWindow, nullptr);
   }
   void TearDown() override {
@@ -83,7 +85,7 @@ class WindowPlayerTest : public ::testing::Test {
     player::SetEngineParts({});
   }
   bool PutMovie() {
-    auto movie = player::testing::SwfBuilder().Frames(2).Build();
+    auto movie = swf::testing::SwfBuilder().Frames(2).Build();
     return player::PlayerPutMovieFromMemory(playerWindow, movie.data(), movie.size());
   }
 
@@ -104,8 +106,9 @@ TEST_F(WindowPlayerTest, WorkedGetEnvVarCallThroughARealPlayer) {
   std::u16string seen = u"(no answer)";
   bool called = false;
   script->onFirstFrame = [&] {
-    auto answer = engine->CallContainer(u"qov.Application.getEnvVar", {player::ExternalValue::String(u"0"),
-                                                                        player::ExternalValue::String(u"<{parlo}>PATH")});
+    auto answer = engine->CallContainer(
+        u"qov.Application.getEnvVar",
+        {player::ExternalValue::String(u"0"), player::ExternalValue::String(u"<{parlo}>PATH")});
     if (answer) seen = answer->text;
     called = true;
   };
@@ -126,7 +129,9 @@ TEST_F(WindowPlayerTest, OperationsReportThePlayersResults) {
   ASSERT_TRUE(player::PlayerGetVariable(playerWindow, L"qov.__callFunction", value));
   EXPECT_EQ(value, L"onFormResize!}}v{}!main");
   std::u16string reply = u"kept";
-  EXPECT_LT(ops.CallFunction(u"<invoke name=\"absent\" returntype=\"xml\"><arguments></arguments></invoke>", reply, 1024), 0);
+  EXPECT_LT(ops.CallFunction(u"<invoke name=\"absent\" returntype=\"xml\"><arguments></arguments></invoke>",
+                             reply, 1024),
+            0);
   EXPECT_LT(ops.SetReturnValue(u"<string>late</string>"), 0);  // no call waits
   EXPECT_LT(WindowPlayer(nullptr).SetVariable(u"x", u"1"), 0);
 }

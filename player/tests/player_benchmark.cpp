@@ -2,8 +2,8 @@
 // full-screen stage.
 #include <benchmark/benchmark.h>
 
+#include "engine/swf/tests/swf_builder.h"
 #include "player/player.h"
-#include "player/tests/swf_builder.h"
 
 namespace parlo::player {
 namespace {
@@ -14,7 +14,7 @@ struct NoContainer : PlayerContainer {
 };
 
 std::vector<uint8_t> BigMovie(bool compressed) {
-  testing::SwfBuilder b;
+  swf::testing::SwfBuilder b;
   b.Compressed(compressed);
   for (int i = 0; i < 2000; ++i)
     b.Label("f" + std::to_string(i)).Tag(12, std::vector<uint8_t>(200, uint8_t(i))).ShowFrame();
@@ -25,7 +25,7 @@ void BM_ParseMovie(benchmark::State& state) {
   auto bytes = BigMovie(state.range(0));
   for (auto _ : state) {
     std::u16string error;
-    benchmark::DoNotOptimize(ParseMovie(bytes, error));
+    benchmark::DoNotOptimize(swf::ParseMovie(bytes, error));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
@@ -34,7 +34,7 @@ BENCHMARK(BM_ParseMovie)->Arg(0)->Arg(1);
 void BM_PaintFullScreen(benchmark::State& state) {
   NoContainer container;
   Player player(container);
-  player.PutMovieBytes(testing::SwfBuilder().Background(1, 2, 3).ShowFrame().Build());
+  player.PutMovieBytes(swf::testing::SwfBuilder().Background(1, 2, 3).ShowFrame().Build());
   PixelBuffer buffer;
   buffer.Resize(1920, 1080);
   for (auto _ : state) {

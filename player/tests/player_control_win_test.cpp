@@ -9,15 +9,15 @@
 #include <functional>
 #include <thread>
 
+#include "engine/swf/tests/swf_builder.h"
 #include "player/engine_parts.h"
 #include "player/plain_script_engine.h"
 #include "player/player.h"
-#include "player/tests/swf_builder.h"
 
 namespace parlo::player {
 namespace {
 
-using testing::SwfBuilder;
+using swf::testing::SwfBuilder;
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -63,8 +63,8 @@ std::wstring ClassOf(HWND w) {
 // A script engine stand-in: the variables engine plus whatever a test wants done as frames run.
 struct ScriptedEngine : PlainScriptEngine {
   std::function<void(size_t)> onFrame;
-  void FrameEntered(int level, size_t frame) override {
-    if (level == 0 && onFrame) onFrame(frame);
+  void FrameEntered(stage::MovieClip& clip, size_t frame) override {
+    if (clip.IsRoot() && clip.Level() == 0 && onFrame) onFrame(frame);
   }
   std::vector<InputEvent> inputs;
   bool Input(const InputEvent& e) override {
@@ -470,11 +470,8 @@ Rgb3 ScreenPixel(HWND w, int x, int y) {
 }
 
 // Stands in for the renderer: fills the frame rectangle it is given.
-struct FrameMarker : StageRenderer {
-  void LevelLoaded(int) override {}
-  void LevelUnloaded(int) override {}
-  void FrameEntered(int, size_t) override {}
-  void Draw(const StageView& view, PixelBuffer& target) override {
+struct FrameMarker : render::Renderer {
+  void Draw(const stage::Stage&, const StageView& view, PixelBuffer& target) override {
     for (int y = std::max(0, view.frame.top); y < std::min(target.height, view.frame.bottom); ++y)
       for (int x = std::max(0, view.frame.left); x < std::min(target.width, view.frame.right); ++x)
         target.pixels[size_t(y) * target.width + x] = 0xFFFF0000;

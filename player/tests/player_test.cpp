@@ -5,13 +5,13 @@
 
 #include <map>
 
+#include "engine/swf/tests/swf_builder.h"
 #include "player/plain_script_engine.h"
-#include "player/tests/swf_builder.h"
 
 namespace parlo::player {
 namespace {
 
-using testing::SwfBuilder;
+using swf::testing::SwfBuilder;
 
 std::string Narrow(std::u16string_view s) { return std::string(s.begin(), s.end()); }
 
@@ -37,15 +37,17 @@ struct RecordingEngine : ScriptEngine {
   PlainScriptEngine vars;
   std::vector<std::string> log;
   std::function<void(int, size_t)> onFrame;
-  void LevelLoaded(int level) override {
-    vars.LevelLoaded(level);
+  void LevelLoaded(int level, stage::MovieClip& root) override {
+    vars.LevelLoaded(level, root);
     log.push_back("load " + std::to_string(level));
   }
   void LevelUnloaded(int level) override {
     vars.LevelUnloaded(level);
     log.push_back("unload " + std::to_string(level));
   }
-  void FrameEntered(int level, size_t frame) override {
+  void FrameEntered(stage::MovieClip& clip, size_t frame) override {
+    if (!clip.IsRoot()) return;
+    int level = clip.Level();
     log.push_back("frame " + std::to_string(level) + ":" + std::to_string(frame));
     if (onFrame) onFrame(level, frame);
   }
@@ -281,12 +283,25 @@ TEST_F(PlayerTest, InputArrivesWithItsStagePosition) {
   EXPECT_DOUBLE_EQ(engine->inputs[1].stageX, 0);
 }
 
-struct MarkRenderer : StageRenderer {
+TEST_F(PlayerTest, AStageWithANegativeOriginMapsItsCornersToTheWindows) {
+  // Stage x from -20 to 180 pixels, y from -10 to 90, shown exactly in 400 x 200.
+  ASSERT_TRUE(player->PutMovieBytes(SwfBuilder().Stage(-400, 3600, -200, 1800).ShowFrame().Build()));
+  player->SetScaleMode(ScaleMode::ExactFit);
+  StageView v = player->View(400, 200);
+  EXPECT_DOUBLE_EQ(v.offsetX + -400 * v.scaleX, 0);
+  EXPECT_DOUBLE_EQ(v.offsetY + -200 * v.scaleY, 0);
+  EXPECT_DOUBLE_EQ(v.offsetX + 3600 * v.scaleX, 400);
+  InputEvent e;
+  e.x = 0, e.y = 0, e.viewWidth = 400, e.viewHeight = 200;
+  player->HandleInput(e);
+  ASSERT_EQ(engine->inputs.size(), 1u);
+  EXPECT_DOUBLE_EQ(engine->inputs[0].stageX, -400);
+  EXPECT_DOUBLE_EQ(engine->inputs[0].stageY, -200);
+}
+
+struct MarkRenderer : render::Renderer {
   StageView seen;
-  void LevelLoaded(int) override {}
-  void LevelUnloaded(int) override {}
-  void FrameEntered(int, size_t) override {}
-  void Draw(const StageView& view, PixelBuffer& target) override {
+  void Draw(const stage::Stage&, const StageView& view, PixelBuffer& target) override {
     seen = view;
     target.pixels[0] = 0x12345678;
   }

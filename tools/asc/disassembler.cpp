@@ -1,12 +1,13 @@
 #include "disassembler.h"
 
-#include <zlib.h>
-
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+
+#include "engine/swf/swf_file.h"
+#include "support/byte_reader.h"
 
 namespace asc {
 namespace {
@@ -124,44 +125,37 @@ const std::map<int, const char*>& TagNames() {
   return names;
 }
 
+// The shared byte reader, with the disassembler's error style: a read past the end throws,
+// naming what was being read.
 class Reader {
  public:
-  Reader(const uint8_t* data, size_t size) : d_(data), n_(size) {}
-  size_t pos() const { return p_; }
-  size_t left() const { return n_ - p_; }
+  Reader(const uint8_t* data, size_t size) : r_(std::span<const uint8_t>(data, size)) {}
+  size_t pos() const { return r_.Position(); }
+  size_t left() const { return r_.Remaining(); }
   void Need(size_t k, const char* what) const {
     if (left() < k) throw std::runtime_error(std::string("cut short inside ") + what);
   }
-  uint8_t U8(const char* what) {
-    Need(1, what);
-    return d_[p_++];
-  }
-  uint16_t U16(const char* what) {
-    Need(2, what);
-    uint16_t v = d_[p_] | (d_[p_ + 1] << 8);
-    p_ += 2;
-    return v;
-  }
-  uint32_t U32(const char* what) {
-    uint32_t lo = U16(what);
-    return lo | (static_cast<uint32_t>(U16(what)) << 16);
-  }
+  uint8_t U8(const char* what) { return Checked(r_.U8(), what); }
+  uint16_t U16(const char* what) { return Checked(r_.U16(), what); }
+  uint32_t U32(const char* what) { return Checked(r_.U32(), what); }
   std::string String(const char* what) {
-    size_t start = p_;
-    while (p_ < n_ && d_[p_] != 0) ++p_;
-    if (p_ >= n_) throw std::runtime_error(std::string("unterminated string inside ") + what);
-    return std::string(reinterpret_cast<const char*>(d_ + start), p_++ - start);
+    std::string_view s = r_.CString();
+    if (!r_.Ok()) throw std::runtime_error(std::string("unterminated string inside ") + what);
+    return std::string(s);
   }
-  const uint8_t* Here() const { return d_ + p_; }
+  const uint8_t* Here() const { return r_.Rest().data(); }
   void Skip(size_t k, const char* what) {
     Need(k, what);
-    p_ += k;
+    r_.Skip(k);
   }
 
  private:
-  const uint8_t* d_;
-  size_t n_;
-  size_t p_ = 0;
+  template <class T>
+  T Checked(T v, const char* what) {
+    if (!r_.Ok()) throw std::runtime_error(std::string("cut short inside ") + what);
+    return v;
+  }
+  parlo::ByteReader r_;
 };
 
 std::string Quote(const std::string& s) {
@@ -398,17 +392,15 @@ class ActionLister {
 };
 
 // The tags of the movie (depth 0) or of a sprite (depth 1: tags inside DefineSprite).
-void ListTags(std::ostringstream& out, Reader& r, int depth) {
+void ListTags(std::ostringstream& out, std::span<const uint8_t> tags, int depth) {
   std::string pad(depth * 2, ' ');
   int frame = 1;
-  while (r.left() > 0) {
-    uint16_t head = r.U16("a tag header");
-    int code = head >> 6;
-    uint32_t len = head & 0x3F;
-    if (len == 0x3F) len = r.U32("a tag header");
-    r.Need(len, "a tag");
-    std::vector<uint8_t> tag(r.Here(), r.Here() + len);
-    r.Skip(len, "a tag");
+  parlo::swf::TagWalker walker(tags);
+  parlo::swf::TagRecord record;
+  while (walker.Next(record)) {
+    int code = record.code;
+    size_t len = record.length;
+    std::vector<uint8_t> tag(tags.begin() + record.offset, tags.begin() + record.offset + len);
     auto name = TagNames().find(code);
     out << pad << (name == TagNames().end() ? "Tag" + std::to_string(code) : std::string(name->second));
     Reader t(tag.data(), tag.size());
@@ -449,8 +441,7 @@ void ListTags(std::ostringstream& out, Reader& r, int depth) {
         out << " " << sprite << " (" << frames << " frame" << (frames == 1 ? "" : "s") << ")";
         if (depth > 0) break;  // sprites do not nest; do not follow a file that says they do
         out << "\n";
-        Reader inner(tag.data() + 4, tag.size() - 4);
-        ListTags(out, inner, depth + 1);
+        ListTags(out, std::span(tag).subspan(4), depth + 1);
         continue;
       }
       default:
@@ -460,6 +451,7 @@ void ListTags(std::ostringstream& out, Reader& r, int depth) {
     out << "\n";
     if (code == 0) break;
   }
+  if (walker.CutShort()) throw std::runtime_error("cut short inside a tag");
 }
 
 }  // namespace
@@ -471,45 +463,32 @@ std::string DisassembleActions(const std::vector<uint8_t>& actions) {
 }
 
 std::string DisassembleSwf(const std::vector<uint8_t>& file) {
-  if (file.size() < 8) throw std::runtime_error("not a SWF file: shorter than its header");
-  std::string sig(file.begin(), file.begin() + 3);
-  if (sig != "FWS" && sig != "CWS")
-    throw std::runtime_error("not a SWF file (or LZMA-compressed): signature " + Quote(sig));
-  int version = file[3];
-  uint32_t length = file[4] | (file[5] << 8) | (file[6] << 16) | (static_cast<uint32_t>(file[7]) << 24);
-  std::vector<uint8_t> body;
-  if (sig == "FWS") {
-    body.assign(file.begin() + 8, file.end());
-  } else {
-    if (length < 8 || length > 256u * 1024 * 1024)
-      throw std::runtime_error("implausible uncompressed length " + std::to_string(length));
-    body.resize(length - 8);
-    uLongf size = body.size();
-    int rc = uncompress(body.data(), &size, file.data() + 8, file.size() - 8);
-    if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::runtime_error("the compressed body is corrupt");
-    body.resize(size);
+  using parlo::swf::OpenError;
+  auto opened = parlo::swf::OpenSwf(file, parlo::swf::BodyRule::KeepWhatInflates);
+  switch (opened.error) {
+    case OpenError::None:
+      break;
+    case OpenError::ShorterThanHeader:
+      throw std::runtime_error("not a SWF file: shorter than its header");
+    case OpenError::NotAMovie:
+      throw std::runtime_error("not a SWF file (or LZMA-compressed): signature " +
+                               Quote(std::string(file.begin(), file.begin() + 3)));
+    case OpenError::DoesNotInflate:
+      throw std::runtime_error("the compressed body is corrupt");
+    case OpenError::HeaderCutShort:
+      throw std::runtime_error("cut short inside the header");
+    default:
+      throw std::runtime_error(opened.reason);
   }
+  const parlo::swf::SwfFile& f = *opened.file;
+  const parlo::swf::Rect& rect = f.frameRect;
+  int frames = f.frameCount;
   std::ostringstream out;
-  Reader r(body.data(), body.size());
-  r.Need(1, "the stage rectangle");
-  int nbits = body[0] >> 3;
-  size_t rectBytes = (5 + 4 * nbits + 7) / 8;
-  r.Skip(rectBytes, "the stage rectangle");
-  auto field = [&](int index) {
-    int64_t v = 0;
-    for (int i = 0; i < nbits; ++i) {
-      size_t bit = 5 + index * nbits + i;
-      v = (v << 1) | ((body[bit / 8] >> (7 - bit % 8)) & 1);
-    }
-    if (nbits && (v & (int64_t{1} << (nbits - 1)))) v -= int64_t{1} << nbits;
-    return v;
-  };
-  double rate = r.U16("the header") / 256.0;
-  int frames = r.U16("the header");
-  out << sig << " version " << version << ", " << (field(1) - field(0)) / 20.0 << "x"
-      << (field(3) - field(2)) / 20.0 << " px, " << rate << " fps, " << frames << " frame"
-      << (frames == 1 ? "" : "s") << ", " << length << " bytes\n";
-  ListTags(out, r, 0);
+  out << (f.compression == parlo::swf::Compression::Zlib ? "CWS" : "FWS") << " version " << int(f.version)
+      << ", " << rect.WidthTwips() / 20.0 << "x" << rect.HeightTwips() / 20.0 << " px, "
+      << f.frameRate / 256.0 << " fps, " << frames << " frame" << (frames == 1 ? "" : "s") << ", "
+      << f.declaredLength << " bytes\n";
+  ListTags(out, f.Tags(), 0);
   return out.str();
 }
 

@@ -1,6 +1,6 @@
-// The movie model's view of one SWF file: header, the tag stream cut into frames, frame labels
-// and the few control tags the engine itself needs. Definition and display tags are kept as raw
-// tag records for the renderer and the script engine, which read their own tags.
+// One parsed SWF movie: what the header and FileAttributes say, the main timeline cut into
+// frames, sprites with their own timelines, and the character library. Immutable once parsed;
+// players share it through a shared_ptr while any instance of its characters lives.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,33 +11,31 @@
 #include <string>
 #include <vector>
 
-namespace parlo::player {
+#include "engine/swf/characters.h"
+#include "engine/swf/swf_file.h"
+
+namespace parlo::swf {
 
 namespace tag {
-inline constexpr uint16_t kEnd = 0;
-inline constexpr uint16_t kShowFrame = 1;
-inline constexpr uint16_t kSetBackgroundColor = 9;
+inline constexpr uint16_t kPlaceObject = 4;
+inline constexpr uint16_t kRemoveObject = 5;
+inline constexpr uint16_t kJpegTables = 8;
 inline constexpr uint16_t kDoAction = 12;
+inline constexpr uint16_t kPlaceObject2 = 26;
+inline constexpr uint16_t kRemoveObject2 = 28;
+inline constexpr uint16_t kDefineSprite = 39;
 inline constexpr uint16_t kFrameLabel = 43;
+inline constexpr uint16_t kExportAssets = 56;
 inline constexpr uint16_t kDoInitAction = 59;
 inline constexpr uint16_t kScriptLimits = 65;
 inline constexpr uint16_t kFileAttributes = 69;
+inline constexpr uint16_t kPlaceObject3 = 70;
+inline constexpr uint16_t kDoAbc = 82;
 }  // namespace tag
 
 // FileAttributes flag that marks a movie whose scripts are ActionScript 3 (they load and show,
 // but our script engine does not run them).
 inline constexpr uint32_t kFileAttributeActionScript3 = 0x08;
-
-struct TagRecord {
-  uint16_t code = 0;
-  size_t offset = 0;  // start of the tag's body inside Movie::body
-  size_t length = 0;
-};
-
-struct Frame {
-  size_t firstTag = 0;  // index into Movie::tags
-  size_t tagCount = 0;  // the frame's tags, ShowFrame excluded
-};
 
 struct ScriptLimits {
   uint16_t maxRecursionDepth = 0;
@@ -50,13 +48,9 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
-struct FrameRect {  // twips
-  int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-  int32_t WidthTwips() const { return xMax - xMin; }
-  int32_t HeightTwips() const { return yMax - yMin; }
-};
+using FrameRect = Rect;
 
-struct Movie {
+struct Movie : TimelineData {
   bool compressed = false;  // "CWS"
   uint8_t version = 0;
   uint32_t declaredLength = 0;
@@ -66,14 +60,19 @@ struct Movie {
   std::optional<Rgb> backgroundColor;  // the first SetBackgroundColor tag
   std::optional<uint32_t> fileAttributes;
   std::optional<ScriptLimits> scriptLimits;
-  std::vector<uint8_t> body;                // the bytes after the 8-byte header, inflated
-  std::vector<TagRecord> tags;              // every tag except End, in stream order
-  std::vector<Frame> frames;                // never empty: a movie has at least one frame
-  std::map<std::u16string, size_t> labels;  // label -> frame index; the first of duplicates wins
-  bool truncated = false;                   // the tag stream ended early; the tags before are kept
+  std::optional<TagRecord> jpegTables;
+  std::vector<uint8_t> body;  // the bytes after the 8-byte header, inflated
+  std::map<uint16_t, Character> characters;
+  std::map<std::u16string, uint16_t> exports;  // ExportAssets: name -> character id
+  // Malformed tags, each skipped: what and where ("DefineShape3 at body offset 0x1a2: ...").
+  std::vector<std::string> problems;
 
   bool UsesActionScript3() const { return fileAttributes && (*fileAttributes & kFileAttributeActionScript3); }
   std::span<const uint8_t> TagBody(const TagRecord& t) const { return {body.data() + t.offset, t.length}; }
+  const Character* FindCharacter(uint16_t id) const {
+    auto it = characters.find(id);
+    return it == characters.end() ? nullptr : &it->second;
+  }
 };
 
 // Reads an "FWS" or "CWS" movie. A "ZWS" movie, an unknown signature, a header cut short or a body
@@ -81,7 +80,4 @@ struct Movie {
 // its complete tags (players show what arrived) and sets `truncated`.
 std::shared_ptr<const Movie> ParseMovie(std::span<const uint8_t> bytes, std::u16string& error);
 
-// Compressed movies may not inflate beyond this many bytes, whatever their header claims.
-inline constexpr size_t kMaxMovieBodyBytes = size_t(256) << 20;
-
-}  // namespace parlo::player
+}  // namespace parlo::swf

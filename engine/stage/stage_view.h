@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "player/swf_movie.h"
+#include "engine/swf/movie.h"
 
-namespace parlo::player {
+namespace parlo::stage {
 
 enum class ScaleMode : int32_t { ShowAll = 0, NoBorder = 1, ExactFit = 2, NoScale = 3 };
 
@@ -38,7 +38,7 @@ struct StageView {
   PixelRect frame;
 };
 
-StageView PlaceStage(const FrameRect& stage, ScaleMode mode, int32_t align, int32_t viewWidth,
+StageView PlaceStage(const swf::Rect& stage, ScaleMode mode, int32_t align, int32_t viewWidth,
                      int32_t viewHeight);
 
-}  // namespace parlo::player
+}  // namespace parlo::stage

@@ -1,11 +1,11 @@
 // The SWF container, the tag stream cut into frames, and the timeline and its clock.
+#include "engine/swf/movie.h"
+
 #include <gtest/gtest.h>
 
-#include "player/swf_movie.h"
-#include "player/tests/swf_builder.h"
-#include "player/timeline.h"
+#include "engine/swf/tests/swf_builder.h"
 
-namespace parlo::player {
+namespace parlo::swf {
 namespace {
 
 using testing::SwfBuilder;
@@ -72,6 +72,21 @@ TEST(SwfMovie, FramesHoldTheirTagsAndLongTagsRead) {
   EXPECT_EQ(longTag.code, 12);
   ASSERT_EQ(longTag.length, 100u);
   EXPECT_EQ(m->TagBody(longTag)[99], 0xBB);
+}
+
+TEST(SwfMovie, TheFirstOfTwoBackgroundsAndAStageWithANegativeOrigin) {
+  auto m = Parse(SwfBuilder()
+                     .Stage(-410, 8010, -205, 6000)
+                     .Background(0x10, 0x20, 0x30)
+                     .ShowFrame()
+                     .Background(0xA0, 0xB0, 0xC0)
+                     .ShowFrame()
+                     .Build());
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->backgroundColor, (Rgb{0x10, 0x20, 0x30}));
+  EXPECT_EQ(m->frameRect, (Rect{-410, 8010, -205, 6000}));
+  EXPECT_EQ(m->frameRect.WidthTwips(), 8420);
+  EXPECT_EQ(m->frameRect.HeightTwips(), 6205);
 }
 
 TEST(SwfMovie, EmptyMovieStillHasOneFrame) {
@@ -146,64 +161,5 @@ TEST(SwfMovie, LabelsOfOldMoviesAreLatin1AndOfNewOnesUtf8) {
   EXPECT_TRUE(current->labels.contains(u"caf\u00e9"));
 }
 
-TEST(Timeline, PlaysLoopsAndStops) {
-  auto m = Parse(SwfBuilder().Frames(3).Build());
-  Timeline t(*m);
-  std::vector<std::optional<size_t>> seen;
-  for (int i = 0; i < 4; ++i) seen.push_back(t.Advance());
-  EXPECT_EQ(seen, (std::vector<std::optional<size_t>>{1, 2, 0, 1}));
-
-  t.SetLooping(false);
-  EXPECT_EQ(t.Advance(), 2u);
-  EXPECT_EQ(t.Advance(), std::nullopt);
-  EXPECT_FALSE(t.Playing());
-  EXPECT_EQ(t.CurrentFrame(), 2u);
-
-  t.Play();
-  t.Stop();
-  EXPECT_EQ(t.Advance(), std::nullopt);
-}
-
-TEST(Timeline, OneFrameMovieRestsEvenWhenLooping) {
-  auto m = Parse(SwfBuilder().ShowFrame().Build());
-  Timeline t(*m);
-  EXPECT_EQ(t.Advance(), std::nullopt);
-  EXPECT_TRUE(t.Playing());
-}
-
-TEST(Timeline, JumpsKeepThePlayStateAndMenuStepsStop) {
-  auto m = Parse(LabelledMovie().Build());
-  Timeline t(*m);
-  EXPECT_EQ(t.GotoLabel(u"main"), 2u);
-  EXPECT_EQ(t.GotoLabel(u"Main"), std::nullopt);  // labels compare exactly
-  EXPECT_EQ(t.GotoFrame(4), 4u);
-  EXPECT_EQ(t.GotoFrame(5), std::nullopt);
-  EXPECT_EQ(t.CurrentFrame(), 4u);
-  EXPECT_TRUE(t.Playing());
-
-  EXPECT_EQ(t.StepForward(), std::nullopt);  // already last
-  EXPECT_FALSE(t.Playing());
-  EXPECT_EQ(t.StepBack(), 3u);
-  EXPECT_EQ(t.Rewind(), 0u);
-  EXPECT_EQ(t.StepBack(), std::nullopt);
-}
-
-TEST(FrameClock, RatesAndPacing) {
-  EXPECT_DOUBLE_EQ(FramesPerSecond(0x1880), 24.5);
-  EXPECT_DOUBLE_EQ(FramesPerSecond(0), 12);
-  EXPECT_DOUBLE_EQ(FramesPerSecond(0xFFFF), 120);
-
-  FrameClock c(10);  // 100 ms a frame
-  c.Start(0);
-  EXPECT_FALSE(c.Due(99));
-  EXPECT_TRUE(c.Due(100));
-  EXPECT_FALSE(c.Due(150));
-  EXPECT_TRUE(c.Due(205));  // a little late: the next deadline stays on the grid
-  EXPECT_TRUE(c.Due(300));
-  EXPECT_TRUE(c.Due(1000));  // far behind: one frame, and the backlog is dropped
-  EXPECT_FALSE(c.Due(1050));
-  EXPECT_TRUE(c.Due(1100));
-}
-
 }  // namespace
-}  // namespace parlo::player
+}  // namespace parlo::swf

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace parlo::player::testing {
+namespace parlo::swf::testing {
 
 class SwfBuilder {
  public:
@@ -14,9 +14,10 @@ class SwfBuilder {
     version_ = v;
     return *this;
   }
-  SwfBuilder& Size(int32_t widthPx, int32_t heightPx) {
-    width_ = widthPx * 20;
-    height_ = heightPx * 20;
+  SwfBuilder& Size(int32_t widthPx, int32_t heightPx) { return Stage(0, widthPx * 20, 0, heightPx * 20); }
+  // The stage rectangle in twips, any origin.
+  SwfBuilder& Stage(int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax) {
+    rect_[0] = xMin, rect_[1] = xMax, rect_[2] = yMin, rect_[3] = yMax;
     return *this;
   }
   SwfBuilder& Rate(uint16_t stored) {
@@ -52,6 +53,9 @@ class SwfBuilder {
     for (int i = 0; i < n; ++i) ShowFrame();
     return *this;
   }
+
+  // The tags written so far, End not included: the inside of a sprite.
+  const std::vector<uint8_t>& TagBytes() const { return tags_; }
 
   std::vector<uint8_t> Build(bool withEnd = true) const {
     std::vector<uint8_t> body = RectBytes();
@@ -90,11 +94,12 @@ class SwfBuilder {
     for (int i = 0; i < 4; ++i) tags_.push_back(uint8_t(v >> (8 * i)));
   }
   std::vector<uint8_t> RectBytes() const {
-    const int nbits = 16;  // enough for stages up to 1638 pixels
-    int32_t values[4] = {0, width_, 0, height_};
+    int nbits = 1;  // the fewest signed bits that hold every value
+    for (int32_t v : rect_)
+      while (nbits < 31 && (v < -(int64_t(1) << (nbits - 1)) || v >= (int64_t(1) << (nbits - 1)))) ++nbits;
     std::vector<bool> bits;
     for (int i = 4; i >= 0; --i) bits.push_back((nbits >> i) & 1);
-    for (int32_t v : values)
+    for (int32_t v : rect_)
       for (int i = nbits - 1; i >= 0; --i) bits.push_back((uint32_t(v) >> i) & 1);
     std::vector<uint8_t> out((bits.size() + 7) / 8, 0);
     for (size_t i = 0; i < bits.size(); ++i)
@@ -103,11 +108,11 @@ class SwfBuilder {
   }
 
   uint8_t version_ = 8;
-  int32_t width_ = 550 * 20, height_ = 400 * 20;
+  int32_t rect_[4] = {0, 550 * 20, 0, 400 * 20};
   uint16_t rate_ = 12 << 8;
   uint16_t frameCount_ = 1;
   bool compressed_ = false;
   std::vector<uint8_t> tags_;
 };
 
-}  // namespace parlo::player::testing
+}  // namespace parlo::swf::testing

@@ -1,13 +1,13 @@
 // Placement of the frame rectangle by scale and align mode, and the host's texts for them.
-#include "player/stage_view.h"
+#include "engine/stage/stage_view.h"
 
 #include <gtest/gtest.h>
 
-namespace parlo::player {
+namespace parlo::stage {
 namespace {
 
 TEST(StageView, PlacesTheFrameForEachScaleAndAlignMode) {
-  const FrameRect stage{0, 200 * 20, 0, 100 * 20};  // 200 x 100 pixels
+  const swf::Rect stage{0, 200 * 20, 0, 100 * 20};  // 200 x 100 pixels
   struct Case {
     ScaleMode mode;
     int32_t align;
@@ -31,13 +31,13 @@ TEST(StageView, PlacesTheFrameForEachScaleAndAlignMode) {
 }
 
 TEST(StageView, MapsTwipsThroughTheTransformAndSurvivesEmptyStages) {
-  const FrameRect shifted{100 * 20, 300 * 20, 50 * 20, 150 * 20};  // origin not at zero
+  const swf::Rect shifted{100 * 20, 300 * 20, 50 * 20, 150 * 20};  // origin not at zero
   StageView v = PlaceStage(shifted, ScaleMode::ExactFit, 0, 400, 50);
   EXPECT_DOUBLE_EQ(v.offsetX + shifted.xMin * v.scaleX, 0);
   EXPECT_DOUBLE_EQ(v.offsetX + shifted.xMax * v.scaleX, 400);
   EXPECT_DOUBLE_EQ(v.offsetY + shifted.yMax * v.scaleY, 50);
 
-  StageView empty = PlaceStage(FrameRect{}, ScaleMode::ShowAll, 0, 80, 60);
+  StageView empty = PlaceStage(swf::Rect{}, ScaleMode::ShowAll, 0, 80, 60);
   EXPECT_EQ(empty.frame, (PixelRect{40, 30, 40, 30}));
   StageView negative = PlaceStage(shifted, ScaleMode::ShowAll, 0, -5, -5);
   EXPECT_EQ(negative.viewWidth, 0);
@@ -63,4 +63,4 @@ TEST(StageView, NamesNumbersAndColourTexts) {
 }
 
 }  // namespace
-}  // namespace parlo::player
+}  // namespace parlo::stage

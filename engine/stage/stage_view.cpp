@@ -1,9 +1,9 @@
-#include "player/stage_view.h"
+#include "engine/stage/stage_view.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace parlo::player {
+namespace parlo::stage {
 namespace {
 
 // Offset of a span of `size` inside `room` for the given pair of align bits.
@@ -48,7 +48,7 @@ std::optional<uint32_t> ColorFromText(std::u16string_view text) {
   return v;
 }
 
-StageView PlaceStage(const FrameRect& stage, ScaleMode mode, int32_t align, int32_t viewWidth,
+StageView PlaceStage(const swf::Rect& stage, ScaleMode mode, int32_t align, int32_t viewWidth,
                      int32_t viewHeight) {
   StageView v;
   v.viewWidth = std::max(viewWidth, 0);
@@ -83,4 +83,4 @@ StageView PlaceStage(const FrameRect& stage, ScaleMode mode, int32_t align, int3
   return v;
 }
 
-}  // namespace parlo::player
+}  // namespace parlo::stage

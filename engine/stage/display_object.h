@@ -1,0 +1,139 @@
+// The display tree: a root MovieClip per level, and below it the instances the timelines and
+// scripts place. Every object is a heap cell, so a script may keep one that left the tree.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/stage/heap.h"
+#include "engine/swf/movie.h"
+#include "engine/swf/place_object.h"
+
+namespace parlo::stage {
+
+enum class ObjectKind { MovieClip, Shape, MorphShape, Button, StaticText, EditText, Bitmap, Video };
+const char* KindName(ObjectKind kind);
+
+class Container;
+class MovieClip;
+
+class DisplayObject : public Cell {
+ public:
+  DisplayObject(ObjectKind kind, std::shared_ptr<const swf::Movie> movie, uint16_t characterId)
+      : kind_(kind), movie_(std::move(movie)), characterId_(characterId) {}
+
+  ObjectKind Kind() const { return kind_; }
+  const swf::Movie& Movie() const { return *movie_; }
+  const std::shared_ptr<const swf::Movie>& MoviePtr() const { return movie_; }
+  uint16_t CharacterId() const { return characterId_; }
+  const swf::Character* Character() const { return movie_->FindCharacter(characterId_); }
+  Container* Parent() const { return parent_; }
+  virtual Container* AsContainer() { return nullptr; }
+  virtual const Container* AsContainer() const { return nullptr; }
+  MovieClip* AsClip();
+  const MovieClip* AsClip() const;
+
+  // What PlaceObject sets and scripts change.
+  int32_t depth = 0;
+  std::u16string name;
+  swf::Matrix matrix;
+  swf::ColorTransform colorTransform;
+  uint16_t clipDepth = 0;  // masks the siblings above it up to this depth
+  uint16_t ratio = 0;
+  bool visible = true;
+  // Kept for the renderer.
+  uint8_t blendMode = 0;
+  std::optional<std::vector<uint8_t>> filters;
+  bool cacheAsBitmap = false;
+  std::optional<swf::Rgba> opaqueBackground;
+
+  // Timeline bookkeeping: who made it, in which frame of its parent, and whether a script has
+  // taken over its transform (then the timeline no longer moves it).
+  bool placedByScript = false;
+  bool transformedByScript = false;
+  size_t placeFrame = 0;
+  uint64_t serial = 0;  // instantiation order; later instances run their frames first
+
+  void Trace(Tracer& t) const override;
+
+ private:
+  friend class Container;
+  ObjectKind kind_;
+  std::shared_ptr<const swf::Movie> movie_;
+  uint16_t characterId_;
+  Container* parent_ = nullptr;
+};
+
+class Container : public DisplayObject {
+ public:
+  using DisplayObject::DisplayObject;
+  Container* AsContainer() override { return this; }
+  const Container* AsContainer() const override { return this; }
+
+  const std::map<int32_t, DisplayObject*>& Children() const { return children_; }
+  DisplayObject* ChildAt(int32_t depth) const;
+  // Puts `child` at its depth; what was there leaves the tree and is answered.
+  DisplayObject* Insert(DisplayObject* child);
+  DisplayObject* RemoveAt(int32_t depth);
+  void Trace(Tracer& t) const override;
+
+ private:
+  std::map<int32_t, DisplayObject*> children_;
+};
+
+class MovieClip : public Container {
+ public:
+  // A root clip (level >= 0) plays the movie's main timeline; a sprite instance its definition's.
+  MovieClip(std::shared_ptr<const swf::Movie> movie, uint16_t characterId, const swf::TimelineData& timeline)
+      : Container(ObjectKind::MovieClip, std::move(movie), characterId), timeline_(&timeline) {}
+
+  const swf::TimelineData& Timeline() const { return *timeline_; }
+  size_t FrameCount() const { return timeline_->frames.size(); }
+  size_t CurrentFrame() const { return currentFrame_; }  // 0-based
+  bool Playing() const { return playing_; }
+  bool Entered() const { return entered_; }  // its first frame has run
+  bool IsRoot() const { return level_ >= 0; }
+  int Level() const { return level_; }
+  // Only root clips stop at their last frame when not looping (the host's switch).
+  bool looping = true;
+  // Clip actions from its PlaceObject, for the script engine.
+  std::vector<swf::ClipActionRecord> clipActions;
+  uint32_t clipEventFlags = 0;
+  bool unloaded = false;  // left the tree; its queued actions no longer run
+  // The script engine sets this for clips with mouse handlers (onPress and its kin): they are
+  // then mouse targets like buttons.
+  bool wantsMouse = false;
+
+ private:
+  friend class Stage;
+  const swf::TimelineData* timeline_;
+  size_t currentFrame_ = 0;
+  bool playing_ = true;
+  bool entered_ = false;
+  int level_ = -1;
+  uint64_t ranInPass_ = 0;
+  std::set<uint16_t> initActionsRun_;  // root clips: sprites whose init actions ran
+};
+
+// Buttons are drawn and hit-tested from their definition's records for the current state.
+class Button : public Container {
+ public:
+  enum class State { Up, Over, Down };
+  using Container::Container;
+  State state = State::Up;
+  const swf::ButtonDefinition* Definition() const {
+    return Character() ? Character()->As<swf::ButtonDefinition>() : nullptr;
+  }
+};
+
+class EditText : public DisplayObject {
+ public:
+  using DisplayObject::DisplayObject;
+  std::u16string text;  // the model's text; [avm1] binds it to variables
+};
+
+}  // namespace parlo::stage

@@ -1,0 +1,35 @@
+#include "engine/stage/script_host.h"
+
+namespace parlo::stage {
+
+size_t ActionQueue::Lane(QueuedAction::Kind k) {
+  switch (k) {
+    case QueuedAction::Kind::InitAction:
+      return 0;
+    case QueuedAction::Kind::Construct:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+bool ActionQueue::Pop(QueuedAction& out) {
+  for (auto& lane : lanes_) {
+    if (lane.empty()) continue;
+    out = std::move(lane.front());
+    lane.pop_front();
+    return true;
+  }
+  return false;
+}
+
+bool ActionQueue::Empty() const { return Size() == 0; }
+
+size_t ActionQueue::Size() const { return lanes_[0].size() + lanes_[1].size() + lanes_[2].size(); }
+
+void ActionQueue::Trace(Tracer& t) const {
+  for (const auto& lane : lanes_)
+    for (const QueuedAction& a : lane) t.Mark(a.clip);
+}
+
+}  // namespace parlo::stage

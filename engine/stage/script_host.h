@@ -1,0 +1,71 @@
+// What the stage asks of a script engine, and the queue of actions it hands over. The stage
+// plays timelines and queues actions; the host runs them when the stage drains the queue, in
+// priority order: init actions, then construction, then frame actions and events, each in the
+// order queued.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "engine/stage/display_object.h"
+#include "engine/stage/heap.h"
+#include "engine/stage/input_event.h"
+
+namespace parlo::stage {
+
+struct QueuedAction {
+  enum class Kind {
+    InitAction,  // DoInitAction of `spriteId`, once per movie
+    Construct,   // a new MovieClip instance: constructor, onClipEvent(load) handlers
+    Frame,       // a DoAction of the frame the clip entered
+    ButtonEvent  // a button's condition actions (`event` holds the condition that fired)
+  };
+  Kind kind = Kind::Frame;
+  MovieClip* clip = nullptr;  // where the actions run (for buttons: the button's parent clip)
+  std::shared_ptr<const swf::Movie> movie;
+  std::span<const uint8_t> actions;  // inside movie->body; empty for Construct
+  uint16_t spriteId = 0;
+  uint32_t event = 0;
+};
+
+class ActionQueue {
+ public:
+  void Push(QueuedAction a) { lanes_[Lane(a.kind)].push_back(std::move(a)); }
+  bool Pop(QueuedAction& out);
+  bool Empty() const;
+  size_t Size() const;
+  void Trace(Tracer& t) const;
+
+ private:
+  static size_t Lane(QueuedAction::Kind k);
+  std::deque<QueuedAction> lanes_[3];
+};
+
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  // A movie now occupies `level` (a fresh root; a previous movie there is gone).
+  virtual void LevelLoaded(int /*level*/, MovieClip& /*root*/) {}
+  virtual void LevelUnloaded(int /*level*/) {}
+  // The clip's playhead entered `frame`, by playing or by a jump; its frame actions are queued.
+  virtual void FrameEntered(MovieClip& /*clip*/, size_t /*frame*/) {}
+  // Runs one queued action. The host may call back into the stage (gotos, placing clips).
+  virtual void Run(const QueuedAction& /*action*/) {}
+  // Intervals and timeouts due at `nowMs`, once a frame.
+  virtual void Timers(double /*nowMs*/) {}
+  // Input reaches the stage's buttons first, then the host (listeners); true when the stage
+  // may look different afterwards.
+  virtual bool Input(const InputEvent&) { return false; }
+  // A warning of the kind the original player wrote to its trace log ("Failed to place object at
+  // depth 1."); a host that prints traces may print it as "Warning: " and the text.
+  virtual void Warn(std::string_view /*text*/) {}
+  // The host's own roots: globals, timers, callbacks.
+  virtual void TraceRoots(Tracer&) const {}
+};
+
+// The host of movies whose scripts do not run (ActionScript 3 movies): timelines still play.
+class NullScriptHost final : public ScriptHost {};
+
+}  // namespace parlo::stage

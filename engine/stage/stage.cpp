@@ -1,0 +1,398 @@
+#include "engine/stage/stage.h"
+
+#include <algorithm>
+
+#include "support/byte_reader.h"
+
+namespace parlo::stage {
+
+// What a run of frames leaves at one depth: the last PlaceObject that made an instance there
+// (with the moves after it merged in), or moves only, for the instance already there.
+struct Stage::Pending {
+  swf::PlaceRecord record;
+  size_t frame = 0;    // the frame of the PlaceObject that made the instance
+  bool fresh = false;  // a new instance, not only a move
+};
+
+namespace {
+
+void Merge(swf::PlaceRecord& into, const swf::PlaceRecord& move) {
+  if (move.characterId) into.characterId = move.characterId;
+  if (move.matrix) into.matrix = move.matrix;
+  if (move.colorTransform) into.colorTransform = move.colorTransform;
+  if (move.ratio) into.ratio = move.ratio;
+  if (move.name) into.name = move.name;
+  if (move.clipDepth) into.clipDepth = move.clipDepth;
+  if (move.filters) into.filters = move.filters;
+  if (move.blendMode) into.blendMode = move.blendMode;
+  if (move.cacheAsBitmap) into.cacheAsBitmap = move.cacheAsBitmap;
+  if (move.visible) into.visible = move.visible;
+  if (move.backgroundColor) into.backgroundColor = move.backgroundColor;
+  if (!move.clipActions.empty()) {
+    into.clipActions = move.clipActions;
+    into.allEventFlags = move.allEventFlags;
+  }
+}
+
+bool IsPlace(uint16_t code) {
+  return code == swf::tag::kPlaceObject || code == swf::tag::kPlaceObject2 || code == swf::tag::kPlaceObject3;
+}
+bool IsRemove(uint16_t code) { return code == swf::tag::kRemoveObject || code == swf::tag::kRemoveObject2; }
+
+int Nesting(const DisplayObject& o) {
+  int n = 0;
+  for (const Container* p = o.Parent(); p; p = p->Parent()) ++n;
+  return n;
+}
+
+}  // namespace
+
+Stage::Stage() { heap_.AddRoots(this); }
+
+Stage::~Stage() { heap_.RemoveRoots(this); }
+
+void Stage::SetScriptHost(ScriptHost* host) { host_ = host ? host : &nullHost_; }
+
+void Stage::Problem(std::string text) {
+  if (std::find(problems_.begin(), problems_.end(), text) == problems_.end())
+    problems_.push_back(std::move(text));
+}
+
+void Stage::TraceRoots(Tracer& t) const {
+  for (const auto& [level, root] : levels_) t.Mark(root);
+  queue_.Trace(t);
+  t.Mark(over_);
+  t.Mark(pressed_);
+  host_->TraceRoots(t);
+}
+
+MovieClip* Stage::LoadLevel(int level, std::shared_ptr<const swf::Movie> movie) {
+  if (!movie) return nullptr;
+  UnloadLevel(level);
+  const swf::Movie& m = *movie;
+  auto* root = heap_.Make<MovieClip>(std::move(movie), uint16_t(0), m);
+  root->level_ = level;
+  root->serial = ++serial_;
+  levels_[level] = root;
+  host_->LevelLoaded(level, *root);
+  return root;
+}
+
+bool Stage::UnloadLevel(int level) {
+  auto it = levels_.find(level);
+  if (it == levels_.end()) return false;
+  Unload(*it->second);
+  levels_.erase(it);
+  host_->LevelUnloaded(level);
+  return true;
+}
+
+MovieClip* Stage::Level(int level) const {
+  auto it = levels_.find(level);
+  return it == levels_.end() ? nullptr : it->second;
+}
+
+void Stage::Unload(DisplayObject& object) {
+  if (MovieClip* clip = object.AsClip()) clip->unloaded = true;
+  if (Container* c = object.AsContainer())
+    for (const auto& [depth, child] : c->Children()) Unload(*child);
+}
+
+void Stage::Remove(DisplayObject& object) {
+  if (Container* parent = object.Parent(); parent && parent->ChildAt(object.depth) == &object) {
+    parent->RemoveAt(object.depth);
+  }
+  Unload(object);
+}
+
+bool Stage::RunFrame(bool advance) {
+  ++pass_;
+  instancesThisFrame_ = 0;
+  bool changed = false;
+  // A level may be replaced by an action, so walk by number.
+  std::vector<int> numbers;
+  for (const auto& [n, root] : levels_) numbers.push_back(n);
+  for (int n : numbers) {
+    MovieClip* root = Level(n);
+    if (!root) continue;
+    size_t before = root->currentFrame_;
+    bool wasEntered = root->entered_;
+    RunClip(*root, advance);
+    changed = changed || !wasEntered || root->currentFrame_ != before;
+  }
+  changed = DrainActions() > 0 || changed;
+  return changed;
+}
+
+void Stage::RunClip(MovieClip& clip, bool advance) {
+  if (clip.ranInPass_ == pass_ || clip.unloaded) return;
+  clip.ranInPass_ = pass_;
+  if (!clip.entered_) {
+    Jump(clip, 0);
+  } else if (advance && clip.playing_) {
+    if (clip.currentFrame_ + 1 < clip.FrameCount()) {
+      Jump(clip, clip.currentFrame_ + 1);
+    } else if (clip.IsRoot() && !clip.looping) {
+      clip.playing_ = false;
+    } else if (clip.FrameCount() > 1) {
+      Jump(clip, 0);  // a loop is a jump back: the display list is rebuilt
+    }
+  }
+  // Children run after their parent, the latest made first.
+  std::vector<MovieClip*> children;
+  for (const auto& [depth, child] : clip.Children())
+    if (MovieClip* c = child->AsClip()) children.push_back(c);
+  std::sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->serial > b->serial; });
+  for (MovieClip* c : children)
+    if (c->Parent() == &clip) RunClip(*c, advance);
+}
+
+bool Stage::GotoFrame(MovieClip& clip, size_t frame) {
+  if (frame >= clip.FrameCount()) return false;
+  Jump(clip, frame);
+  return true;
+}
+
+bool Stage::GotoLabel(MovieClip& clip, std::u16string_view label) {
+  auto it = clip.Timeline().labels.find(std::u16string(label));
+  if (it == clip.Timeline().labels.end()) return false;
+  return GotoFrame(clip, it->second);
+}
+
+bool Stage::NextFrame(MovieClip& clip) {
+  clip.playing_ = false;
+  if (clip.entered_ && clip.currentFrame_ + 1 >= clip.FrameCount()) return false;
+  return GotoFrame(clip, clip.entered_ ? clip.currentFrame_ + 1 : 0);
+}
+
+bool Stage::PrevFrame(MovieClip& clip) {
+  clip.playing_ = false;
+  if (!clip.entered_ || clip.currentFrame_ == 0) return false;
+  return GotoFrame(clip, clip.currentFrame_ - 1);
+}
+
+bool Stage::Jump(MovieClip& clip, size_t target) {
+  if (clip.entered_ && target == clip.currentFrame_) return false;
+  if (!clip.entered_) {
+    clip.entered_ = true;
+    Replay(clip, 0, target);
+  } else if (target < clip.currentFrame_) {
+    // Back: what the timeline placed after the target frame goes; what it placed up to then stays
+    // (keeping its identity and what scripts did to it) and is brought to the target frame's state.
+    std::vector<int32_t> later;
+    for (const auto& [depth, child] : clip.Children())
+      if (!child->placedByScript && child->placeFrame > target) later.push_back(depth);
+    for (int32_t depth : later)
+      if (DisplayObject* gone = clip.RemoveAt(depth)) Unload(*gone);
+    Replay(clip, 0, target);
+  } else {
+    Replay(clip, clip.currentFrame_ + 1, target);
+  }
+  clip.currentFrame_ = target;
+  host_->FrameEntered(clip, target);
+  return true;
+}
+
+void Stage::Replay(MovieClip& clip, size_t from, size_t to) {
+  // The frames before the target are merged per depth, so that nothing is made only to be
+  // removed again; the target frame's tags then apply in their order, its actions queued as met.
+  std::map<int32_t, Pending> pending;
+  for (size_t f = from; f < to; ++f) RunTags(clip, f, &pending);
+  for (auto& [depth, p] : pending) ApplyPending(clip, depth, p);
+  RunTags(clip, to, nullptr);
+}
+
+void Stage::RunTags(MovieClip& clip, size_t f, std::map<int32_t, Pending>* pending) {
+  const swf::TimelineData& timeline = clip.Timeline();
+  const swf::Movie& movie = clip.Movie();
+  if (f >= timeline.frames.size()) return;
+  const swf::Frame& frame = timeline.frames[f];
+  for (size_t i = frame.firstTag; i < frame.firstTag + frame.tagCount; ++i) {
+    const swf::TagRecord& t = timeline.tags[i];
+    if (IsPlace(t.code)) {
+      swf::PlaceRecord rec;
+      std::string error;
+      if (!swf::ReadPlaceObject(t.code, movie.TagBody(t), movie.version, rec, error)) {
+        Problem(error + " (body offset " + std::to_string(t.offset) + ")");
+        continue;
+      }
+      if (rec.clipActionsCutShort)
+        Problem("PlaceObject clip actions cut short (body offset " + std::to_string(t.offset) + ")");
+      bool fresh = !rec.move || rec.version == 1;
+      int32_t depth = rec.depth;
+      if (!pending) {
+        Pending p{std::move(rec), f, fresh};
+        ApplyPending(clip, depth, p);
+        continue;
+      }
+      auto it = pending->find(depth);
+      if (it == pending->end())
+        (*pending)[depth] = Pending{std::move(rec), f, fresh};
+      else if (!fresh)
+        Merge(it->second.record, rec);
+      else
+        FailedPlace(depth);  // the depth is taken by what an earlier frame placed
+    } else if (IsRemove(t.code)) {
+      auto depth = swf::ReadRemoveDepth(t.code, movie.TagBody(t));
+      if (!depth) continue;
+      if (pending) pending->erase(*depth);
+      DisplayObject* there = clip.ChildAt(*depth);
+      if (there && !there->placedByScript) {
+        clip.RemoveAt(*depth);
+        Unload(*there);
+      }
+    } else if (t.code == swf::tag::kDoAction && !pending) {
+      queue_.Push({QueuedAction::Kind::Frame, &clip, clip.MoviePtr(), movie.TagBody(t), 0, 0});
+    } else if (t.code == swf::tag::kDoInitAction && clip.IsRoot()) {
+      ByteReader r(movie.TagBody(t));
+      uint16_t sprite = r.U16();
+      if (r.Ok() && clip.initActionsRun_.insert(sprite).second)
+        queue_.Push({QueuedAction::Kind::InitAction, &clip, clip.MoviePtr(), r.Rest(), sprite, 0});
+    }
+  }
+}
+
+void Stage::FailedPlace(int32_t depth) {
+  host_->Warn("Failed to place object at depth " + std::to_string(depth) + ".");
+}
+
+void Stage::ApplyPending(MovieClip& clip, int32_t depth, Pending& p) {
+  DisplayObject* there = clip.ChildAt(depth);
+  if (p.fresh && there) {
+    // A taken depth refuses a new instance, unless a jump back meets the very instance that
+    // PlaceObject made: that one stays, with what scripts did to it.
+    if (!there->placedByScript && p.record.characterId == there->CharacterId() &&
+        there->placeFrame == p.frame)
+      Apply(*there, p.record, false);
+    else
+      FailedPlace(depth);
+    return;
+  }
+  if (there && !p.fresh && (!p.record.characterId || *p.record.characterId == there->CharacterId())) {
+    if (!there->placedByScript) Apply(*there, p.record, false);
+    return;
+  }
+  if (there && there->placedByScript) return;  // the timeline leaves a script's clip alone
+  if (!p.record.characterId) return;           // a move with nothing to move
+  DisplayObject* made = Instantiate(clip, clip.MoviePtr(), *p.record.characterId, depth, p.frame);
+  if (!made) return;
+  if (there && !p.fresh) {  // a move that changes the character keeps the old instance's fields
+    made->matrix = there->matrix;
+    made->colorTransform = there->colorTransform;
+    made->name = there->name;
+    made->clipDepth = there->clipDepth;
+    made->ratio = there->ratio;
+    made->placeFrame = there->placeFrame;
+  }
+  Apply(*made, p.record, true);
+  if (DisplayObject* old = clip.Insert(made)) Unload(*old);
+  if (MovieClip* c = made->AsClip()) {
+    c->clipActions = p.record.clipActions;
+    c->clipEventFlags = p.record.allEventFlags;
+    queue_.Push({QueuedAction::Kind::Construct, c, c->MoviePtr(), {}, 0, 0});
+    c->ranInPass_ = pass_;
+    Jump(*c, 0);  // a clip runs its first frame as it is placed
+  }
+}
+
+void Stage::Apply(DisplayObject& o, const swf::PlaceRecord& r, bool fresh) {
+  bool scripted = o.transformedByScript && !fresh;
+  if (r.matrix && !scripted) o.matrix = *r.matrix;
+  if (r.colorTransform && !scripted) o.colorTransform = *r.colorTransform;
+  if (r.ratio) o.ratio = *r.ratio;
+  if (r.name && fresh) o.name = *r.name;
+  if (r.clipDepth) o.clipDepth = *r.clipDepth;
+  if (r.filters) o.filters = r.filters;
+  if (r.blendMode) o.blendMode = *r.blendMode;
+  if (r.cacheAsBitmap) o.cacheAsBitmap = *r.cacheAsBitmap;
+  if (r.visible) o.visible = *r.visible;
+  if (r.backgroundColor) o.opaqueBackground = r.backgroundColor;
+}
+
+DisplayObject* Stage::Instantiate(Container& parent, const std::shared_ptr<const swf::Movie>& movie,
+                                  uint16_t id, int32_t depth, size_t frame) {
+  const swf::Character* c = movie->FindCharacter(id);
+  if (!c) {
+    Problem("no character " + std::to_string(id) + " to place");
+    return nullptr;
+  }
+  if (Nesting(parent) >= kMaxNesting) {
+    Problem("clips nested deeper than " + std::to_string(kMaxNesting) + " are not placed");
+    return nullptr;
+  }
+  if (++instancesThisFrame_ > kMaxInstancesPerFrame) {
+    Problem("more than " + std::to_string(kMaxInstancesPerFrame) + " instances in one frame are not placed");
+    return nullptr;
+  }
+  DisplayObject* o = nullptr;
+  switch (c->Kind()) {
+    case swf::CharacterKind::Sprite:
+      o = heap_.Make<MovieClip>(movie, id, *c->As<swf::SpriteDefinition>());
+      break;
+    case swf::CharacterKind::Shape:
+      o = heap_.Make<DisplayObject>(ObjectKind::Shape, movie, id);
+      break;
+    case swf::CharacterKind::MorphShape:
+      o = heap_.Make<DisplayObject>(ObjectKind::MorphShape, movie, id);
+      break;
+    case swf::CharacterKind::Button:
+      o = heap_.Make<Button>(ObjectKind::Button, movie, id);
+      break;
+    case swf::CharacterKind::StaticText:
+      o = heap_.Make<DisplayObject>(ObjectKind::StaticText, movie, id);
+      break;
+    case swf::CharacterKind::EditText: {
+      auto* e = heap_.Make<EditText>(ObjectKind::EditText, movie, id);
+      if (auto& text = c->As<swf::EditTextDefinition>()->initialText) e->text = *text;
+      o = e;
+      break;
+    }
+    case swf::CharacterKind::Bitmap:
+      o = heap_.Make<DisplayObject>(ObjectKind::Bitmap, movie, id);
+      break;
+    case swf::CharacterKind::Video:
+      o = heap_.Make<DisplayObject>(ObjectKind::Video, movie, id);
+      break;
+    default:
+      Problem("character " + std::to_string(id) + " cannot be placed");
+      return nullptr;
+  }
+  o->depth = depth;
+  o->placeFrame = frame;
+  o->serial = ++serial_;
+  return o;
+}
+
+DisplayObject* Stage::PlaceByScript(Container& parent, uint16_t characterId, int32_t depth,
+                                    std::u16string name) {
+  DisplayObject* made = Instantiate(parent, parent.MoviePtr(), characterId, depth, 0);
+  if (!made) return nullptr;
+  made->placedByScript = true;
+  made->name = std::move(name);
+  if (DisplayObject* old = parent.Insert(made)) Unload(*old);
+  if (MovieClip* c = made->AsClip()) {
+    queue_.Push({QueuedAction::Kind::Construct, c, c->MoviePtr(), {}, 0, 0});
+    c->ranInPass_ = pass_;
+    Jump(*c, 0);
+  }
+  return made;
+}
+
+size_t Stage::DrainActions() {
+  size_t ran = 0;
+  QueuedAction a;
+  while (queue_.Pop(a)) {
+    if (a.clip && a.clip->unloaded) continue;
+    if (++ran > kMaxActionsPerDrain) {
+      Problem("more than " + std::to_string(kMaxActionsPerDrain) +
+              " actions in one frame; the rest are dropped");
+      while (queue_.Pop(a)) {
+      }
+      break;
+    }
+    host_->Run(a);
+  }
+  return ran;
+}
+
+}  // namespace parlo::stage

@@ -1,0 +1,78 @@
+#include "tools/play/headless_player.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/stage/stage_dump.h"
+#include "engine/swf/movie.h"
+#include "player/player.h"
+#include "support/file_stream.h"
+#include "support/text_conversion.h"
+
+namespace parlo::play {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+// Loads asked for by the movie come from files beside it; nobody answers ExternalInterface.
+class FolderContainer : public player::PlayerContainer {
+ public:
+  explicit FolderContainer(fs::path folder) : folder_(std::move(folder)) {}
+  bool DeliverExternalCall(std::u16string_view) override { return false; }
+  std::optional<std::vector<uint8_t>> FetchResource(std::u16string_view url) override {
+    fs::path p = fs::path(std::u16string(url));
+    if (p.is_relative()) p = folder_ / p;
+    std::error_code ec;
+    auto size = fs::file_size(p, ec);
+    if (ec || size > kMaxMovieFileBytes) return std::nullopt;
+    return ReadWholeFile(p.u16string());
+  }
+
+ private:
+  fs::path folder_;
+};
+
+}  // namespace
+
+PlayResult PlayMovieFile(const std::string& utf8Path, const PlayOptions& options) {
+  PlayResult result;
+  const fs::path path = PathOf(utf8Path);
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  if (ec) {
+    result.problems.push_back("cannot read the file: " + ec.message());
+    return result;
+  }
+  if (size > kMaxMovieFileBytes) {
+    result.problems.push_back("the file is larger than " + std::to_string(kMaxMovieFileBytes >> 20) + " MB");
+    return result;
+  }
+  auto bytes = ReadWholeFile(path.u16string());
+  if (!bytes) {
+    result.problems.push_back("cannot read the file");
+    return result;
+  }
+  std::u16string error;
+  auto movie = swf::ParseMovie(*bytes, error);
+  if (!movie) {
+    result.problems.push_back(Utf16ToUtf8(error));
+    return result;
+  }
+  result.opened = true;
+  result.problems = movie->problems;
+  if (movie->truncated) result.problems.push_back("the tag stream is cut short (no End tag)");
+
+  FolderContainer container(path.parent_path());
+  player::Player player(container);
+  player.PutParsedMovie(0, movie, path.filename().u16string());
+  // The clock: the first tick enters frame 1, each later one is exactly one frame interval on.
+  const double interval = player.FrameIntervalMs();
+  for (uint64_t i = 0; i < options.frames; ++i) player.Tick(double(i) * interval);
+  for (const std::string& p : player.Stage().Problems()) result.problems.push_back("while playing: " + p);
+  if (options.dumpStage) result.stageDump = stage::DumpStage(player.Stage());
+  return result;
+}
+
+}  // namespace parlo::play

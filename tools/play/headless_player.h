@@ -1,0 +1,26 @@
+// Plays a movie file without a window: a Player on a deterministic clock, resources read from
+// the movie's folder, no host for ExternalInterface. What parlo-play prints comes from here.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace parlo::play {
+
+struct PlayOptions {
+  uint64_t frames = 1;
+  bool dumpStage = false;
+};
+
+struct PlayResult {
+  bool opened = false;                // the file is a movie the engine could open
+  std::vector<std::string> problems;  // what was wrong with it, and where
+  std::string stageDump;              // with dumpStage: the display tree after the last frame
+};
+
+// Files larger than this are refused before they are read whole.
+inline constexpr uint64_t kMaxMovieFileBytes = uint64_t(256) << 20;
+
+PlayResult PlayMovieFile(const std::string& utf8Path, const PlayOptions& options);
+
+}  // namespace parlo::play
