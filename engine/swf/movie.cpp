@@ -4,7 +4,6 @@
 
 #include "engine/swf/place_object.h"
 #include "support/byte_reader.h"
-#include "support/text_conversion.h"
 
 namespace parlo::swf {
 namespace {
@@ -109,7 +108,7 @@ void ReadDefinitionTag(Movie& m, const TagRecord& t) {
 std::shared_ptr<const Movie> ParseMovie(std::span<const uint8_t> bytes, std::u16string& error) {
   auto opened = OpenSwf(bytes, BodyRule::KeepWhatInflates);
   if (!opened.file) {
-    Utf8ToUtf16(opened.reason, error);
+    error.assign(opened.reason.begin(), opened.reason.end());  // the reasons are ASCII
     return nullptr;
   }
   SwfFile& f = *opened.file;

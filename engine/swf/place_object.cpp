@@ -87,7 +87,8 @@ std::u16string MovieText(std::string_view raw, uint8_t version) {
   raw = raw.substr(0, raw.find('\0'));
   if (version < 6) return AnsiToUtf16(raw);
   std::u16string text;
-  Utf8ToUtf16(raw, text);
+  // Ill-formed bytes read as U+FFFD, as the player shows them: the text is used either way.
+  static_cast<void>(Utf8ToUtf16(raw, text));
   return text;
 }
 
