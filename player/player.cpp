@@ -34,6 +34,9 @@ Player::Player(PlayerContainer& container, const EngineParts& parts) : container
   if (parts.makeRenderer) renderer_ = parts.makeRenderer(*this);
   script_ = parts.makeScriptEngine ? parts.makeScriptEngine(*this) : std::make_unique<PlainScriptEngine>();
   stage_.SetScriptHost(script_.get());
+  stage_.SetWarningOutput([this](std::string_view text) {
+    Trace(u"Warning: " + std::u16string(text.begin(), text.end()));  // the warnings are ASCII
+  });
 }
 
 Player::~Player() { stage_.SetScriptHost(nullptr); }

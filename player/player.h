@@ -117,6 +117,13 @@ class Player {
   void Paint(PixelBuffer& target) const;
   StageView View(int32_t width, int32_t height) const;
 
+  // Trace output: the script engine's trace lines and the stage's warnings ("Warning: ..."), one
+  // text per call. Nowhere until the host gives an output.
+  void SetTraceOutput(std::function<void(std::u16string_view)> output) { traceOutput_ = std::move(output); }
+  void Trace(std::u16string_view text) const {
+    if (traceOutput_) traceOutput_(text);
+  }
+
   ScriptEngine& Scripts() { return *script_; }
   stage::Stage& Stage() { return stage_; }
   const stage::Stage& Stage() const { return stage_; }
@@ -145,6 +152,7 @@ class Player {
   bool transparent_ = false;
   std::map<std::u16string, ExternalCallback> callbacks_;
   std::vector<std::optional<std::u16string>> pendingReturns_;  // one slot per waiting call
+  std::function<void(std::u16string_view)> traceOutput_;
 };
 
 }  // namespace parlo::player

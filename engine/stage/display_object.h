@@ -1,6 +1,7 @@
 // The display tree: a root MovieClip per level, and below it the instances the timelines and
 // scripts place. Every object is a heap cell, so a script may keep one that left the tree.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -56,7 +57,8 @@ class DisplayObject : public Cell {
   bool placedByScript = false;
   bool transformedByScript = false;
   size_t placeFrame = 0;
-  uint64_t serial = 0;  // instantiation order; later instances run their frames first
+  size_t placeTag = SIZE_MAX;  // the PlaceObject (index into the timeline's tags) that made it
+  uint64_t serial = 0;         // instantiation order; later instances run their frames first
 
   void Trace(Tracer& t) const override;
 

@@ -7,7 +7,6 @@
 #include <deque>
 #include <memory>
 #include <span>
-#include <string_view>
 
 #include "engine/stage/display_object.h"
 #include "engine/stage/heap.h"
@@ -58,9 +57,6 @@ class ScriptHost {
   // Input reaches the stage's buttons first, then the host (listeners); true when the stage
   // may look different afterwards.
   virtual bool Input(const InputEvent&) { return false; }
-  // A warning of the kind the original player wrote to its trace log ("Failed to place object at
-  // depth 1."); a host that prints traces may print it as "Warning: " and the text.
-  virtual void Warn(std::string_view /*text*/) {}
   // The host's own roots: globals, timers, callbacks.
   virtual void TraceRoots(Tracer&) const {}
 };

@@ -12,6 +12,7 @@ struct Stage::Pending {
   swf::PlaceRecord record;
   size_t frame = 0;    // the frame of the PlaceObject that made the instance
   bool fresh = false;  // a new instance, not only a move
+  size_t tag = 0;      // that PlaceObject's index in the timeline's tags
 };
 
 namespace {
@@ -221,13 +222,13 @@ void Stage::RunTags(MovieClip& clip, size_t f, std::map<int32_t, Pending>* pendi
       bool fresh = !rec.move || rec.version == 1;
       int32_t depth = rec.depth;
       if (!pending) {
-        Pending p{std::move(rec), f, fresh};
+        Pending p{std::move(rec), f, fresh, i};
         ApplyPending(clip, depth, p);
         continue;
       }
       auto it = pending->find(depth);
       if (it == pending->end())
-        (*pending)[depth] = Pending{std::move(rec), f, fresh};
+        (*pending)[depth] = Pending{std::move(rec), f, fresh, i};
       else if (!fresh)
         Merge(it->second.record, rec);
       else
@@ -253,7 +254,7 @@ void Stage::RunTags(MovieClip& clip, size_t f, std::map<int32_t, Pending>* pendi
 }
 
 void Stage::FailedPlace(int32_t depth) {
-  host_->Warn("Failed to place object at depth " + std::to_string(depth) + ".");
+  if (warnings_) warnings_("Failed to place object at depth " + std::to_string(depth) + ".");
 }
 
 void Stage::ApplyPending(MovieClip& clip, int32_t depth, Pending& p) {
@@ -261,8 +262,7 @@ void Stage::ApplyPending(MovieClip& clip, int32_t depth, Pending& p) {
   if (p.fresh && there) {
     // A taken depth refuses a new instance, unless a jump back meets the very instance that
     // PlaceObject made: that one stays, with what scripts did to it.
-    if (!there->placedByScript && p.record.characterId == there->CharacterId() &&
-        there->placeFrame == p.frame)
+    if (!there->placedByScript && p.record.characterId == there->CharacterId() && there->placeTag == p.tag)
       Apply(*there, p.record, false);
     else
       FailedPlace(depth);
@@ -283,6 +283,9 @@ void Stage::ApplyPending(MovieClip& clip, int32_t depth, Pending& p) {
     made->clipDepth = there->clipDepth;
     made->ratio = there->ratio;
     made->placeFrame = there->placeFrame;
+    made->placeTag = there->placeTag;
+  } else {
+    made->placeTag = p.tag;
   }
   Apply(*made, p.record, true);
   if (DisplayObject* old = clip.Insert(made)) Unload(*old);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ class Stage : public RootSource {
   // The host that runs queued actions; nullptr gives the null host. The stage does not own it.
   void SetScriptHost(ScriptHost* host);
   ScriptHost& Host() const { return *host_; }
+  // Where the warnings go that the original player wrote to its trace log ("Failed to place
+  // object at depth 1."); none by default.
+  void SetWarningOutput(std::function<void(std::string_view)> output) { warnings_ = std::move(output); }
   Heap& GetHeap() { return heap_; }
   const Heap& GetHeap() const { return heap_; }
 
@@ -102,6 +106,7 @@ class Stage : public RootSource {
   DisplayObject* over_ = nullptr;     // the mouse target under the pointer
   DisplayObject* pressed_ = nullptr;  // the target the button went down on
   std::vector<std::string> problems_;
+  std::function<void(std::string_view)> warnings_;
 };
 
 }  // namespace parlo::stage

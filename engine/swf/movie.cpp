@@ -26,6 +26,9 @@ void ReadMovieTag(Movie& m, const TagRecord& t) {
     case tag::kScriptLimits:
       if (r.Remaining() >= 4) m.scriptLimits = ScriptLimits{r.U16(), r.U16()};
       break;
+    case tag::kDoInitAction:
+      if (r.Remaining() >= 2) m.initActions[r.U16()].push_back(t);
+      break;
     case tag::kJpegTables:
       if (!m.jpegTables) m.jpegTables = t;
       break;

@@ -66,6 +66,8 @@ PlayResult PlayMovieFile(const std::string& utf8Path, const PlayOptions& options
 
   FolderContainer container(path.parent_path());
   player::Player player(container);
+  if (options.trace)
+    player.SetTraceOutput([&](std::u16string_view text) { options.trace(Utf16ToUtf8(text)); });
   player.PutParsedMovie(0, movie, path.filename().u16string());
   // The clock: the first tick enters frame 1, each later one is exactly one frame interval on.
   const double interval = player.FrameIntervalMs();

@@ -2,6 +2,7 @@
 // the movie's folder, no host for ExternalInterface. What parlo-play prints comes from here.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace parlo::play {
 struct PlayOptions {
   uint64_t frames = 1;
   bool dumpStage = false;
+  std::function<void(const std::string&)> trace;  // each trace line, UTF-8, as it is traced
 };
 
 struct PlayResult {

@@ -77,6 +77,7 @@ int Main(const std::vector<std::string>& args) {
     }
   }
   if (movie.empty()) return Usage("no movie given");
+  options.trace = [](const std::string& line) { std::cout << line << "\n"; };
   auto result = parlo::play::PlayMovieFile(movie, options);
   for (const std::string& p : result.problems) std::cerr << "parlo-play: " << movie << ": " << p << "\n";
   if (result.opened && options.dumpStage) std::cout << result.stageDump;

@@ -223,10 +223,7 @@ TEST(StageJumps, BackwardKeepsPersistingInstancesAndWhatScriptsDidToThem) {
 }
 
 TEST(StagePlacing, ATakenDepthRefusesANewInstanceWithTheOriginalsWarning) {
-  struct WarningHost : ScriptHost {
-    std::vector<std::string> warnings;
-    void Warn(std::string_view text) override { warnings.emplace_back(text); }
-  } host;
+  std::vector<std::string> warnings;
   SwfBuilder b;
   b.Tag(2, RectShape(1, 10, 10)).Tag(2, RectShape(2, 10, 10));
   b.Tag(kPlace2, PlaceObject2({.depth = 1, .character = 1}))
@@ -234,12 +231,13 @@ TEST(StagePlacing, ATakenDepthRefusesANewInstanceWithTheOriginalsWarning) {
   // A move that names a character at an empty depth makes the instance.
   b.Tag(kPlace2, PlaceObject2({.depth = 3, .character = 2, .move = true, .translate = std::pair{6, 6}}))
       .ShowFrame();
-  Played p(b.Build(), &host);
+  Played p(b.Build());
+  p.stage.SetWarningOutput([&](std::string_view text) { warnings.emplace_back(text); });
   p.After(0);
   EXPECT_EQ(p.root->ChildAt(1)->CharacterId(), 1);
   ASSERT_NE(p.root->ChildAt(3), nullptr);
   EXPECT_EQ(p.root->ChildAt(3)->matrix.tx, 6);
-  EXPECT_EQ(host.warnings, (std::vector<std::string>{"Failed to place object at depth 1."}));
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Failed to place object at depth 1."}));
 }
 
 TEST(StageJumps, AForwardJumpRunsOnlyTheTargetFramesActions) {
@@ -298,6 +296,7 @@ TEST(StageActions, InitActionsThenConstructorsThenFrameActionsInTheOrderMet) {
   RecordingHost host;
   Played p(b.Build(), &host);
   EXPECT_EQ(p.root->Movie().exports.at(u"Widget"), 5);
+  EXPECT_EQ(p.root->Movie().initActions.at(5).size(), 2u);
   p.After(1);
   EXPECT_EQ(host.log, (std::vector<std::string>{"init 30 sprite 5", "construct id 5", "frame 10", "frame 20",
                                                 "frame 11"}));

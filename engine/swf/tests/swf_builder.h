@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/swf/tests/tag_bodies.h"
+
 namespace parlo::swf::testing {
 
 class SwfBuilder {
@@ -93,19 +95,7 @@ class SwfBuilder {
   void Put32(uint32_t v) {
     for (int i = 0; i < 4; ++i) tags_.push_back(uint8_t(v >> (8 * i)));
   }
-  std::vector<uint8_t> RectBytes() const {
-    int nbits = 1;  // the fewest signed bits that hold every value
-    for (int32_t v : rect_)
-      while (nbits < 31 && (v < -(int64_t(1) << (nbits - 1)) || v >= (int64_t(1) << (nbits - 1)))) ++nbits;
-    std::vector<bool> bits;
-    for (int i = 4; i >= 0; --i) bits.push_back((nbits >> i) & 1);
-    for (int32_t v : rect_)
-      for (int i = nbits - 1; i >= 0; --i) bits.push_back((uint32_t(v) >> i) & 1);
-    std::vector<uint8_t> out((bits.size() + 7) / 8, 0);
-    for (size_t i = 0; i < bits.size(); ++i)
-      if (bits[i]) out[i / 8] |= uint8_t(0x80 >> (i % 8));
-    return out;
-  }
+  std::vector<uint8_t> RectBytes() const { return RectBits(rect_[0], rect_[1], rect_[2], rect_[3]); }
 
   uint8_t version_ = 8;
   int32_t rect_[4] = {0, 550 * 20, 0, 400 * 20};

@@ -116,6 +116,10 @@ with tempfile.TemporaryDirectory() as d:
     if out:
         failures.append(f"a movie without traces printed {out!r}")
 
+    taken = write("taken.swf", movie(shape(1) + place(1, 1) + place(1, 1) + SHOW))
+    expect("the original's warning is a trace line", run(taken), 0,
+           "Warning: Failed to place object at depth 1.\n", "stdout")
+
     broken = write("broken.swf", movie(place(1, 9) + SHOW))
     expect("a missing character is reported", run(broken, "--dump-stage"), 1, "no character 9 to place")
     cut = movie(shape(1) + SHOW)[:-6]
