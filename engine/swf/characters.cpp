@@ -16,6 +16,123 @@ constexpr uint16_t kDefineBitsLossless = 20, kDefineBitsLossless2 = 36;
 constexpr uint16_t kDefineSound = 14, kDefineVideoStream = 60, kDefineBinaryData = 87, kDefineSprite = 39;
 }  // namespace code
 
+MorphFillStyle ReadMorphFill(ByteReader& r) {
+  MorphFillStyle f;
+  f.start.type = f.end.type = r.U8();
+  switch (f.start.type) {
+    case FillStyle::kSolid:
+      f.start.color = ReadRgba(r);
+      f.end.color = ReadRgba(r);
+      break;
+    case FillStyle::kLinearGradient:
+    case FillStyle::kRadialGradient:
+    case FillStyle::kFocalGradient: {
+      f.start.matrix = ReadMatrix(r);
+      f.end.matrix = ReadMatrix(r);
+      BitReader bits(r);
+      f.start.spreadMode = f.end.spreadMode = uint8_t(bits.Unsigned(2));
+      f.start.interpolationMode = f.end.interpolationMode = uint8_t(bits.Unsigned(2));
+      unsigned count = bits.Unsigned(4);
+      for (unsigned i = 0; i < count && r.Ok(); ++i) {
+        GradientStop a, b;
+        a.ratio = r.U8();
+        a.color = ReadRgba(r);
+        b.ratio = r.U8();
+        b.color = ReadRgba(r);
+        f.start.stops.push_back(a);
+        f.end.stops.push_back(b);
+      }
+      if (f.start.type == FillStyle::kFocalGradient) {
+        f.start.focalPoint = r.Fixed8();
+        f.end.focalPoint = r.Fixed8();
+      }
+      break;
+    }
+    case FillStyle::kRepeatingBitmap:
+    case FillStyle::kClippedBitmap:
+    case FillStyle::kRepeatingHardBitmap:
+    case FillStyle::kClippedHardBitmap:
+      f.start.bitmapId = f.end.bitmapId = r.U16();
+      f.start.matrix = ReadMatrix(r);
+      f.end.matrix = ReadMatrix(r);
+      break;
+    default:
+      r.Fail();
+  }
+  return f;
+}
+
+bool ReadMorph(ByteReader& r, int version, MorphShapeDefinition& m, std::string& error) {
+  m.version = uint8_t(version);
+  m.startBounds = m.startEdgeBounds = ReadRect(r);
+  m.endBounds = m.endEdgeBounds = ReadRect(r);
+  if (version == 2) {
+    m.startEdgeBounds = ReadRect(r);
+    m.endEdgeBounds = ReadRect(r);
+    uint8_t flags = r.U8();
+    m.usesNonScalingStrokes = flags & 0x02;
+    m.usesScalingStrokes = flags & 0x01;
+  }
+  size_t offsetAt = r.Position();
+  uint32_t endEdgesOffset = r.U32();
+  size_t fills = StyleCount(r, 2);
+  for (size_t i = 0; i < fills && r.Ok(); ++i) m.fills.push_back(ReadMorphFill(r));
+  size_t lines = StyleCount(r, 2);
+  for (size_t i = 0; i < lines && r.Ok(); ++i) {
+    MorphLineStyle l;
+    l.start.width = r.U16();
+    l.end.width = r.U16();
+    if (version == 2) {
+      BitReader bits(r);
+      l.start.startCap = uint8_t(bits.Unsigned(2));
+      l.start.joinStyle = uint8_t(bits.Unsigned(2));
+      l.start.hasFill = bits.Flag();
+      l.start.noHScale = bits.Flag();
+      l.start.noVScale = bits.Flag();
+      l.start.pixelHinting = bits.Flag();
+      bits.Unsigned(5);
+      l.start.noClose = bits.Flag();
+      l.start.endCap = uint8_t(bits.Unsigned(2));
+      if (l.start.joinStyle == 2) l.start.miterLimit = r.Fixed8();
+      if (l.start.hasFill) {
+        MorphFillStyle f = ReadMorphFill(r);
+        l.start.fill = f.start;
+        l.end.fill = f.end;
+      } else {
+        l.start.color = ReadRgba(r);
+        l.end.color = ReadRgba(r);
+      }
+      LineStyle shape = l.start;  // the end keeps the start's caps, joins and flags
+      shape.width = l.end.width;
+      shape.color = l.end.color;
+      shape.fill = l.end.fill;
+      l.end = shape;
+    } else {
+      l.start.color = ReadRgba(r);
+      l.end.color = ReadRgba(r);
+    }
+    m.lines.push_back(l);
+  }
+  if (!r.Ok()) {
+    error = "morph styles cut short or malformed";
+    return false;
+  }
+  // Both edge lists index the morph styles; the shape readers see them as plain tables.
+  ShapeDefinition start;
+  start.fills.resize(m.fills.size());
+  start.lines.resize(m.lines.size());
+  ShapeDefinition end = start;
+  if (!ReadShapeRecords(r, 3, false, start, error)) return false;
+  if (!r.Seek(offsetAt + 4 + endEdgesOffset)) {
+    error = "morph end edges past the tag";
+    return false;
+  }
+  if (!ReadShapeRecords(r, 3, false, end, error)) return false;
+  m.startEdges = std::move(start.edges);
+  m.endEdges = std::move(end.edges);
+  return true;
+}
+
 bool ReadButtonRecords(ByteReader& r, int version, ButtonDefinition& b) {
   while (r.Ok()) {
     uint8_t flags = r.U8();
@@ -138,6 +255,7 @@ bool ReadGlyphs(ByteReader& r, size_t count, const std::vector<uint32_t>& offset
     ByteReader glyph(r.Whole().subspan(from, to - from));
     ShapeDefinition s;
     s.version = 1;
+    s.fills.resize(1);  // fill 1 stands for the text's colour
     if (to > from && !ReadShapeRecords(glyph, version == 3 ? 3 : 1, false, s, error)) return false;
     f.glyphs.push_back(std::move(s));
   }
@@ -269,13 +387,9 @@ std::optional<Character> ReadDefinition(const TagRecord& tag, std::span<const ui
     case kDefineMorphShape:
     case kDefineMorphShape2: {
       MorphShapeDefinition m;
-      m.version = tag.code == kDefineMorphShape ? 1 : 2;
-      m.startBounds = ReadRect(r);
-      m.endBounds = ReadRect(r);
-      m.tag = tag;
-      ok = r.Ok();
-      c.definition = m;
-      break;
+      if (!ReadMorph(r, tag.code == kDefineMorphShape ? 1 : 2, m, error)) return std::nullopt;
+      c.definition = std::move(m);
+      return c;
     }
     case kDefineButton:
     case kDefineButton2: {

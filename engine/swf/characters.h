@@ -32,10 +32,23 @@ struct SpriteDefinition : TimelineData {
   uint16_t declaredFrameCount = 0;
 };
 
+// A morph shape: its styles hold both ends, and the end edges pair with the start edges one by
+// one (moves aside), so that the shape at a ratio mixes each pair.
+struct MorphFillStyle {
+  FillStyle start, end;  // the same type; gradients with the same number of stops
+};
+struct MorphLineStyle {
+  LineStyle start, end;  // widths and colours (or fills) of both ends; caps and joins from start
+};
 struct MorphShapeDefinition {
   uint8_t version = 1;  // DefineMorphShape 1 or 2
   Rect startBounds, endBounds;
-  TagRecord tag;  // the records, read by the renderer at a ratio
+  Rect startEdgeBounds, endEdgeBounds;  // version 2; otherwise the bounds
+  bool usesNonScalingStrokes = false, usesScalingStrokes = false;
+  std::vector<MorphFillStyle> fills;
+  std::vector<MorphLineStyle> lines;
+  std::vector<Edge> startEdges;  // styles index `fills` and `lines`, 1-based
+  std::vector<Edge> endEdges;
 };
 
 struct ButtonRecord {

@@ -17,6 +17,8 @@ void ReadGradient(ByteReader& r, int version, bool focal, FillStyle& f) {
   if (focal) f.focalPoint = r.Fixed8();
 }
 
+}  // namespace
+
 FillStyle ReadFillStyle(ByteReader& r, int version) {
   FillStyle f;
   f.type = r.U8();
@@ -48,6 +50,8 @@ size_t StyleCount(ByteReader& r, int version) {
   if (n == 0xFF && version >= 2) n = r.U16();
   return n;
 }
+
+namespace {
 
 bool ReadStyles(ByteReader& r, int version, ShapeDefinition& s, uint32_t& fillBase, uint32_t& lineBase) {
   fillBase = uint32_t(s.fills.size());
@@ -90,8 +94,8 @@ bool ReadShapeRecords(ByteReader& r, int version, bool withStyles, ShapeDefiniti
     error = "style tables cut short or malformed";
     return false;
   }
-  uint32_t fillCount = withStyles ? uint32_t(s.fills.size()) - fillBase : 1;
-  uint32_t lineCount = withStyles ? uint32_t(s.lines.size()) - lineBase : 1;
+  uint32_t fillCount = uint32_t(s.fills.size()) - fillBase;
+  uint32_t lineCount = uint32_t(s.lines.size()) - lineBase;
   BitReader bits(r);
   unsigned fillBits = bits.Unsigned(4), lineBits = bits.Unsigned(4);
   int32_t x = 0, y = 0;

@@ -65,10 +65,15 @@ struct ShapeDefinition {
 };
 
 // Reads style tables and shape records; `version` 1-4 picks the colour form and extensions.
-// For font glyphs (`withStyles` false) there are no style tables: fill 1 and line 1 exist implicitly.
-// False, with `error` set, on a record cut short or a style index outside its table.
+// Without `withStyles` (font glyphs, morph shapes) the records use the styles already in `shape`
+// and may not bring new ones. False, with `error` set, on a record cut short or a style index
+// outside its table.
 bool ReadShapeRecords(ByteReader& r, int version, bool withStyles, ShapeDefinition& shape,
                       std::string& error);
+
+// One FILLSTYLE and a style table's count, for the readers of shapes and morph shapes.
+FillStyle ReadFillStyle(ByteReader& r, int version);
+size_t StyleCount(ByteReader& r, int version);
 
 bool ReadShape(std::span<const uint8_t> body, int version, ShapeDefinition& shape, std::string& error);
 

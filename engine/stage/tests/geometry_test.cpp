@@ -41,6 +41,31 @@ TEST(ShapeContains, FollowsTheFillsOutlineNotItsBox) {
   for (const Case& c : cases) EXPECT_EQ(ShapeContains(s, c.x, c.y), c.inside) << c.x << "," << c.y;
 }
 
+TEST(Geometry, AMorphShapeIsHitWhereItIsAtItsRatio) {
+  // A square of 100 twips that grows to 200.
+  swf::MorphShapeDefinition m;
+  m.fills.resize(1);
+  auto square = [](int32_t n) {
+    return std::vector<swf::Edge>{Line(0, 0, n, 0, 0, 1), Line(n, 0, n, n, 0, 1), Line(n, n, 0, n, 0, 1),
+                                  Line(0, n, 0, 0, 0, 1)};
+  };
+  m.startEdges = square(100);
+  m.endEdges = square(200);
+  auto movie = std::make_shared<swf::Movie>();
+  movie->frames.push_back({});
+  movie->characters[1] = swf::Character{1, 46, m};
+  Stage stage;
+  MovieClip* root = stage.LoadLevel(0, movie);
+  DisplayObject* morph = stage.PlaceByScript(*root, 1, 1, u"m");
+  ASSERT_NE(morph, nullptr);
+  EXPECT_FALSE(HitTest(*morph, 150, 150, true));
+  morph->ratio = 65535;
+  EXPECT_TRUE(HitTest(*morph, 150, 150, true));
+  morph->ratio = 32768;  // halfway: 150 on a side
+  EXPECT_TRUE(HitTest(*morph, 140, 140, true));
+  EXPECT_FALSE(HitTest(*morph, 160, 140, true));
+}
+
 // A 100 x 100 twip square shape (1), a sprite (2) holding it at (1000, 0) scaled twice, placed at
 // depth 5 at (200, 300); a mask at depth 1 covering depths up to 3, over a square at depth 2.
 std::shared_ptr<const swf::Movie> Scene() {

@@ -30,11 +30,66 @@ struct DefinitionCase {
   size_t openTail = 0;  // trailing bytes read as they come (pixels, a last action block)
 };
 
+// DefineMorphShape: one solid fill from red to blue, one line from (0, 0) by (100, 50) that
+// becomes one from (10, 0) by (120, 60).
+std::vector<uint8_t> MorphShape() {
+  std::vector<uint8_t> styles = {1, 0x00, 255, 0, 0, 255, 0, 0, 255, 128, 0};
+  BitWriter start;
+  start.Put(1, 4), start.Put(0, 4);
+  start.Put(0, 1), start.Put(0x03, 5), start.Put(5, 5), start.PutSigned(0, 5), start.PutSigned(0, 5),
+      start.Put(1, 1);
+  start.Put(1, 1), start.Put(1, 1), start.Put(6, 4), start.Put(1, 1), start.PutSigned(100, 8),
+      start.PutSigned(50, 8);
+  start.Put(0, 6);
+  BitWriter end;
+  end.Put(0, 4), end.Put(0, 4);
+  end.Put(0, 1), end.Put(0x01, 5), end.Put(5, 5), end.PutSigned(10, 5), end.PutSigned(0, 5);
+  end.Put(1, 1), end.Put(1, 1), end.Put(7, 4), end.Put(1, 1), end.PutSigned(120, 9), end.PutSigned(60, 9);
+  end.Put(0, 6);
+  std::vector<uint8_t> startBytes = start.Take();
+  uint32_t offset = uint32_t(styles.size() + startBytes.size());
+  return Bytes({{10, 0},
+                RectBits(0, 100, 0, 50),
+                RectBits(10, 130, 0, 60),
+                {uint8_t(offset), uint8_t(offset >> 8), 0, 0},
+                styles,
+                startBytes,
+                end.Take()});
+}
+
 std::vector<DefinitionCase> Cases() {
   return {
+      {"morph_shape", 46, MorphShape(),
+       [](const Character& c) {
+         auto* m = c.As<MorphShapeDefinition>();
+         ASSERT_TRUE(m);
+         EXPECT_EQ(m->endBounds, (Rect{10, 130, 0, 60}));
+         ASSERT_EQ(m->fills.size(), 1u);
+         EXPECT_EQ(m->fills[0].start.color, (Rgba{255, 0, 0, 255}));
+         EXPECT_EQ(m->fills[0].end.color, (Rgba{0, 0, 255, 128}));
+         ASSERT_EQ(m->startEdges.size(), 1u);
+         EXPECT_EQ(m->startEdges[0].x1, 100);
+         EXPECT_EQ(m->startEdges[0].fill0, 1u);
+         ASSERT_EQ(m->endEdges.size(), 1u);
+         EXPECT_EQ(m->endEdges[0].x0, 10);
+         EXPECT_EQ(m->endEdges[0].x1, 130);
+         EXPECT_EQ(m->endEdges[0].y1, 60);
+       }},
       {"edit_text", 37,
-       Bytes({{7, 0}, RectBits(0, 2000, 0, 400), {0xC7, 0x22}, {3, 0}, {240, 0}, {1, 2, 3, 255}, {9, 0},
-              {1}, {10, 0}, {20, 0}, {30, 0}, {0xFE, 0xFF}, {'v', 0}, {'h', 'i', 0}}),
+       Bytes({{7, 0},
+              RectBits(0, 2000, 0, 400),
+              {0xC7, 0x22},
+              {3, 0},
+              {240, 0},
+              {1, 2, 3, 255},
+              {9, 0},
+              {1},
+              {10, 0},
+              {20, 0},
+              {30, 0},
+              {0xFE, 0xFF},
+              {'v', 0},
+              {'h', 'i', 0}}),
        [](const Character& c) {
          auto* e = c.As<EditTextDefinition>();
          ASSERT_TRUE(e);
@@ -52,8 +107,18 @@ std::vector<DefinitionCase> Cases() {
          EXPECT_EQ(e->initialText, u"hi");
        }},
       {"font2_with_layout", 48,
-       Bytes({{4, 0}, {0x84, 0, 1, 'F'}, {1, 0}, {4, 0}, {6, 0}, {0x10, 0x00}, {'A', 0}, {100, 0}, {20, 0},
-              {5, 0}, {0xE8, 0x03}, {0x00}}),
+       Bytes({{4, 0},
+              {0x84, 0, 1, 'F'},
+              {1, 0},
+              {4, 0},
+              {6, 0},
+              {0x10, 0x00},
+              {'A', 0},
+              {100, 0},
+              {20, 0},
+              {5, 0},
+              {0xE8, 0x03},
+              {0x00}}),
        [](const Character& c) {
          auto* f = c.As<FontDefinition>();
          ASSERT_TRUE(f);
@@ -66,8 +131,14 @@ std::vector<DefinitionCase> Cases() {
          EXPECT_EQ(f->advances, (std::vector<int16_t>{1000}));
        }},
       {"static_text", 11,
-       Bytes({{5, 0}, RectBits(0, 100, 0, 50), MatrixBits(10, 20), {8, 8}, {0x8D, 4, 0, 9, 8, 7, 0x2C, 0x01},
-              {0xF0, 0}, {1, 3, 50}, {0}}),
+       Bytes({{5, 0},
+              RectBits(0, 100, 0, 50),
+              MatrixBits(10, 20),
+              {8, 8},
+              {0x8D, 4, 0, 9, 8, 7, 0x2C, 0x01},
+              {0xF0, 0},
+              {1, 3, 50},
+              {0}}),
        [](const Character& c) {
          auto* t = c.As<StaticTextDefinition>();
          ASSERT_TRUE(t);
