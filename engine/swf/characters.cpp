@@ -196,6 +196,7 @@ bool ReadText(ByteReader& r, int version, StaticTextDefinition& t) {
   t.matrix = ReadMatrix(r);
   unsigned glyphBits = r.U8(), advanceBits = r.U8();
   if (glyphBits > 32 || advanceBits > 32) return false;
+  size_t glyphs = 0;
   while (r.Ok()) {
     uint8_t flags = r.U8();
     if (flags == 0) return r.Ok();
@@ -206,6 +207,8 @@ bool ReadText(ByteReader& r, int version, StaticTextDefinition& t) {
     if (flags & 0x02) rec.yOffset = r.S16();
     if (flags & 0x08) rec.height = r.U16();
     unsigned count = r.U8();
+    glyphs += count;
+    if (glyphs > kMaxEdgesPerShape) return false;  // zero-bit entries cost no bytes: bound them
     BitReader bits(r);
     for (unsigned i = 0; i < count && r.Ok(); ++i) {
       GlyphEntry g;

@@ -56,6 +56,7 @@ void ReadTimeline(TimelineData& timeline, std::span<const uint8_t> tags, size_t 
   bool ended = false;
   TagRecord t;
   while (walker.Next(t)) {
+    if (timeline.tags.size() + timeline.frames.size() >= kMaxTimelineTags) break;  // left truncated
     if (t.code == tag::kEnd) {
       ended = true;
       break;
@@ -98,11 +99,25 @@ void ReadSprite(Movie& m, const TagRecord& t) {
   m.characters.insert_or_assign(id, std::move(c));  // a later definition of an id wins
 }
 
-void ReadDefinitionTag(Movie& m, const TagRecord& t) {
+size_t ElementCount(const Character& c) {
+  size_t n = 0;
+  if (auto* s = c.As<ShapeDefinition>()) n += s->edges.size();
+  if (auto* m = c.As<MorphShapeDefinition>()) n += m->startEdges.size() + m->endEdges.size();
+  if (auto* f = c.As<FontDefinition>())
+    for (const auto& g : f->glyphs) n += 1 + g.edges.size();
+  if (auto* t = c.As<StaticTextDefinition>())
+    for (const auto& r : t->records) n += 1 + r.glyphs.size();
+  return n;
+}
+
+void ReadDefinitionTag(Movie& m, const TagRecord& t, size_t& edges) {
   if (t.code == tag::kDefineSprite) return ReadSprite(m, t);
+  if (edges > kMaxElementsPerMovie)
+    return Problem(m, t, "skipped: the movie's definitions passed their bound");
   std::string error;
   auto c = ReadDefinition(t, m.body, m.version, error);
   if (!c) return Problem(m, t, error);
+  edges += ElementCount(*c);
   m.characters.insert_or_assign(c->id, std::move(*c));
 }
 
@@ -125,10 +140,11 @@ std::shared_ptr<const Movie> ParseMovie(std::span<const uint8_t> bytes, std::u16
   size_t tagsOffset = f.tagsOffset;
   m->body = std::move(f.body);
   Movie& movie = *m;
+  size_t edges = 0;
   ReadTimeline(movie, std::span(movie.body).subspan(tagsOffset), tagsOffset, movie.version,
                [&](const TagRecord& t, size_t) {
                  if (IsDefinitionTag(t.code))
-                   ReadDefinitionTag(movie, t);
+                   ReadDefinitionTag(movie, t, edges);
                  else
                    ReadMovieTag(movie, t);
                });

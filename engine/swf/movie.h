@@ -37,6 +37,10 @@ inline constexpr uint16_t kDoAbc = 82;
 // but our script engine does not run them).
 inline constexpr uint32_t kFileAttributeActionScript3 = 0x08;
 
+// A timeline keeps at most this many tags and frames; a stream with more is cut there (and marked
+// truncated): empty tags cost two bytes of a body and 24 of memory.
+inline constexpr size_t kMaxTimelineTags = size_t(1) << 22;
+
 struct ScriptLimits {
   uint16_t maxRecursionDepth = 0;
   uint16_t timeoutSeconds = 0;

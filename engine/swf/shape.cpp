@@ -160,6 +160,10 @@ bool ReadShapeRecords(ByteReader& r, int version, bool withStyles, ShapeDefiniti
     }
     e.x1 = x, e.y1 = y;
     if (!e.curve) e.cx = (e.x0 + e.x1) / 2, e.cy = (e.y0 + e.y1) / 2;
+    if (s.edges.size() >= kMaxEdgesPerShape) {
+      error = "more than " + std::to_string(kMaxEdgesPerShape) + " edges";
+      return false;
+    }
     s.edges.push_back(e);
   }
   if (!r.Ok()) {

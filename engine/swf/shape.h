@@ -64,6 +64,12 @@ struct ShapeDefinition {
   std::vector<Edge> edges;
 };
 
+// Bounds on what one shape, and all the definitions of one movie, may hold: a few bits of a body
+// make an edge of 36 bytes (and a glyph entry of zero-bit fields none), so without them a small
+// compressed movie could ask for gigabytes.
+inline constexpr size_t kMaxEdgesPerShape = size_t(1) << 20;
+inline constexpr size_t kMaxElementsPerMovie = size_t(1) << 23;  // edges, glyphs and glyph entries
+
 // Reads style tables and shape records; `version` 1-4 picks the colour form and extensions.
 // Without `withStyles` (font glyphs, morph shapes) the records use the styles already in `shape`
 // and may not bring new ones. False, with `error` set, on a record cut short or a style index
