@@ -89,6 +89,32 @@ TEST(SwfMovie, TheFirstOfTwoBackgroundsAndAStageWithANegativeOrigin) {
   EXPECT_EQ(m->frameRect.HeightTwips(), 6205);
 }
 
+TEST(SwfMovie, MemoryStaysBoundedOnMoviesOfTinyRecords) {
+  // Two-byte tags past the timeline's bound: the timeline stops there.
+  SwfBuilder many;
+  for (size_t i = 0; i < kMaxTimelineTags + 10; ++i) many.Tag(77, {});
+  auto m = Parse(many.Build());
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->tags.size() + m->frames.size(), kMaxTimelineTags + 1);  // and the last open frame
+  EXPECT_TRUE(m->truncated);
+
+  // A shape of one-bit-wide edges past its bound is refused, with the reason.
+  std::vector<uint8_t> body;
+  testing::Put16(body, 1);
+  testing::Append(body, testing::RectBits(0, 10, 0, 10));
+  body.insert(body.end(), {0, 0});
+  testing::BitWriter edges;
+  edges.Put(0, 8);
+  for (size_t i = 0; i <= kMaxEdgesPerShape; ++i) edges.Put(0b1100000001, 10);  // a horizontal line, 2 bits
+  edges.Put(0, 6);
+  testing::Append(body, edges.Take());
+  auto shape = Parse(SwfBuilder().Tag(2, body).ShowFrame().Build());
+  ASSERT_TRUE(shape);
+  EXPECT_FALSE(shape->FindCharacter(1));
+  ASSERT_EQ(shape->problems.size(), 1u);
+  EXPECT_NE(shape->problems[0].find("edges"), std::string::npos);
+}
+
 TEST(SwfMovie, EmptyMovieStillHasOneFrame) {
   auto m = Parse(SwfBuilder().Build());
   ASSERT_TRUE(m);
