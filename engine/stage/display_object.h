@@ -121,7 +121,8 @@ class MovieClip : public Container {
   std::set<uint16_t> initActionsRun_;  // root clips: sprites whose init actions ran
 };
 
-// Buttons are drawn and hit-tested from their definition's records for the current state.
+// A button's children are the instances of the records of its current state (the stage keeps
+// them in step); its hit area is the hit-state records of its definition.
 class Button : public Container {
  public:
   enum class State { Up, Over, Down };

@@ -24,6 +24,7 @@ bool Stage::ButtonTransition(DisplayObject* target, uint16_t condition, Button::
   auto* button = static_cast<Button*>(target);
   bool changed = button->state != state;
   button->state = state;
+  if (changed) ShowButtonState(*button);
   const swf::ButtonDefinition* def = button->Definition();
   MovieClip* clip = ClipOf(*button);
   if (def && clip)

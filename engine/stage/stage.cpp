@@ -141,11 +141,15 @@ void Stage::RunClip(MovieClip& clip, bool advance) {
   }
   // Children run after their parent, the latest made first.
   std::vector<MovieClip*> children;
-  for (const auto& [depth, child] : clip.Children())
+  for (const auto& [depth, child] : clip.Children()) {
     if (MovieClip* c = child->AsClip()) children.push_back(c);
+    if (child->Kind() == ObjectKind::Button)  // the clips a button's state shows play as well
+      for (const auto& [d, shown] : child->AsContainer()->Children())
+        if (MovieClip* c = shown->AsClip()) children.push_back(c);
+  }
   std::sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->serial > b->serial; });
   for (MovieClip* c : children)
-    if (c->Parent() == &clip) RunClip(*c, advance);
+    if (!c->unloaded) RunClip(*c, advance);
 }
 
 bool Stage::GotoFrame(MovieClip& clip, size_t frame) {
@@ -288,13 +292,52 @@ void Stage::ApplyPending(MovieClip& clip, int32_t depth, Pending& p) {
     made->placeTag = p.tag;
   }
   Apply(*made, p.record, true);
-  if (DisplayObject* old = clip.Insert(made)) Unload(*old);
   if (MovieClip* c = made->AsClip()) {
     c->clipActions = p.record.clipActions;
     c->clipEventFlags = p.record.allEventFlags;
+  }
+  Placed(clip, *made);
+}
+
+void Stage::Placed(Container& parent, DisplayObject& made) {
+  if (DisplayObject* old = parent.Insert(&made)) Unload(*old);
+  if (MovieClip* c = made.AsClip()) {
     queue_.Push({QueuedAction::Kind::Construct, c, c->MoviePtr(), {}, 0, 0});
     c->ranInPass_ = pass_;
     Jump(*c, 0);  // a clip runs its first frame as it is placed
+  } else if (made.Kind() == ObjectKind::Button) {
+    ShowButtonState(static_cast<Button&>(made));
+  }
+}
+
+void Stage::ShowButtonState(Button& button) {
+  const swf::ButtonDefinition* def = button.Definition();
+  if (!def) return;
+  uint8_t bit = button.state == Button::State::Up     ? swf::ButtonRecord::kUp
+                : button.state == Button::State::Over ? swf::ButtonRecord::kOver
+                                                      : swf::ButtonRecord::kDown;
+  // Instances that the new state shows at the same depth stay; the rest go, the missing are made.
+  std::map<int32_t, const swf::ButtonRecord*> shown;
+  for (const swf::ButtonRecord& r : def->records)
+    if (r.states & bit) shown[r.depth] = &r;
+  std::vector<int32_t> gone;
+  for (const auto& [depth, child] : button.Children()) {
+    auto it = shown.find(depth);
+    if (it == shown.end() || it->second->characterId != child->CharacterId()) gone.push_back(depth);
+  }
+  for (int32_t depth : gone)
+    if (DisplayObject* old = button.RemoveAt(depth)) Unload(*old);
+  for (const auto& [depth, r] : shown) {
+    DisplayObject* child = button.ChildAt(depth);
+    if (!child) {
+      child = Instantiate(button, button.MoviePtr(), r->characterId, depth, 0);
+      if (!child) continue;
+      child->matrix = r->matrix;
+      child->colorTransform = r->colorTransform;
+      if (r->blendMode) child->blendMode = *r->blendMode;
+      child->filters = r->filters;
+      Placed(button, *child);
+    }
   }
 }
 
@@ -372,12 +415,7 @@ DisplayObject* Stage::PlaceByScript(Container& parent, uint16_t characterId, int
   if (!made) return nullptr;
   made->placedByScript = true;
   made->name = std::move(name);
-  if (DisplayObject* old = parent.Insert(made)) Unload(*old);
-  if (MovieClip* c = made->AsClip()) {
-    queue_.Push({QueuedAction::Kind::Construct, c, c->MoviePtr(), {}, 0, 0});
-    c->ranInPass_ = pass_;
-    Jump(*c, 0);
-  }
+  Placed(parent, *made);
   return made;
 }
 

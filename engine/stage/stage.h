@@ -73,6 +73,9 @@ class Stage : public RootSource {
   bool MouseInput(InputEvent::Kind kind, double stageX, double stageY);
   const DisplayObject* MouseOver() const { return over_; }
 
+  // Shows the instances of the records of the button's current state.
+  void ShowButtonState(Button& button);
+
   // Collects at a safe point: no script may be running.
   size_t CollectGarbage() { return heap_.Collect(); }
   void TraceRoots(Tracer& t) const override;
@@ -88,6 +91,8 @@ class Stage : public RootSource {
   void RunTags(MovieClip& clip, size_t frame, std::map<int32_t, Pending>* pending);
   void ApplyPending(MovieClip& clip, int32_t depth, Pending& p);
   void FailedPlace(int32_t depth);
+  // Puts a made instance into its parent and starts it: a clip's first frame, a button's state.
+  void Placed(Container& parent, DisplayObject& made);
   bool ButtonTransition(DisplayObject* target, uint16_t condition, Button::State state);
   DisplayObject* Instantiate(Container& parent, const std::shared_ptr<const swf::Movie>& movie, uint16_t id,
                              int32_t depth, size_t frame);

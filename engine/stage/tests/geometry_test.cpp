@@ -125,6 +125,9 @@ TEST(Geometry, TheMouseFindsButtonsAndFiresTheirConditions) {
   MovieClip* root = stage.LoadLevel(0, Scene());
   stage.RunFrame(false);
   auto* button = static_cast<Button*>(root->ChildAt(7));
+  ASSERT_EQ(button->Children().size(), 1u);  // its up state's record
+  const DisplayObject* shown = button->ChildAt(1);
+  EXPECT_EQ(shown->CharacterId(), 1);
   EXPECT_EQ(MouseTarget(stage, 10, 10), nullptr);  // shapes and clips without handlers are no targets
   EXPECT_EQ(MouseTarget(stage, 5050, 5050), button);
   using K = InputEvent::Kind;
@@ -132,6 +135,7 @@ TEST(Geometry, TheMouseFindsButtonsAndFiresTheirConditions) {
   EXPECT_EQ(button->state, Button::State::Over);
   stage.MouseInput(K::MouseDown, 5050, 5050);
   EXPECT_EQ(button->state, Button::State::Down);
+  EXPECT_EQ(button->ChildAt(1), shown);  // the same record in every state: the same instance
   stage.MouseInput(K::MouseUp, 5050, 5050);
   EXPECT_EQ(button->state, Button::State::Over);
   stage.MouseInput(K::MouseDown, 5050, 5050);
