@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/pixel_buffer.h"
 #include "engine/render/renderer.h"
 #include "engine/stage/input_event.h"
 #include "engine/stage/script_host.h"
 #include "engine/stage/stage_view.h"
+#include "player/external_value.h"
 #include "player/movie_variables.h"
 
 namespace parlo::player {
@@ -44,6 +46,12 @@ class ScriptEngine : public stage::ScriptHost {
   virtual void SetRootVariables(int level, const VariableList& variables) = 0;
   virtual bool SetVariable(const VariablePath& path, std::u16string_view value) = 0;
   virtual std::optional<std::u16string> GetVariable(const VariablePath& path) = 0;
+  // ExternalInterface, host to movie: runs the callback the movie registered under `name`
+  // (addCallback); nothing when it has none by that name.
+  virtual std::optional<ExternalValue> CallExternal(std::u16string_view /*name*/,
+                                                    const std::vector<ExternalValue>& /*arguments*/) {
+    return std::nullopt;
+  }
 };
 
 struct EngineParts {

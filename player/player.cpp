@@ -216,11 +216,17 @@ void Player::AddExternalCallback(std::u16string name, ExternalCallback callback)
 bool Player::CallFunction(std::u16string_view request, std::u16string& reply) {
   auto call = ParseInvoke(request);
   if (!call) return false;
-  auto it = callbacks_.find(call->name);
-  if (it == callbacks_.end()) return false;
-  // Copy: the callback may replace itself while it runs.
-  ExternalCallback callback = it->second;
-  reply = EncodeValue(callback(call->arguments));
+  // The movie's own callbacks (its script engine's) first, then those the host code added.
+  std::optional<ExternalValue> result = script_->CallExternal(call->name, call->arguments);
+  if (!result) {
+    auto it = callbacks_.find(call->name);
+    if (it == callbacks_.end()) return false;
+    // Copy: the callback may replace itself while it runs.
+    ExternalCallback callback = it->second;
+    result = callback(call->arguments);
+  }
+  stage_.DrainActions();
+  reply = EncodeValue(*result);
   if (reply.size() > kCallFunctionReplyLimit) {
     size_t cut = kCallFunctionReplyLimit;
     if (reply[cut - 1] >= 0xD800 && reply[cut - 1] < 0xDC00) --cut;  // never half a pair

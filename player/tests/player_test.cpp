@@ -62,6 +62,11 @@ struct RecordingEngine : ScriptEngine {
     inputs.push_back(e);
     return e.kind == InputEvent::Kind::MouseDown;
   }
+  std::optional<ExternalValue> CallExternal(std::u16string_view name,
+                                            const std::vector<ExternalValue>&) override {
+    if (name != u"fromMovie") return std::nullopt;
+    return ExternalValue::String(u"the movie's answer");
+  }
 };
 
 struct Fixture : ::testing::Test {
@@ -173,6 +178,15 @@ TEST_F(PlayerTest, VariablesAnswerUnderEveryPathForm) {
   EXPECT_FALSE(player->SetVariable(u"_level5.x", u"1"));  // no such level
   EXPECT_FALSE(player->SetVariable(u"a..b", u"1"));
   EXPECT_EQ(player->GetVariable(u"never"), std::nullopt);
+}
+
+TEST_F(PlayerTest, CallFunctionAsksTheMoviesCallbacksBeforeTheHostCodes) {
+  player->AddExternalCallback(u"fromMovie", [](const std::vector<ExternalValue>&) {
+    return ExternalValue::String(u"the host code's answer");
+  });
+  std::u16string reply;
+  ASSERT_TRUE(player->CallFunction(EncodeInvoke(u"fromMovie", {}), reply));
+  EXPECT_EQ(reply, EncodeValue(ExternalValue::String(u"the movie's answer")));
 }
 
 TEST_F(PlayerTest, CallFunctionReachesOnlyRegisteredCallbacksAndCutsTheReply) {
