@@ -14,12 +14,16 @@
 
 namespace parlo::stage {
 
+// Clip event flags as PlaceObject's clip actions store them (the low byte first).
+inline constexpr uint32_t kClipEventLoad = 0x01, kClipEventEnterFrame = 0x02, kClipEventUnload = 0x04;
+
 struct QueuedAction {
   enum class Kind {
-    InitAction,  // DoInitAction of `spriteId`, once per movie
-    Construct,   // a new MovieClip instance: constructor, onClipEvent(load) handlers
-    Frame,       // a DoAction of the frame the clip entered
-    ButtonEvent  // a button's condition actions (`event` holds the condition that fired)
+    InitAction,   // DoInitAction of `spriteId`, once per movie
+    Construct,    // a new MovieClip instance: constructor, onClipEvent(load) handlers
+    Frame,        // a DoAction of the frame the clip entered
+    ButtonEvent,  // a button's condition actions (`event` holds the condition that fired)
+    ClipEvent     // a clip event of `clip` (`event`: kClipEventEnterFrame or kClipEventUnload)
   };
   Kind kind = Kind::Frame;
   MovieClip* clip = nullptr;  // where the actions run (for buttons: the button's parent clip)

@@ -94,7 +94,12 @@ MovieClip* Stage::Level(int level) const {
 }
 
 void Stage::Unload(DisplayObject& object) {
-  if (MovieClip* clip = object.AsClip()) clip->unloaded = true;
+  if (MovieClip* clip = object.AsClip(); clip && !clip->unloaded) {
+    // Queued before the clip is marked: its unload handler is the one action that still runs.
+    if (clip->entered_)
+      queue_.Push({QueuedAction::Kind::ClipEvent, clip, clip->MoviePtr(), {}, 0, kClipEventUnload});
+    clip->unloaded = true;
+  }
   if (Container* c = object.AsContainer())
     for (const auto& [depth, child] : c->Children()) Unload(*child);
 }
@@ -130,13 +135,16 @@ void Stage::RunClip(MovieClip& clip, bool advance) {
   clip.ranInPass_ = pass_;
   if (!clip.entered_) {
     Jump(clip, 0);
-  } else if (advance && clip.playing_) {
-    if (clip.currentFrame_ + 1 < clip.FrameCount()) {
-      Jump(clip, clip.currentFrame_ + 1);
-    } else if (clip.IsRoot() && !clip.looping) {
-      clip.playing_ = false;
-    } else if (clip.FrameCount() > 1) {
-      Jump(clip, 0);  // a loop is a jump back: the display list is rebuilt
+  } else if (advance) {
+    // Every frame after its first, before its playhead moves.
+    queue_.Push({QueuedAction::Kind::ClipEvent, &clip, clip.MoviePtr(), {}, 0, kClipEventEnterFrame});
+    if (clip.playing_) {
+      if (clip.currentFrame_ + 1 < clip.FrameCount())
+        Jump(clip, clip.currentFrame_ + 1);
+      else if (clip.IsRoot() && !clip.looping)
+        clip.playing_ = false;
+      else if (clip.FrameCount() > 1)
+        Jump(clip, 0);  // a loop is a jump back: the display list is rebuilt
     }
   }
   // Children run after their parent, the latest made first.
@@ -423,7 +431,8 @@ size_t Stage::DrainActions() {
   size_t ran = 0;
   QueuedAction a;
   while (queue_.Pop(a)) {
-    if (a.clip && a.clip->unloaded) continue;
+    bool unloadEvent = a.kind == QueuedAction::Kind::ClipEvent && a.event == kClipEventUnload;
+    if (a.clip && a.clip->unloaded && !unloadEvent) continue;
     if (++ran > kMaxActionsPerDrain) {
       Problem("more than " + std::to_string(kMaxActionsPerDrain) +
               " actions in one frame; the rest are dropped");

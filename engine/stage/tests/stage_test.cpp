@@ -31,9 +31,13 @@ std::shared_ptr<const swf::Movie> Parse(const std::vector<uint8_t>& bytes) {
 struct RecordingHost : ScriptHost {
   std::vector<std::string> log;
   std::function<void(const QueuedAction&)> onRun;
+  bool clipEvents = false;  // most tests look at actions only
   void Run(const QueuedAction& a) override {
-    static const char* kinds[] = {"init", "construct", "frame", "button"};
+    static const char* kinds[] = {"init", "construct", "frame", "button", "event"};
+    if (a.kind == QueuedAction::Kind::ClipEvent && !clipEvents) return;
     std::string what = kinds[int(a.kind)];
+    if (a.kind == QueuedAction::Kind::ClipEvent)
+      what += " " + std::to_string(a.event) + " id " + std::to_string(a.clip->CharacterId());
     if (!a.actions.empty()) what += " " + std::to_string(a.actions[0]);
     if (a.kind == QueuedAction::Kind::InitAction) what += " sprite " + std::to_string(a.spriteId);
     if (a.kind == QueuedAction::Kind::Construct) what += " id " + std::to_string(a.clip->CharacterId());
@@ -318,6 +322,23 @@ TEST(StageActions, ActionsOfAClipThatLeftTheTreeDoNotRun) {
   EXPECT_EQ(host.log, (std::vector<std::string>{"construct id 5", "frame 10"}));
 }
 
+TEST(StageActions, EnterFrameEveryFrameAfterTheFirstAndUnloadAsAClipLeaves) {
+  SwfBuilder inner;
+  inner.ShowFrame();
+  SwfBuilder b;
+  b.Tag(kSprite, Sprite(5, 1, inner.TagBytes()));
+  b.Tag(kPlace2, PlaceObject2({.depth = 1, .character = 5})).ShowFrame();
+  b.ShowFrame();
+  b.Tag(kRemove2, RemoveObject2(1)).ShowFrame();
+  RecordingHost host;
+  host.clipEvents = true;
+  Played p(b.Build(), &host);
+  p.root->looping = false;
+  p.After(3);
+  EXPECT_EQ(host.log, (std::vector<std::string>{"construct id 5", "event 2 id 0", "event 2 id 5",
+                                                "event 2 id 0", "event 4 id 5", "event 2 id 0"}));
+}
+
 TEST(StageHeap, ReplacedLevelsAndRemovedInstancesAreCollected) {
   SwfBuilder inner;
   inner.Tag(kPlace2, PlaceObject2({.depth = 1, .character = 1})).ShowFrame();
@@ -339,12 +360,16 @@ TEST(StageHeap, ReplacedLevelsAndRemovedInstancesAreCollected) {
   // A handle keeps a removed clip (and what it holds) alive; dropping it lets it go.
   Handle<DisplayObject> kept(stage.GetHeap(), stage.Level(0)->ChildAt(1));
   stage.Remove(*kept.get());
+  stage.CollectGarbage();  // its unload event, still queued, holds it too
+  EXPECT_EQ(stage.GetHeap().LiveCells(), live);
+  stage.DrainActions();
   stage.CollectGarbage();
   EXPECT_EQ(stage.GetHeap().LiveCells(), live);
   kept = {};
   stage.CollectGarbage();
   EXPECT_EQ(stage.GetHeap().LiveCells(), live - 2);
   stage.UnloadLevel(0);
+  stage.DrainActions();
   stage.CollectGarbage();
   EXPECT_EQ(stage.GetHeap().LiveCells(), 0u);
 }
