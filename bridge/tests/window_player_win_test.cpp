@@ -9,10 +9,10 @@
 
 #include "bridge/call_notification_win.h"
 #include "bridge/tests/fakes.h"
+#include "engine/swf/tests/swf_builder.h"
 #include "player/engine_parts.h"
 #include "player/plain_script_engine.h"
 #include "player/player.h"
-#include "engine/swf/tests/swf_builder.h"
 #include "player/player_control_win.h"
 
 namespace parlo {
