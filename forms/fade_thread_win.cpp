@@ -1,0 +1,103 @@
+// The form's fade thread: one opacity unit per fade step, measured on the multimedia clock so a
+// late pass catches up at once.
+#include <mmsystem.h>
+
+#include <cstdio>
+
+#include "forms/form_win.h"
+
+namespace parlo {
+
+bool Form::StartFadeThread() {
+  if (fadeThread_) return true;
+  wchar_t eventName[64];
+  std::swprintf(eventName, 64, L"FormThreadQuitEvent:%x", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(this)));
+  fadeQuitEventName_ = eventName;
+  fadeQuit_ = CreateEventW(nullptr, TRUE, FALSE, eventName);
+  if (!fadeQuit_) return false;
+  fadeThread_ = CreateThread(nullptr, 0, &Form::FadeThreadBody, this, 0, &fadeThreadId_);
+  if (!fadeThread_) {
+    CloseHandle(fadeQuit_);
+    fadeQuit_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void Form::StopFadeThread() {
+  if (fadeQuit_) SetEvent(fadeQuit_);
+  if (fadeThread_) {
+    if (WaitForSingleObject(fadeThread_, 10000) != WAIT_OBJECT_0) {
+      DWORD code = 0;
+      GetExitCodeThread(fadeThread_, &code);
+      TerminateThread(fadeThread_, code);
+    }
+    CloseHandle(fadeThread_);
+    fadeThread_ = nullptr;
+  }
+  if (fadeQuit_) CloseHandle(fadeQuit_);
+  fadeQuit_ = nullptr;
+}
+
+DWORD WINAPI Form::FadeThreadBody(void* self) {
+  Form& f = *static_cast<Form*>(self);
+  DWORD accumulator = 0, reference = 0;
+  bool inStarted = false, inDone = false, outStarted = false;
+  const auto advance = [&]() -> std::int32_t {
+    const DWORD now = timeGetTime();
+    accumulator += now - reference;
+    reference = now;
+    if (f.fadeStep_ <= 0 || accumulator < static_cast<DWORD>(f.fadeStep_)) return 0;
+    const std::int32_t steps = static_cast<std::int32_t>(accumulator / static_cast<DWORD>(f.fadeStep_));
+    accumulator -= static_cast<DWORD>(steps * f.fadeStep_);
+    return steps;
+  };
+  while (WaitForSingleObject(f.fadeQuit_, 0) != WAIT_OBJECT_0) {
+    if (!f.ready_) {
+      Sleep(10);
+      continue;
+    }
+    if (!inDone && (inStarted || f.fadeIn_)) {
+      if (!inStarted) {
+        inStarted = true;
+        reference = timeGetTime();
+      }
+      if (const std::int32_t steps = advance()) {
+        std::int32_t alpha = f.currentAlpha_ + steps;
+        if (alpha > f.targetAlpha_) {
+          alpha = f.targetAlpha_;
+          inDone = true;
+        }
+        f.currentAlpha_ = alpha;
+        f.ApplyAlpha(alpha);
+      }
+    }
+    if (outStarted || (f.fadeOut_ && f.closeRequested_)) {
+      if (!outStarted) {
+        outStarted = true;
+        reference = timeGetTime();
+        accumulator = 0;
+      }
+      if (const std::int32_t steps = advance()) {
+        std::int32_t alpha = f.currentAlpha_ - steps;
+        const bool done = alpha <= 0;
+        if (done) {
+          alpha = f.targetAlpha_;
+          ShowWindow(f.hostWindow_, SW_HIDE);
+          if (f.playerWindow_) ShowWindow(f.playerWindow_, SW_HIDE);
+        }
+        f.currentAlpha_ = alpha;
+        f.ApplyAlpha(alpha);
+        if (done) {
+          // Ready for the next close: a main form shown again fades out again.
+          outStarted = false;
+          f.closeRequested_ = false;
+        }
+      }
+    }
+    Sleep(10);
+  }
+  return 0;
+}
+
+}  // namespace parlo
