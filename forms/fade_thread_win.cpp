@@ -1,17 +1,18 @@
 // The form's fade thread: one opacity unit per fade step, measured on the multimedia clock so a
 // late pass catches up at once.
+#include "forms/form_win.h"
+// after windows.h, which they need
 #include <mmsystem.h>
 
 #include <cstdio>
-
-#include "forms/form_win.h"
 
 namespace parlo {
 
 bool Form::StartFadeThread() {
   if (fadeThread_) return true;
   wchar_t eventName[64];
-  std::swprintf(eventName, 64, L"FormThreadQuitEvent:%x", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(this)));
+  std::swprintf(eventName, 64, L"FormThreadQuitEvent:%x",
+                static_cast<unsigned>(reinterpret_cast<UINT_PTR>(this)));
   fadeQuitEventName_ = eventName;
   fadeQuit_ = CreateEventW(nullptr, TRUE, FALSE, eventName);
   if (!fadeQuit_) return false;

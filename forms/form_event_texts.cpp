@@ -15,9 +15,7 @@ std::u16string Number(std::int32_t n) {
 }
 
 // event{}Application{}{} followed by the property list.
-std::u16string Header(std::u16string_view event) {
-  return std::u16string(event) + u"{}Application{}{}";
-}
+std::u16string Header(std::u16string_view event) { return std::u16string(event) + u"{}Application{}{}"; }
 
 std::u16string Property(std::u16string_view name, std::u16string_view value) {
   return std::u16string(name) + std::u16string(kValueSeparator) + std::u16string(value);
@@ -39,7 +37,8 @@ EventTexts Status(std::u16string_view event, std::u16string_view separator) {
 
 EventTexts AppChangeFocus(bool active) {
   const std::u16string_view state = active ? u"true" : u"false";
-  return {u"onAppChangeFocus", std::u16string(state), u"", Header(u"AppChangeFocus") + Property(u"status", state)};
+  return {u"onAppChangeFocus", std::u16string(state), u"",
+          Header(u"AppChangeFocus") + Property(u"status", state)};
 }
 
 EventTexts GeometryEvent(std::u16string_view event, std::u16string_view formName, const Geometry& g) {
@@ -69,7 +68,8 @@ EventTexts DragDrop(const std::vector<std::u16string>& files) {
   const std::u16string joined = TextTools::Join(files, u"|");
   const std::u16string doubled = TextTools::ReplaceAll(joined, u"\\", u"\\\\");
   return {u"onDragDrop", joined, u"@:@{}@",
-          Header(u"DragDrop") + u"files" + std::u16string(kValueSeparator) + TextTools::ToArrayText(doubled, u"|")};
+          Header(u"DragDrop") + u"files" + std::u16string(kValueSeparator) +
+              TextTools::ToArrayText(doubled, u"|")};
 }
 
 std::vector<std::u16string_view> EdgesHit(const Rect& window, const Rect& work) {

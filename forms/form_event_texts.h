@@ -9,9 +9,9 @@
 namespace parlo::form_events {
 
 struct EventTexts {
-  std::u16string function;   // "onFormResize"
-  std::u16string arguments;  // the direct call's argument text
-  std::u16string separator;  // splits `arguments`
+  std::u16string function;    // "onFormResize"
+  std::u16string arguments;   // the direct call's argument text
+  std::u16string separator;   // splits `arguments`
   std::u16string dispatched;  // "FormResize{}Application{}{}..."
 };
 

@@ -1,6 +1,4 @@
 // The form events: each raised as the direct call, then as the dispatched event.
-#include <shellapi.h>
-
 #include "bridge/event_delivery.h"
 #include "forms/form_win.h"
 #include "support/wide_text_win.h"
@@ -14,7 +12,8 @@ form_events::Geometry GeometryOf(HWND window) {
     GetClientRect(window, &client);
     GetWindowRect(window, &outer);
   }
-  return {client.right - client.left, client.bottom - client.top, outer.right - outer.left, outer.bottom - outer.top};
+  return {client.right - client.left, client.bottom - client.top, outer.right - outer.left,
+          outer.bottom - outer.top};
 }
 
 }  // namespace

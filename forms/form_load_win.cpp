@@ -1,12 +1,15 @@
 // Loading a form: geometry, flags, the host and player windows and the movie on its road.
+#include "forms/form_win.h"
+// after windows.h, which they need
 #include <objbase.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "bridge/argument_list.h"
 #include "forms/form_flags.h"
 #include "forms/form_settings.h"
-#include "forms/form_win.h"
 #include "forms/movie_files.h"
 #include "forms/window_styles.h"
 #include "package/movie_protection.h"
@@ -64,8 +67,8 @@ struct FormLoader {
       height = r.bottom - r.top;
     }
     if (f.isMain()) RunSplash();
-    f.hostWindow_ = CreateWindowExW(s.exStyle, kFormWindowClass, L"", s.style | WS_CLIPCHILDREN, place.x, place.y,
-                                    width, height, parent, nullptr, instance, &f);
+    f.hostWindow_ = CreateWindowExW(s.exStyle, kFormWindowClass, L"", s.style | WS_CLIPCHILDREN, place.x,
+                                    place.y, width, height, parent, nullptr, instance, &f);
     const bool visible = f.flags_ & FormFlags::Visible;
     if (f.hostWindow_ && visible && (f.flags_ & FormFlags::StartMaximized))
       ShowWindow(f.hostWindow_, SW_SHOWMAXIMIZED);
@@ -82,27 +85,28 @@ struct FormLoader {
       SetWindowPos(f.hostWindow_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RECT client;
     GetClientRect(f.hostWindow_, &client);
-    f.playerWindow_ = player::CreatePlayer(f.control_, 0, window_styles::kPlayerChildStyle, 0, 0, client.right,
-                                           client.bottom, f.hostWindow_);
+    f.playerWindow_ = player::CreatePlayer(f.control_, 0, window_styles::kPlayerChildStyle, 0, 0,
+                                           client.right, client.bottom, f.hostWindow_);
     if (!f.playerWindow_) return false;
     player::PlayerEnableContextMenu(f.playerWindow_, true);
     player::PlayerPutWMode(f.playerWindow_, L"opaque");
     if (f.flags_ & FormFlags::FixedMovieSize)
-      MoveWindow(f.playerWindow_, client.right / 2 - f.fixedWidth_ / 2, client.bottom / 2 - f.fixedHeight_ / 2,
-                 f.fixedWidth_, f.fixedHeight_, TRUE);
+      MoveWindow(f.playerWindow_, client.right / 2 - f.fixedWidth_ / 2,
+                 client.bottom / 2 - f.fixedHeight_ / 2, f.fixedWidth_, f.fixedHeight_, TRUE);
     return true;
   }
 
   bool CreateTransparentHostAndPlayer(HINSTANCE instance) {
     if (!player::TransparentPlayersAvailable()) return false;
-    f.hostWindow_ = CreateWindowExW(WS_EX_LAYERED, kFormWindowClass, L"", WS_VISIBLE | WS_SYSMENU, place.x, place.y,
-                                    place.width, place.height, parent, nullptr, instance, &f);
+    f.hostWindow_ = CreateWindowExW(WS_EX_LAYERED, kFormWindowClass, L"", WS_VISIBLE | WS_SYSMENU, place.x,
+                                    place.y, place.width, place.height, parent, nullptr, instance, &f);
     if (!f.hostWindow_) return false;
     // The host only carries position, focus and keyboard input: it is never seen.
     SetWindowLongW(f.hostWindow_, GWL_EXSTYLE, GetWindowLongW(f.hostWindow_, GWL_EXSTYLE) | WS_EX_LAYERED);
     SetLayeredWindowAttributes(f.hostWindow_, 0, 0, LWA_ALPHA);
-    f.playerWindow_ = player::CreatePlayer(f.control_, WS_EX_LAYERED, WS_POPUP | player::kTransparentPlayerStyle,
-                                           place.x, place.y, place.width, place.height, f.hostWindow_);
+    f.playerWindow_ =
+        player::CreatePlayer(f.control_, WS_EX_LAYERED, WS_POPUP | player::kTransparentPlayerStyle, place.x,
+                             place.y, place.width, place.height, f.hostWindow_);
     if (!f.playerWindow_) return false;
     if (f.isMain()) RunSplash();
     UpdateWindow(f.playerWindow_);
@@ -137,7 +141,8 @@ struct FormLoader {
   }
 
   bool PutFromMemory(const std::optional<std::vector<std::uint8_t>>& bytes) {
-    if (!bytes || !player::PlayerPutMovieFromMemory(f.playerWindow_, bytes->data(), bytes->size())) return false;
+    if (!bytes || !player::PlayerPutMovieFromMemory(f.playerWindow_, bytes->data(), bytes->size()))
+      return false;
     SetScaleMode();
     return true;
   }
@@ -163,11 +168,11 @@ struct FormLoader {
 };
 
 bool Form::LoadForm(HINSTANCE instance, FormDefinition definition, const std::u16string& temporaryFolder) {
-  if (!StartFadeThread()) return false;                                              // 1
-  AssignText(name, definition.name);                                                 // 2
+  if (!StartFadeThread()) return false;  // 1
+  AssignText(name, definition.name);     // 2
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
   FormLoader load{*this, definition, PlaceForm(definition, screenWidth, screenHeight)};  // 3, 4
-  const FormOptions options = FormOptionsOf(definition);                             // 5, 6, 7
+  const FormOptions options = FormOptionsOf(definition);                                 // 5, 6, 7
   flags_ = options.flags;
   transparentPlayer = options.transparentPlayer;
   fadeIn_ = options.fadeIn;
@@ -180,13 +185,13 @@ bool Form::LoadForm(HINSTANCE instance, FormDefinition definition, const std::u1
     fixedHeight_ = definition.fixedHeight;
     surroundColour_ = static_cast<COLORREF>(definition.surroundColour);
   }
-  fadeStep_ = 10;                                                                    // 8
+  fadeStep_ = 10;  // 8
   targetAlpha_ = definition.alpha;
   buttonModes_[0] = definition.leftButtonMode;
   buttonModes_[1] = definition.middleButtonMode;
   buttonModes_[2] = definition.rightButtonMode;
-  load.parent = isMain() ? application_.HiddenOwnerWindow() : ownerWindow_;         // 9
-  if (isMain() && application_.ApplicationType() == 1 && embeddingHost_) {           // 10
+  load.parent = isMain() ? application_.HiddenOwnerWindow() : ownerWindow_;  // 9
+  if (isMain() && application_.ApplicationType() == 1 && embeddingHost_) {   // 10
     RECT client;
     GetClientRect(embeddingHost_, &client);
     embeddedAtReducedSize_ = client.right < screenWidth || client.bottom < screenHeight;
@@ -197,17 +202,18 @@ bool Form::LoadForm(HINSTANCE instance, FormDefinition definition, const std::u1
     load.kiosk = true;
   }
 
-  bool loaded = transparentPlayer ? load.CreateTransparentHostAndPlayer(instance)   // 11
+  bool loaded = transparentPlayer ? load.CreateTransparentHostAndPlayer(instance)  // 11
                                   : load.CreateHostAndPlayer(instance);
   if (loaded) {
-    AddToPlayerWindowTable(transparentPlayer ? playerWindow_ : player::PlayerInnerWindow(playerWindow_));  // 12
-    playerConfigured_ = true;                                                        // 13
+    AddToPlayerWindowTable(transparentPlayer ? playerWindow_
+                                             : player::PlayerInnerWindow(playerWindow_));  // 12
+    playerConfigured_ = true;                                                              // 13
     if (!flashVars_.empty()) player::PlayerPutFlashVars(playerWindow_, Wide(flashVars_));
     player::PlayerEnableContextMenu(static_cast<HWND>(GetPlayerWindow()), true);
     SetWindowTextW(hostWindow_, Wide(definition.title));
     AssignText(title_, definition.title);
-    loaded = load.LoadMovie(definition, instance, temporaryFolder);                  // 14-16
-    if (loaded) ready_ = true;                                                       // 17
+    loaded = load.LoadMovie(definition, instance, temporaryFolder);  // 14-16
+    if (loaded) ready_ = true;                                       // 17
   }
   if (isMain() && playerWindow_) SetFocus(player::PlayerInnerWindow(playerWindow_));  // 18
   return loaded;
@@ -221,7 +227,8 @@ void Form::SetStyle(const ExtChar* style) {
   window_styles::ApplyStyleName(FromExt(style), s);
   SetWindowLongW(hostWindow_, GWL_EXSTYLE, static_cast<LONG>(s.exStyle));
   SetWindowLongW(hostWindow_, GWL_STYLE, static_cast<LONG>(s.style));
-  SetWindowPos(hostWindow_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  SetWindowPos(hostWindow_, HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 HRESULT Form::ResourceHandler(void* self, const wchar_t* url, IStream** content) {

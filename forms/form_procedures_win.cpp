@@ -1,15 +1,17 @@
 // The two window procedures of a form: the host window class's and the subclassed player's.
+#include "forms/form_win.h"
+// after windows.h, which they need
 #include <commctrl.h>
-#include <shellapi.h>
 #include <windowsx.h>
 
 #include <cstdio>
+#include <optional>
 
+#include "bridge/argument_list.h"
 #include "bridge/call_notification_win.h"
 #include "bridge/window_player_win.h"
 #include "bridge/windows_services_win.h"
 #include "forms/form_flags.h"
-#include "forms/form_win.h"
 #include "support/debug_output.h"
 
 namespace parlo {
@@ -266,7 +268,8 @@ struct FormProcedures {
       case WM_NOTIFY:
         if (f.playerWindow_) {
           WindowPlayer answer(f.playerWindow_);
-          if (HandlePlayerCallNotify(reinterpret_cast<const NMHDR*>(lp), f.playerWindow_, Bridge(), answer)) return 1;
+          if (HandlePlayerCallNotify(reinterpret_cast<const NMHDR*>(lp), f.playerWindow_, Bridge(), answer))
+            return 1;
         }
         break;
       case WM_KEYDOWN:

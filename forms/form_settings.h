@@ -14,7 +14,8 @@ struct FormPlacement {
 
 // Centring uses the stored width and height whatever their unit; percent values are scaled by the
 // single-precision 0.01 and truncated toward zero (50 percent of 1024 is 511); other units give 0.
-FormPlacement PlaceForm(const FormDefinition& definition, std::int32_t screenWidth, std::int32_t screenHeight);
+FormPlacement PlaceForm(const FormDefinition& definition, std::int32_t screenWidth,
+                        std::int32_t screenHeight);
 
 // The style flag of a style index 0-5; none for any other index.
 std::uint32_t StyleFlagOfIndex(std::int32_t styleIndex);

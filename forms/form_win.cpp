@@ -1,8 +1,7 @@
 #include "forms/form_win.h"
-
+// after windows.h, which they need
 #include <commctrl.h>
 #include <mmsystem.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <map>
@@ -35,10 +34,19 @@ RECT WindowRectOf(HWND window) {
   return r;
 }
 
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM list) {
+  reinterpret_cast<std::vector<RECT>*>(list)->push_back(*r);
+  return TRUE;
+}
+
 }  // namespace
 
 Form::Form(FormApplication& application, std::int32_t id, HWND owner, HINSTANCE instance, HWND embeddingHost)
-    : application_(application), instance_(instance), id_(id), ownerWindow_(owner), embeddingHost_(embeddingHost) {
+    : application_(application),
+      instance_(instance),
+      id_(id),
+      ownerWindow_(owner),
+      embeddingHost_(embeddingHost) {
   control_ = player::LoadPlayerControl(instance);
   if (control_) resourceHandlerId_ = player::PlayerAddResourceHandler(control_, &Form::ResourceHandler, this);
 }
@@ -214,13 +222,7 @@ void Form::Reserved25() {}
 std::int32_t Form::MoveToMonitor(const ExtChar* index) {
   if (!monitorsGathered_) {
     monitorsGathered_ = true;
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR, HDC, LPRECT r, LPARAM list) -> BOOL {
-          reinterpret_cast<std::vector<RECT>*>(list)->push_back(*r);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&monitors_));
+    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors_));
   }
   const std::int32_t chosen = Integer(index);
   if (chosen < 0 || static_cast<std::size_t>(chosen) >= monitors_.size() || !hostWindow_) return 0;
@@ -266,8 +268,8 @@ void Form::ShowStatusBar() {
   if (!hostWindow_) return;
   if (!statusBarShown_) {
     if (!statusBar_)
-      statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
-                                   hostWindow_, reinterpret_cast<HMENU>(100), instance_, nullptr);
+      statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0,
+                                   0, hostWindow_, reinterpret_cast<HMENU>(100), instance_, nullptr);
     if (!statusBar_) return;
     statusBarShown_ = true;
     RECT bar;
@@ -433,7 +435,9 @@ void Form::SetVariable(const ExtChar* varName, const ExtChar* value) {
 bool Form::SetScaleModeNumber(std::int32_t mode) {
   return playerWindow_ && player::PlayerPutScaleMode(playerWindow_, mode);
 }
-bool Form::SetAlignMode(std::int32_t mode) { return playerWindow_ && player::PlayerPutAlignMode(playerWindow_, mode); }
+bool Form::SetAlignMode(std::int32_t mode) {
+  return playerWindow_ && player::PlayerPutAlignMode(playerWindow_, mode);
+}
 const ExtChar* Form::GetVariable(const ExtChar* varName) {
   std::wstring value;
   if (!playerWindow_ || !player::PlayerGetVariable(playerWindow_, WideOf(varName).c_str(), value))
@@ -443,9 +447,12 @@ const ExtChar* Form::GetVariable(const ExtChar* varName) {
 bool Form::LoadMovie(std::int32_t layer, const ExtChar* url) {
   return playerWindow_ && player::PlayerLoadMovie(playerWindow_, layer, WideOf(url).c_str());
 }
-bool Form::PutBaseURL(const ExtChar* url) { return playerWindow_ && player::PlayerPutBase(playerWindow_, WideOf(url).c_str()); }
+bool Form::PutBaseURL(const ExtChar* url) {
+  return playerWindow_ && player::PlayerPutBase(playerWindow_, WideOf(url).c_str());
+}
 bool Form::PutVariable(const ExtChar* varName, const ExtChar* value) {
-  return playerWindow_ && player::PlayerSetVariable(playerWindow_, WideOf(varName).c_str(), WideOf(value).c_str());
+  return playerWindow_ &&
+         player::PlayerSetVariable(playerWindow_, WideOf(varName).c_str(), WideOf(value).c_str());
 }
 void Form::EnableExitHandler() { exitHandlerEnabled_ = true; }
 
@@ -456,11 +463,19 @@ void Form::ResolveMenu(int slot, const ExtChar* first, const ExtChar* second, bo
 void Form::AddMainMenuSeparator(const ExtChar* menu) { ResolveMenu(69, menu, nullptr, false); }
 void Form::AddMainMenu(const ExtChar* menu) { ResolveMenu(70, menu, nullptr, false); }
 void Form::AddMainMenuItem(const ExtChar* menu, const ExtChar* item) { ResolveMenu(71, menu, item, false); }
-void Form::CheckMainMenuItem(const ExtChar* menu, const ExtChar* item, bool on) { ResolveMenu(72, menu, item, on); }
-void Form::EnableMainMenuItem(const ExtChar* menu, const ExtChar* item, bool on) { ResolveMenu(73, menu, item, on); }
-void Form::ShowMainMenuItem(const ExtChar* menu, const ExtChar* item, bool on) { ResolveMenu(74, menu, item, on); }
+void Form::CheckMainMenuItem(const ExtChar* menu, const ExtChar* item, bool on) {
+  ResolveMenu(72, menu, item, on);
+}
+void Form::EnableMainMenuItem(const ExtChar* menu, const ExtChar* item, bool on) {
+  ResolveMenu(73, menu, item, on);
+}
+void Form::ShowMainMenuItem(const ExtChar* menu, const ExtChar* item, bool on) {
+  ResolveMenu(74, menu, item, on);
+}
 void Form::RemoveMainMenu(const ExtChar* menu) { ResolveMenu(75, menu, nullptr, false); }
-void Form::RemoveMainMenuItem(const ExtChar* menu, const ExtChar* item) { ResolveMenu(76, menu, item, false); }
+void Form::RemoveMainMenuItem(const ExtChar* menu, const ExtChar* item) {
+  ResolveMenu(76, menu, item, false);
+}
 void Form::SetMainMenuMode(const ExtChar* mode) { AssignText(mainMenuMode, FromExt(mode)); }
 void Form::HideTrayIcon() { ResolveMenu(78, nullptr, nullptr, false); }
 void Form::AddTrayMenuSeparator() { ResolveMenu(79, nullptr, nullptr, false); }
@@ -470,8 +485,8 @@ void Form::EnableTrayMenuItem(const ExtChar* item, bool on) { ResolveMenu(82, it
 void Form::ShowTrayMenuItem(const ExtChar* item, bool on) { ResolveMenu(83, item, nullptr, on); }
 void Form::RemoveTrayMenuItem(const ExtChar* item) { ResolveMenu(84, item, nullptr, false); }
 void Form::SetTrayIcon(const ExtChar* iconFile) { ResolveMenu(85, iconFile, nullptr, false); }
-void Form::ShowTrayBalloon(const ExtChar* title, const ExtChar* text, const ExtChar* kind, std::int32_t timeoutMs,
-                           const ExtChar* callback) {
+void Form::ShowTrayBalloon(const ExtChar* title, const ExtChar* text, const ExtChar* kind,
+                           std::int32_t timeoutMs, const ExtChar* callback) {
   if (FormUi* ui = application_.Ui()) ui->ShowTrayBalloon(*this, title, text, kind, timeoutMs, callback);
 }
 void Form::ShowTrayIcon() { ResolveMenu(87, nullptr, nullptr, false); }

@@ -3,6 +3,9 @@
 // FormInterface, whose slot order extension libraries rely on.
 #pragma once
 #include <windows.h>
+// after windows.h, which they need
+#include <objidl.h>
+#include <shellapi.h>
 
 #include <atomic>
 #include <cstdint>
@@ -87,7 +90,8 @@ class Form final : public FormInterface {
   const ExtChar* GetSettingsTitle() override;
   std::int32_t SetShapeFromFileAt(const ExtChar* x, const ExtChar* y, const ExtChar* fileName) override;
   void CallMovieFunction(const ExtChar* name, const ExtChar* argumentText, const ExtChar* separator) override;
-  void CallMovieFunctionAgain(const ExtChar* name, const ExtChar* argumentText, const ExtChar* separator) override;
+  void CallMovieFunctionAgain(const ExtChar* name, const ExtChar* argumentText,
+                              const ExtChar* separator) override;
   void SetSizeLimits(const ExtChar* maxWidth, const ExtChar* maxHeight, const ExtChar* minWidth,
                      const ExtChar* minHeight) override;
   void DisableFileDrop() override;
@@ -250,7 +254,7 @@ class Form final : public FormInterface {
   ExtText trayMenuMode_{kFunctionMode};
   HWND embeddingHost_;
   std::int32_t buttonModes_[3] = {1, 1, 1};  // left, middle, right: 0 send, 1 swallow, 2 drag
-  std::int32_t leftButtonSetting_ = 0;        // slot 58's text as a number; nothing reads it
+  std::int32_t leftButtonSetting_ = 0;       // slot 58's text as a number; nothing reads it
   bool embeddedAtReducedSize_ = false;
   std::int32_t fixedWidth_ = 0, fixedHeight_ = 0;
   COLORREF surroundColour_ = 0;

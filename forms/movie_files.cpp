@@ -21,12 +21,15 @@ bool IsAbsolute(std::u16string_view path) {
 
 std::u16string SwdFilePath(std::u16string_view folder, std::int32_t formId, std::u16string_view extension) {
   std::u16string path(folder);
-  path.append(u"\\~swd").append(Ascii(std::to_string(static_cast<std::int64_t>(formId) + 1))).append(extension);
+  path.append(u"\\~swd")
+      .append(Ascii(std::to_string(static_cast<std::int64_t>(formId) + 1)))
+      .append(extension);
   return path;
 }
 
 bool PatchLoaderMovie(std::vector<std::uint8_t>& loader, std::int32_t formId) {
-  const auto at = std::search(loader.begin(), loader.end(), kLoaderPlaceholder.begin(), kLoaderPlaceholder.end());
+  const auto at =
+      std::search(loader.begin(), loader.end(), kLoaderPlaceholder.begin(), kLoaderPlaceholder.end());
   if (at == loader.end()) return false;
   char id[16];
   std::snprintf(id, sizeof id, "%.6d", static_cast<int>(formId));

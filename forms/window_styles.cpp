@@ -40,9 +40,9 @@ bool ApplyStyleName(std::u16string_view name, Styles& s) {
     bool tool, thick, dialogFrame, border;
   };
   static constexpr Row kRows[] = {
-      {u"standard", false, false, false, true},   {u"sizeablestandard", false, true, false, true},
-      {u"tool", true, false, false, true},        {u"sizeabletool", true, true, false, true},
-      {u"dialog", false, false, true, true},      {u"noborder", false, false, false, false},
+      {u"standard", false, false, false, true}, {u"sizeablestandard", false, true, false, true},
+      {u"tool", true, false, false, true},      {u"sizeabletool", true, true, false, true},
+      {u"dialog", false, false, true, true},    {u"noborder", false, false, false, false},
   };
   for (const Row& r : kRows) {
     if (r.name != name) continue;

@@ -11,6 +11,7 @@
 #include "shell/display_mode_service_win.h"
 #include "shell/module_wiring_win.h"
 #include "shell/password_dialog_win.h"
+#include "shell/pending_subsystems_win.h"
 #include "shell/project_texts.h"
 #include "support/debug_output.h"
 #include "support/file_stream.h"
@@ -31,6 +32,9 @@ constexpr IID kSpVoiceInterface = {
 }  // namespace
 
 ApplicationHost::ApplicationHost() {
+  // Made first, so the bridge outlives this object at process exit: the main form's window,
+  // destroyed with it, shuts the bridge down.
+  Bridge();
   comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   imageLibrary_.Load();
   trayRecord_.cbSize = sizeof trayRecord_;
@@ -56,7 +60,7 @@ bool ApplicationHost::Start(HINSTANCE instance, HWND host) {
   if (!LoadPackage()) return false;
   screenSaverType_ = package_.applicationType() == 1;
   kioskType_ = package_.applicationType() == 2;
-  RegisterFormClass();
+  RegisterFormWindowClass(instance_);
   if (!player::LoadPlayerControl(instance_)) return false;
   // Nothing is written to disk before the password is accepted.
   if (package_.passwordRequired() && !AskForPassword()) return false;
@@ -87,18 +91,6 @@ bool ApplicationHost::LoadPackage() {
       "package: executable: " + own + "; fallback file: " + package_.loadError() + "\n";
   WriteDebugText(std::u16string(reason.begin(), reason.end()));
   return false;
-}
-
-void ApplicationHost::RegisterFormClass() {
-  WNDCLASSW wc = {};
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = pending::FormWindowProc;
-  wc.hInstance = instance_;
-  wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_PARLO));
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = kFormWindowClass;
-  RegisterClassW(&wc);
 }
 
 bool ApplicationHost::AskForPassword() {
@@ -144,13 +136,13 @@ bool ApplicationHost::CreateForms(HWND host) {
   const std::u16string flashVars = JoinFlashVars(package_.projectVariables());
   for (const FormDefinition& definition : definitions) {
     HWND parent = mainForm_ ? mainForm_->window() : ownerWindow_.get();
-    auto form = std::make_unique<Form>(formCounter_++, parent, instance_, host);
+    auto form = std::make_unique<Form>(*this, formCounter_++, parent, instance_, host);
     Form* f = form.get();
     forms_.push_back(std::move(form));
-    pending::RegisterForm(f->id(), f);
+    Bridge().RegisterForm(f->id(), f);
     if (!package_.projectVariables().empty()) f->SetFlashVars(flashVars);
     if (f->id() == 0) mainForm_ = f;
-    if (!f->Load(definition, instance_, temporaryFolder_)) return false;
+    if (!f->LoadForm(instance_, definition, temporaryFolder_)) return false;
   }
   if (mainForm_ && package_.trayIconAtStart()) pending::ShowTrayIcon();
   return true;
@@ -164,8 +156,9 @@ void ApplicationHost::CreateSpeechVoice() {
 void ApplicationHost::Shutdown() {
   if (trayRecord_.hWnd) Shell_NotifyIconW(NIM_DELETE, &trayRecord_);
   speechVoice_.reset();
-  for (const auto& form : forms_) pending::UnregisterForm(form->id());
-  forms_.clear();
+  for (const auto& form : forms_) Bridge().UnregisterForm(form->id());
+  // Child forms first: their windows are owned by the main form's, which takes them along.
+  while (!forms_.empty()) forms_.pop_back();
   mainForm_ = nullptr;
   pending::FreeKioskLibrary();
   if (trayRecord_.hWnd) Shell_NotifyIconW(NIM_DELETE, &trayRecord_);
@@ -181,18 +174,24 @@ std::optional<std::vector<std::uint8_t>> ApplicationHost::GetConfigurationMovie(
 bool ApplicationHost::CreateForm(std::u16string_view name, std::u16string_view movieFile, std::int32_t x,
                                  std::int32_t y, std::int32_t width, std::int32_t height,
                                  std::u16string_view style) {
-  if (pending::FindFormByName(name)) return false;
-  auto form =
-      std::make_unique<Form>(formCounter_++, mainForm_ ? mainForm_->window() : nullptr, instance_, nullptr);
+  if (Bridge().FindFormByName(name)) return false;
+  auto form = std::make_unique<Form>(*this, formCounter_++, mainForm_ ? mainForm_->window() : nullptr,
+                                     instance_, nullptr);
   FormDefinition definition = RuntimeFormDefinition(name, x, y, width, height, style);
   if (!LoadMovieFile(definition, movieFile)) return false;
   Form* f = form.get();
   forms_.push_back(std::move(form));
-  pending::RegisterForm(f->id(), f);
-  if (f->Load(definition, instance_, temporaryFolder_)) return true;
-  pending::UnregisterForm(f->id());
+  Bridge().RegisterForm(f->id(), f);
+  if (f->LoadForm(instance_, definition, temporaryFolder_)) return true;
+  Bridge().UnregisterForm(f->id());
   forms_.pop_back();
   return false;
+}
+
+std::vector<Form*> ApplicationHost::AllForms() const {
+  std::vector<Form*> all;
+  for (const auto& form : forms_) all.push_back(form.get());
+  return all;
 }
 
 std::u16string ApplicationHost::GetProjectString(std::u16string_view name) const {

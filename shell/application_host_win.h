@@ -3,6 +3,7 @@
 // that the screen-saver window's creation and destruction call.
 #pragma once
 #include <windows.h>
+// after windows.h, which they need
 #include <shellapi.h>
 #include <unknwn.h>
 
@@ -13,26 +14,23 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/form_application_win.h"
+#include "forms/form_win.h"
 #include "package/project_package.h"
 #include "shell/image_library_win.h"
-#include "shell/pending_subsystems_win.h"
 #include "support/win_handles_win.h"
 
 namespace parlo {
-
-using Form = pending::Form;
-
-inline constexpr wchar_t kFormWindowClass[] = L"DUDUZADE3VURIZO";
 inline constexpr std::u16string_view kFallbackPackageName = u"~~~~,~p3.exe";
 inline constexpr std::u16string_view kWrongPassword = u"Password is incorrect!";
 
-class ApplicationHost {
+class ApplicationHost final : public FormApplication {
  public:
   // Initialises COM for this thread (single-threaded apartment) and the image library.
   ApplicationHost();
   ApplicationHost(const ApplicationHost&) = delete;
   ApplicationHost& operator=(const ApplicationHost&) = delete;
-  ~ApplicationHost();
+  ~ApplicationHost() override;
 
   // Brings the runtime up for the screen-saver window `host`. False at the first failure, with
   // no message except for a wrong password; what was made so far goes with Shutdown.
@@ -73,6 +71,21 @@ class ApplicationHost {
   // What the Application module's "exitWithModalResult" stores before it hides a modal form.
   void SetModalResult(std::u16string text) { modalResult_ = std::move(text); }
 
+  // What the Application module's "exitWithModalResult" stores before it hides a modal form.
+  void SetModalResult(std::u16string text) { modalResult_ = std::move(text); }
+
+  // FormApplication.
+  std::int32_t ApplicationType() const override { return GetApplicationType(); }
+  HWND HiddenOwnerWindow() const override { return ownerWindow_.get(); }
+  std::u16string ExecutionPath() const override { return workingDirectory_; }
+  std::vector<Form*> AllForms() const override;
+  void ClearModalResult() override { modalResult_.clear(); }
+  std::u16string ModalResult() const override { return modalResult_; }
+  std::u16string& TrayMenuMode() override { return trayMenuCallbackMode_; }
+  std::u16string& ContextMenuMode() override { return contextMenuCallbackMode_; }
+  // Menus, the tray icon, the splash screen and window shapes are not built yet.
+  FormUi* Ui() override { return nullptr; }
+
  private:
   bool LoadPackage();
   bool AskForPassword();
@@ -80,7 +93,6 @@ class ApplicationHost {
   bool CreateMenuBars();
   bool CreateForms(HWND host);
   void CreateSpeechVoice();
-  void RegisterFormClass();
 
   HINSTANCE instance_ = nullptr;
   ScopedMenu contextMenuBar_;

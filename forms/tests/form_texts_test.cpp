@@ -23,12 +23,12 @@ TEST(FormPlacement, UnitsCentringAndTheSinglePrecisionFactor) {
   };
   const Case cases[] = {
       {false, 0, 10, 20, 0, 300, 200, {10, 20, 300, 200}},
-      {false, 1, 50, 50, 1, 50, 50, {511, 383, 511, 383}},  // 1024 x 768: 0.01f makes 511, not 512
+      {false, 1, 50, 50, 1, 50, 50, {511, 383, 511, 383}},        // 1024 x 768: 0.01f makes 511, not 512
       {false, 1, 100, 100, 1, 100, 100, {1023, 767, 1023, 767}},  // so 100 percent is a pixel short
-      {false, 2, 10, 20, 2, 300, 200, {0, 0, 0, 0}},        // other units give 0
+      {false, 2, 10, 20, 2, 300, 200, {0, 0, 0, 0}},              // other units give 0
       {true, 1, 5, 5, 0, 300, 200, {362, 284, 300, 200}},
-      {true, 0, 0, 0, 1, 50, 50, {487, 359, 511, 383}},     // centred by the stored 50, not by 511
-      {true, 0, 0, 0, 0, 301, 201, {362, 284, 301, 201}},   // integer halves
+      {true, 0, 0, 0, 1, 50, 50, {487, 359, 511, 383}},    // centred by the stored 50, not by 511
+      {true, 0, 0, 0, 0, 301, 201, {362, 284, 301, 201}},  // integer halves
   };
   for (const Case& c : cases) {
     FormDefinition d;
@@ -135,10 +135,10 @@ TEST(WindowStyles, StyleNamesAndTitleBar) {
   };
   // From a sizeable tool window with a caption.
   const Case cases[] = {
-      {u"standard", 0x02C00000, 0},      {u"sizeablestandard", 0x02C40000, 0},
-      {u"tool", 0x02C00000, 0x80},       {u"sizeabletool", 0x02C40000, 0x80},
-      {u"dialog", 0x02C00000, 0},        {u"noborder", 0x02400000, 0},
-      {u"Tool", 0x02C40000, 0x80},       {u"", 0x02C40000, 0x80},
+      {u"standard", 0x02C00000, 0}, {u"sizeablestandard", 0x02C40000, 0},
+      {u"tool", 0x02C00000, 0x80},  {u"sizeabletool", 0x02C40000, 0x80},
+      {u"dialog", 0x02C00000, 0},   {u"noborder", 0x02400000, 0},
+      {u"Tool", 0x02C40000, 0x80},  {u"", 0x02C40000, 0x80},
   };
   for (const Case& c : cases) {
     window_styles::Styles s{0x02C40000, 0x80};
@@ -156,9 +156,12 @@ TEST(WindowStyles, StyleNamesAndTitleBar) {
 }
 
 TEST(LoaderMovie, FormSevenGetsItsIdAndFileNames) {
-  std::vector<std::uint8_t> loader = {'F', 'W', 'S', 8, '!', '}', 'i', 'd', '}', '!', 'x', '!', '}', 'i', 'd', '}', '!'};
+  std::vector<std::uint8_t> loader = {'F', 'W', 'S', 8,   '!', '}', 'i', 'd', '}',
+                                      '!', 'x', '!', '}', 'i', 'd', '}', '!'};
   ASSERT_TRUE(PatchLoaderMovie(loader, 7));
-  EXPECT_EQ(std::string(loader.begin(), loader.end()), "FWS\x08" "000007x!}id}!");  // the first only
+  EXPECT_EQ(std::string(loader.begin(), loader.end()),
+            "FWS\x08"
+            "000007x!}id}!");  // the first only
   EXPECT_EQ(SwdFilePath(u"C:\\t", 7, u".swf"), u"C:\\t\\~swd8.swf");
   EXPECT_EQ(SwdFilePath(u"C:\\t", 7, u".dat"), u"C:\\t\\~swd8.dat");
   std::vector<std::uint8_t> big(loader.begin(), loader.begin() + 4);
@@ -181,7 +184,7 @@ TEST(ResourcePath, VirtualPrefixFileUrlsAndAbsolutePaths) {
       {u"http://parlo/sub/a.swf", u"C:\\run", u"C:\\run\\sub/a.swf"},
       {u"http://parlo/sub/a.swf", u"C:\\run\\", u"C:\\run\\sub/a.swf"},
       {u"http://parlo/x.xml", u"C:\\", u"C:\\x.xml"},
-      {u"http://parlox/a.swf", u"C:\\run", u"http://parlox/a.swf"},   // the whole prefix must match
+      {u"http://parlox/a.swf", u"C:\\run", u"http://parlox/a.swf"},  // the whole prefix must match
       {u"HTTP://parlo/a.swf", u"C:\\run", u"HTTP://parlo/a.swf"},
       // The loader movie asks for its data file by absolute path: it loads as itself.
       {u"file://C:\\tmp\\wrd1.~lk\\~swd1.dat", u"C:\\run", u"C:\\tmp\\wrd1.~lk\\~swd1.dat"},
@@ -190,7 +193,8 @@ TEST(ResourcePath, VirtualPrefixFileUrlsAndAbsolutePaths) {
       {u"C:\\movies\\a.swf", u"C:\\run", u"C:\\movies\\a.swf"},
       {u"sub/a.swf", u"C:\\run", u"sub/a.swf"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Narrow(ResourcePath(c.url, c.executionPath)), Narrow(c.path)) << Narrow(c.url);
+  for (const Case& c : cases)
+    EXPECT_EQ(Narrow(ResourcePath(c.url, c.executionPath)), Narrow(c.path)) << Narrow(c.url);
 }
 
 TEST(FormEventTexts, EveryEventsDirectCallAndDispatchedText) {
@@ -205,11 +209,16 @@ TEST(FormEventTexts, EveryEventsDirectCallAndDispatchedText) {
        u"FormChangeFocus{}Application{}{}status<{z}>true"},
       {ChangeFocus(u"Main", false), u"onFormChangeFocus", u"Main,false", u",",
        u"FormChangeFocus{}Application{}{}status<{z}>false"},
-      {Status(u"AppExit", u"@{}@"), u"onAppExit", u"true", u"@{}@", u"AppExit{}Application{}{}status<{z}>true"},
-      {Status(u"FormClose", u"@{}@"), u"onFormClose", u"true", u"@{}@", u"FormClose{}Application{}{}status<{z}>true"},
-      {Status(u"AppMinimize", u"@"), u"onAppMinimize", u"true", u"@", u"AppMinimize{}Application{}{}status<{z}>true"},
-      {Status(u"AppRestore", u""), u"onAppRestore", u"true", u"", u"AppRestore{}Application{}{}status<{z}>true"},
-      {AppChangeFocus(false), u"onAppChangeFocus", u"false", u"", u"AppChangeFocus{}Application{}{}status<{z}>false"},
+      {Status(u"AppExit", u"@{}@"), u"onAppExit", u"true", u"@{}@",
+       u"AppExit{}Application{}{}status<{z}>true"},
+      {Status(u"FormClose", u"@{}@"), u"onFormClose", u"true", u"@{}@",
+       u"FormClose{}Application{}{}status<{z}>true"},
+      {Status(u"AppMinimize", u"@"), u"onAppMinimize", u"true", u"@",
+       u"AppMinimize{}Application{}{}status<{z}>true"},
+      {Status(u"AppRestore", u""), u"onAppRestore", u"true", u"",
+       u"AppRestore{}Application{}{}status<{z}>true"},
+      {AppChangeFocus(false), u"onAppChangeFocus", u"false", u"",
+       u"AppChangeFocus{}Application{}{}status<{z}>false"},
       {GeometryEvent(u"FormResize", u"a,b", g), u"onFormResize", u"a,b,640,480,656,519", u",",
        u"FormResize{}Application{}{}formname<{z}>a,b<{!z!}>clientWidth<{z}>640<{!z!}>clientHeight<{z}>480"
        u"<{!z!}>width<{z}>656<{!z!}>height<{z}>519"},

@@ -125,7 +125,7 @@ TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
     EXPECT_EQ(app.forms()[i]->id(), i);
     EXPECT_EQ(app.forms()[i]->flashVars(), u"a=one&b=two");
   }
-  EXPECT_EQ(app.forms()[0]->parent(), owner);
+  EXPECT_EQ(app.forms()[0]->ownerWindow(), owner);
   EXPECT_TRUE(DisplayModes().created());
   EXPECT_TRUE(Bridge().PumpFlag());
   EXPECT_EQ(ModuleNames(), (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Library",
@@ -143,7 +143,7 @@ TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
   EXPECT_TRUE(app.CreateForm(u"extra", work_ + u"\\extra.swf", 0, 0, 100, 100, u"tool"));
   ASSERT_EQ(app.forms().size(), 3u);
   EXPECT_EQ(app.forms()[2]->id(), 3);  // ids are never reused: the failed attempt used up 2
-  EXPECT_EQ(app.forms()[2]->name(), u"extra");
+  EXPECT_EQ(app.forms()[2]->nameText(), u"extra");
   EXPECT_FALSE(app.CreateForm(u"extra", work_ + u"\\extra.swf", 0, 0, 100, 100, u"tool"));
 
   app.Shutdown();

@@ -63,7 +63,10 @@ def main():
                 fail("the Windows parlo-pack writes a different package:\n%s" % rebuilt)
             p = s.start(packed, ["/s"])
             s.wait_for_mapped("Screen Saver", timeout=30)  # the start went through
-            s.xdotool("key", "space")                      # input ends a full-screen run
+            # The form's player covers the saver window and forwards pointer moves to it (key
+            # presses only when the movie asks): moving the pointer ends a full-screen run.
+            for _ in range(2):
+                s.xdotool("mousemove_relative", "--", 10, 10)
             code = p.wait_exit(timeout=30)
             if code != 0:
                 fail("packed runtime exited with %d" % code)
