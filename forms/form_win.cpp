@@ -53,11 +53,7 @@ Form::Form(FormApplication& application, std::int32_t id, HWND owner, HINSTANCE 
 
 Form::~Form() {
   StopFadeThread();
-  if (playerKeyWindow_) {
-    PlayerWindowTable().erase(playerKeyWindow_);
-    if (previousPlayerProc_ && IsWindow(playerKeyWindow_))
-      SetWindowLongPtrW(playerKeyWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousPlayerProc_));
-  }
+  RemoveFromPlayerWindowTable();
   if (playerWindow_ && IsWindow(playerWindow_)) DestroyWindow(playerWindow_);
   if (hostWindow_ && IsWindow(hostWindow_)) DestroyWindow(hostWindow_);
   if (control_ && resourceHandlerId_) player::PlayerRemoveResourceHandler(control_, resourceHandlerId_);
@@ -76,6 +72,15 @@ void Form::AddToPlayerWindowTable(HWND keyWindow) {
   PlayerWindowTable()[keyWindow] = this;
   previousPlayerProc_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(keyWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::PlayerWindowProc)));
+}
+
+void Form::RemoveFromPlayerWindowTable() {
+  if (!playerKeyWindow_) return;
+  PlayerWindowTable().erase(playerKeyWindow_);
+  if (previousPlayerProc_ && IsWindow(playerKeyWindow_))
+    SetWindowLongPtrW(playerKeyWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousPlayerProc_));
+  playerKeyWindow_ = nullptr;
+  previousPlayerProc_ = nullptr;
 }
 
 std::u16string_view Form::FromExtName() const { return FromExt(name.c_str()); }
@@ -389,10 +394,7 @@ void Form::Close() {
     Hide();
     if (playerWindow_) {
       player::PlayerStop(playerWindow_);
-      if (playerKeyWindow_) {
-        PlayerWindowTable().erase(playerKeyWindow_);
-        playerKeyWindow_ = nullptr;
-      }
+      RemoveFromPlayerWindowTable();
       HWND player = playerWindow_;
       playerWindow_ = nullptr;
       DestroyWindow(player);

@@ -205,6 +205,8 @@ class Form final : public FormInterface {
   std::u16string_view FromExtName() const;
   // Adds the form under its player key window and subclasses that window.
   void AddToPlayerWindowTable(HWND keyWindow);
+  // Restores the key window's own procedure and forgets the entry.
+  void RemoveFromPlayerWindowTable();
   void MoveHost(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
   void SetFrameBit(DWORD bit, bool on);
   void ResolveMenu(int slot, const ExtChar* first, const ExtChar* second, bool on);
