@@ -324,6 +324,34 @@ TEST_F(FormsTest, FadeInReachesTheTargetAfterTargetTimesTenMilliseconds) {
   EXPECT_EQ(name, expected);
 }
 
+TEST_F(FormsTest, ATransparentPlayerIsALayeredPopupBesideAnInvisibleHost) {
+  FormDefinition d = Definition();
+  d.windowMode = 3;
+  d.alpha = 300;  // clamped
+  Form* f = Make(d);
+  ASSERT_TRUE(f->transparentPlayer);
+  HWND host = f->window(), player = f->playerWindow();
+  EXPECT_EQ(StyleOf(host) & (WS_VISIBLE | WS_SYSMENU | WS_POPUP), WS_VISIBLE | WS_SYSMENU);
+  BYTE alpha = 1;
+  DWORD how = 0;
+  COLORREF key;
+  ASSERT_TRUE(GetLayeredWindowAttributes(host, &key, &alpha, &how));
+  EXPECT_EQ(alpha, 0);  // the host is never seen
+  EXPECT_EQ(GetWindow(player, GW_OWNER), host);
+  EXPECT_EQ(StyleOf(player) & (WS_POPUP | WS_CHILD), WS_POPUP);
+  EXPECT_TRUE(ExStyleOf(player) & WS_EX_LAYERED);
+  EXPECT_EQ(f->GetPlayerWindow(), player);
+  EXPECT_EQ(Form::FromPlayerWindow(player), f);
+  EXPECT_EQ(RectOf(player).left, 100);
+  EXPECT_EQ(RectOf(player).right - RectOf(player).left, 320);  // no frame on this road
+  EXPECT_EQ(f->GetAlpha(), 255);
+  EXPECT_TRUE(f->SetAlpha(ToExt(u"77")));
+  EXPECT_EQ(f->GetAlpha(), 77);
+  MoveWindow(host, 150, 90, 320, 240, TRUE);  // the player follows its host
+  EXPECT_EQ(RectOf(player).left, 150);
+  EXPECT_EQ(RectOf(player).top, 90);
+}
+
 TEST_F(FormsTest, FadesNeedATranslucentFormSoSuchAMainFormHidesAtOnce) {
   FormDefinition d = Definition();
   d.fadeIn = 1;
