@@ -1,8 +1,8 @@
 #include "forms/movie_files.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "bridge/bridge_text.h"
 #include "bridge/text_tools.h"
 
 namespace parlo {
@@ -31,9 +31,10 @@ bool PatchLoaderMovie(std::vector<std::uint8_t>& loader, std::int32_t formId) {
   const auto at =
       std::search(loader.begin(), loader.end(), kLoaderPlaceholder.begin(), kLoaderPlaceholder.end());
   if (at == loader.end()) return false;
-  char id[16];
-  std::snprintf(id, sizeof id, "%.6d", static_cast<int>(formId));
-  std::copy_n(id, kLoaderPlaceholder.size(), at);
+  // The id as the bridge gives it to movies; the placeholder's six bytes take its first six.
+  const std::u16string id = bridge_text::FormatFormId(formId);
+  std::transform(id.begin(), id.begin() + kLoaderPlaceholder.size(), at,
+                 [](char16_t c) { return static_cast<std::uint8_t>(c); });
   return true;
 }
 

@@ -13,8 +13,8 @@ inline constexpr std::string_view kLoaderPlaceholder = "!}id}!";
 // "~swd" + (form id + 1) + extension (".dat" or ".swf") in `folder`, joined with "\".
 std::u16string SwdFilePath(std::u16string_view folder, std::int32_t formId, std::u16string_view extension);
 
-// Overwrites the first placeholder with the six first characters of the id as "%.6d" formats it;
-// false (bytes unchanged) when the movie holds no placeholder.
+// Overwrites the first placeholder with the first six characters of the form id as the bridge
+// formats it for movies ("%.6d"); false (bytes unchanged) when the movie holds no placeholder.
 bool PatchLoaderMovie(std::vector<std::uint8_t>& loader, std::int32_t formId);
 
 // The host word of the virtual URL prefix: "http://parlo/sub/a.swf" names "sub\a.swf" beside the

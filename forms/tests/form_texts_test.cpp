@@ -164,8 +164,7 @@ TEST(LoaderMovie, FormSevenGetsItsIdAndFileNames) {
             "000007x!}id}!");  // the first only
   EXPECT_EQ(SwdFilePath(u"C:\\t", 7, u".swf"), u"C:\\t\\~swd8.swf");
   EXPECT_EQ(SwdFilePath(u"C:\\t", 7, u".dat"), u"C:\\t\\~swd8.dat");
-  std::vector<std::uint8_t> big(loader.begin(), loader.begin() + 4);
-  big.insert(big.end(), {'!', '}', 'i', 'd', '}', '!'});
+  std::vector<std::uint8_t> big = {'F', 'W', 'S', 8, '!', '}', 'i', 'd', '}', '!'};
   ASSERT_TRUE(PatchLoaderMovie(big, 12345678));
   EXPECT_EQ(std::string(big.begin() + 4, big.end()), "123456");
   std::vector<std::uint8_t> none = {'F', 'W', 'S', '!', '}', 'i', 'd', '}'};
