@@ -28,7 +28,19 @@ bool Form::StartFadeThread() {
 void Form::StopFadeThread() {
   if (fadeQuit_) SetEvent(fadeQuit_);
   if (fadeThread_) {
-    if (WaitForSingleObject(fadeThread_, 10000) != WAIT_OBJECT_0) {
+    // The thread may be waiting for this thread to handle a message it sent (an opacity step of a
+    // transparent player): handle sent messages while waiting.
+    const DWORD deadline = GetTickCount() + 10000;
+    DWORD waited = WAIT_TIMEOUT;
+    for (;;) {
+      const DWORD now = GetTickCount();
+      const DWORD left = static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
+      waited = MsgWaitForMultipleObjects(1, &fadeThread_, FALSE, left, QS_SENDMESSAGE);
+      if (waited != WAIT_OBJECT_0 + 1) break;
+      MSG message;
+      PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    if (waited != WAIT_OBJECT_0) {
       DWORD code = 0;
       GetExitCodeThread(fadeThread_, &code);
       TerminateThread(fadeThread_, code);
@@ -81,19 +93,18 @@ DWORD WINAPI Form::FadeThreadBody(void* self) {
       }
       if (const std::int32_t steps = advance()) {
         std::int32_t alpha = f.currentAlpha_ - steps;
-        const bool done = alpha <= 0;
-        if (done) {
+        if (alpha <= 0) {
+          // Ready for the next close before the window goes, so a main form shown and closed
+          // again at once fades out again.
           alpha = f.targetAlpha_;
+          f.currentAlpha_ = alpha;
+          outStarted = false;
+          f.closeRequested_ = false;
           ShowWindow(f.hostWindow_, SW_HIDE);
           if (f.playerWindow_) ShowWindow(f.playerWindow_, SW_HIDE);
         }
         f.currentAlpha_ = alpha;
         f.ApplyAlpha(alpha);
-        if (done) {
-          // Ready for the next close: a main form shown again fades out again.
-          outStarted = false;
-          f.closeRequested_ = false;
-        }
       }
     }
     Sleep(10);

@@ -281,7 +281,7 @@ TEST_F(FormsTest, ResourceHandlerReadsTheVirtualPrefixFileUrlsAndAbsolutePaths) 
   std::filesystem::create_directories(std::filesystem::path(Wide(folder_ + u"\\sub")));
   Write(u"sub\\a.swf", SwfBuilder().Label("loaded").Build());
   const std::wstring absolute = std::wstring(Wide(folder_)) + L"\\sub\\a.swf";
-  for (const std::wstring url : {std::wstring(L"http://parlo/sub/a.swf"), std::wstring(L"file:///sub/a.swf"),
+  for (const std::wstring& url : {std::wstring(L"http://parlo/sub/a.swf"), std::wstring(L"file:///sub/a.swf"),
                                  L"file://" + absolute, absolute}) {
     EXPECT_TRUE(player::PlayerLoadMovie(f->playerWindow(), 3, url.c_str())) << Narrow(FromWide(url));
   }
@@ -313,8 +313,8 @@ TEST_F(FormsTest, FadeInReachesTheTargetAfterTargetTimesTenMilliseconds) {
   for (int round = 0; round < 2; ++round) {
     f->Close();
     EXPECT_TRUE(IsWindowVisible(f->window()));
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(f->window()); }, 5000)) << round;
-    EXPECT_EQ(f->currentAlpha(), 60);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(f->window()) && f->currentAlpha() == 60; }, 5000))
+        << round;
     f->Show();
   }
   const std::wstring name = f->fadeQuitEventName();
