@@ -46,9 +46,6 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
   }
   return true;
 }
-void Pump(int ms) {
-  PumpUntil([] { return false; }, ms);
-}
 
 // What the movie hears: every value of the call variable and every ExternalInterface event call.
 struct RecordingEngine : player::PlainScriptEngine {
