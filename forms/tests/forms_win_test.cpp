@@ -279,7 +279,7 @@ TEST_F(FormsTest, ResourceHandlerReadsTheVirtualPrefixFileUrlsAndAbsolutePaths) 
   Write(u"sub\\a.swf", SwfBuilder().Label("loaded").Build());
   const std::wstring absolute = std::wstring(Wide(folder_)) + L"\\sub\\a.swf";
   for (const std::wstring& url : {std::wstring(L"http://parlo/sub/a.swf"), std::wstring(L"file:///sub/a.swf"),
-                                 L"file://" + absolute, absolute}) {
+                                  L"file://" + absolute, absolute}) {
     EXPECT_TRUE(player::PlayerLoadMovie(f->playerWindow(), 3, url.c_str())) << Narrow(FromWide(url));
   }
   EXPECT_FALSE(player::PlayerLoadMovie(f->playerWindow(), 3, L"http://parlo/sub/missing.swf"));
@@ -666,6 +666,43 @@ TEST_F(FormsTest, AFormWithoutAWindowAnswersNothing) {
   EXPECT_EQ(Narrow(FromExt(bare.GetAppTrayMenuMode())), "function");
   bare.SetAppContextMenuMode(ToExt(u"frame"));
   EXPECT_EQ(app_.contextMode, u"frame");
+}
+
+// An extension library calls the form by slot number through the table, with thiscall.
+template <typename Result, typename... Args>
+Result CallSlot(void* object, int slot, Args... args) {
+  using Fn = Result(__attribute__((thiscall))*)(void*, Args...);
+  return (*reinterpret_cast<Fn**>(object))[slot](object, args...);
+}
+
+TEST_F(FormsTest, ExtensionsReachTheFormsOperationsByTheirSlots) {
+  FormDefinition d = Definition();
+  d.styleIndex = 5;
+  Form* f = Make(d);
+  FormInterface* asSeen = f;
+  EXPECT_EQ(CallSlot<std::int32_t>(asSeen, 1), f->id());
+  EXPECT_EQ(CallSlot<WindowHandle>(asSeen, 2), f->window());
+  EXPECT_EQ(CallSlot<WindowHandle>(asSeen, 4), Inner(f));
+  CallSlot<void>(asSeen, 49, L"123");  // SetX
+  EXPECT_EQ(CallSlot<std::int32_t>(asSeen, 48), 123);
+  EXPECT_EQ(CallSlot<std::int32_t>(asSeen, 45), 320);
+  EXPECT_STREQ(CallSlot<const ExtChar*>(asSeen, 47), L"nor");
+  CallSlot<void>(asSeen, 100, L"variable");
+  EXPECT_STREQ(CallSlot<const ExtChar*>(asSeen, 99), L"variable");
+  EXPECT_FALSE(CallSlot<bool>(asSeen, 39));
+  EXPECT_TRUE(CallSlot<bool>(asSeen, 106, L"onX", L"1"));
+  EXPECT_TRUE(Saw("var:onX!}}v{}!1"));
+
+  auto* loose = new Form(app_, 99, nullptr, GetModuleHandleW(nullptr), nullptr);
+  CallSlot<void>(static_cast<FormInterface*>(loose), 0);  // Destroy ends the object
+}
+
+TEST_F(FormsTest, FlashVarsReachTheMovieBeforeItsFirstFrame) {
+  forms_.push_back(std::make_unique<Form>(app_, 0, nullptr, GetModuleHandleW(nullptr), nullptr));
+  Form* f = forms_.back().get();
+  f->SetFlashVars(u"project=Parlo");
+  ASSERT_TRUE(f->LoadForm(GetModuleHandleW(nullptr), Definition(), folder_));
+  EXPECT_EQ(Narrow(FromExt(f->GetVariable(ToExt(u"project")))), "Parlo");
 }
 
 TEST_F(FormsTest, TheMainFormsWindowShutsTheBridgeDownWhenItGoes) {
