@@ -254,6 +254,13 @@ TEST_F(FormsTest, GeometryCentringEmbeddingAndThePreviewMovie) {
   EXPECT_TRUE(player::PlayerTGotoLabel(embedded->playerWindow(), L"/", L"full"));
   forms_.clear();
   DestroyWindow(saver);
+
+  // A kiosk's main form is a visible full-screen popup.
+  app_.type = 2;
+  Form* kiosk = Make(Definition());
+  EXPECT_EQ(StyleOf(kiosk->window()) & (WS_POPUP | WS_VISIBLE | WS_CAPTION), WS_POPUP | WS_VISIBLE);
+  EXPECT_EQ(RectOf(kiosk->window()).right - RectOf(kiosk->window()).left, sw);
+  EXPECT_EQ(RectOf(kiosk->window()).bottom - RectOf(kiosk->window()).top, sh);
 }
 
 TEST_F(FormsTest, VersionEightPlaysThroughThePatchedLoaderAndItsDataFile) {
@@ -378,6 +385,14 @@ TEST_F(FormsTest, EventsReachTheMovieOnBothRoads) {
   const auto maximize = geometry("FormMaximize");
   ASSERT_GE(got.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(got.end() - 2, got.end()), maximize);  // Maximize raises it last
+
+  calls_.clear();
+  SetFocus(f->window());
+  EXPECT_TRUE(Saw("var:onFormChangeFocus!}}v{}!Main!}}v{}!true"));
+  EXPECT_TRUE(
+      Saw("var:qov.__dispatchEvent!}}v{}!FormChangeFocus!}}v{}!Application!}}v{}!!}}v{}!status<{z}>true"));
+  SetFocus(Inner(f));  // to its own player: no loss reported
+  EXPECT_FALSE(Saw("var:onFormChangeFocus!}}v{}!Main!}}v{}!false"));
 
   // The movie announces itself EI-ready through a call: direct calls take ExternalInterface,
   // dispatched events stay on the variable.
