@@ -1,7 +1,6 @@
 #include "forms/form_win.h"
 // after windows.h, which they need
 #include <commctrl.h>
-#include <mmsystem.h>
 
 #include <algorithm>
 #include <map>

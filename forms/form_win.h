@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -67,10 +66,8 @@ class Form final : public FormInterface {
   bool ready() const { return ready_; }
   bool fadeOut() const { return fadeOut_; }
   std::int32_t currentAlpha() const { return currentAlpha_; }
-  std::int32_t targetAlpha() const { return targetAlpha_; }
   bool embeddedAtReducedSize() const { return embeddedAtReducedSize_; }
   const std::wstring& fadeQuitEventName() const { return fadeQuitEventName_; }
-  FormApplication& application() { return application_; }
   // The mask bitmap a shaped form paints; the form deletes it.
   void SetShapeBitmap(HBITMAP bitmap);
 
@@ -191,12 +188,6 @@ class Form final : public FormInterface {
   void SetKeyPressExits(bool exits) override;
   bool InvokeXml(const ExtChar* request) override;
   bool SetCallVariable(const ExtChar* name, const ExtChar* argumentText) override;
-
-  // Read by the mouse-button modes and the exit-on-input rules; public for the procedures' tests.
-  std::int32_t buttonMode(int button) const { return buttonModes_[button]; }
-  std::int32_t storedLeftButtonText() const { return leftButtonSetting_; }
-  bool exitOnKeyPress() const { return exitOnKeyPress_; }
-  bool exitOnMouseMove() const { return exitOnMouseMove_; }
 
  private:
   friend struct FormProcedures;
