@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "bridge/argument_list.h"
 #include "bridge/text_tools.h"
@@ -53,8 +54,11 @@ Form::Form(FormApplication& application, std::int32_t id, HWND owner, HINSTANCE 
 Form::~Form() {
   StopFadeThread();
   RemoveFromPlayerWindowTable();
-  if (playerWindow_ && IsWindow(playerWindow_)) DestroyWindow(playerWindow_);
+  // Forgotten first: what the host's destruction raises finds no player to send it to.
+  HWND player = std::exchange(playerWindow_, nullptr);
+  if (player && IsWindow(player)) DestroyWindow(player);
   if (hostWindow_ && IsWindow(hostWindow_)) DestroyWindow(hostWindow_);
+  hostWindow_ = nullptr;
   if (control_ && resourceHandlerId_) player::PlayerRemoveResourceHandler(control_, resourceHandlerId_);
   if (shapeBitmap_) DeleteObject(shapeBitmap_);
 }
