@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Real input on form windows of a running project (a preview run, which input never ends):
 dragging a form by its drag button, Escape hiding the main form, Alt+F4 closing a child form,
-and the run ending cleanly with the main form's window."""
+and the run ending cleanly with the main form's window. Then a full-screen run: the main form
+fills the saver window, a key press over it keeps the run, a pointer move ends it."""
 import json
 import os
 import subprocess
@@ -13,6 +14,17 @@ import parlo_wine  # noqa: E402
 from shell_e2e import check, tiny_movie, wait_until  # noqa: E402
 
 FORM_CLASS = "DUDUZADE3VURIZO"
+
+
+def build(session, name, manifest):
+    path = os.path.join(session.scratch, name + ".json")
+    with open(path, "w") as f:
+        json.dump(manifest, f)
+    scr = os.path.join(session.scratch, name + ".scr")
+    subprocess.run([os.path.join(parlo_wine.native_build_dir(), "tools", "pack", "parlo-pack"), "build", path,
+                    "-o", scr, "--runtime", parlo_wine.runtime_path()], check=True, timeout=60,
+                   stdout=subprocess.DEVNULL)
+    return scr
 
 
 def form_window(session, title):
@@ -27,13 +39,7 @@ with parlo_wine.WineSession("forms-input") as s:
                 "forms": [dict(common, name="main", title="Main form", x=400, y=300, leftButtonMode="drag",
                                escCloses=True),
                           dict(common, name="second", title="Second form", x=800, y=300)]}
-    path = os.path.join(s.scratch, "input.json")
-    with open(path, "w") as f:
-        json.dump(manifest, f)
-    scr = os.path.join(s.scratch, "input.scr")
-    subprocess.run([os.path.join(parlo_wine.native_build_dir(), "tools", "pack", "parlo-pack"), "build", path,
-                    "-o", scr, "--runtime", parlo_wine.runtime_path()], check=True, timeout=60,
-                   stdout=subprocess.DEVNULL)
+    scr = build(s, "input", manifest)
 
     parent_proc = s.start(parlo_wine.harness_tool("preview_parent.exe"), debugger=False)
     s.wait_for_mapped("preview parent", 20)
@@ -76,4 +82,20 @@ with parlo_wine.WineSession("forms-input") as s:
     s.wintool("close", parent["hwnd"])
     check(p.exit_code_signed(30) == 0, "the run ends with 0 when its preview parent goes")
     parent_proc.wait_exit(20)
+
+    scr = build(s, "saver", {"applicationType": "screensaver", "title": "Saver", "forms": [{"movie": "movie.swf"}]})
+    s.xdotool("mousemove", 600, 500)
+    p = s.start(scr, ["/s"])
+    s.wait_for_mapped("Screen Saver", 30)
+    saver = s.windows(cls="WindowsScreenSaverClass")[0]
+    form = wait_until(lambda: [w for w in s.windows(cls=FORM_CLASS) if w["parent"] == saver["hwnd"]], 20,
+                      "the main form inside the saver window")[0]
+    check(form["rect"] == saver["rect"] and form["visible"], "the main form fills the saver window (%r)" % form["rect"])
+    p.wait_for_line(r"^setfocus child form 0\n$", 20)
+    s.xdotool("key", "space")
+    time.sleep(1.0)
+    check(p.running(), "a key press over the form does not end the run")
+    for _ in range(2):
+        s.xdotool("mousemove_relative", "--", 10, 10)
+    check(p.exit_code_signed(20) == 0, "a pointer move over it does, with 0")
 print("ok: form input")
