@@ -1,8 +1,9 @@
 // The application object in this process under Wine: a start from the fallback package in the
 // working directory, what it makes, the simple operations, run-time forms and the shutdown.
-#include <windows.h>
+#include "shell/application_host_win.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -154,6 +155,38 @@ TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
   DisplayModes().Release();
 }
 
+TEST_F(HostTest, TheApplicationsWindowOperationsActOnTheMainForm) {
+  WritePackageFile(
+      {{"title", "Windows"},
+       {"applicationType", "none"},
+       {"forms", pack::Json::array(
+                     {pack::Json{{"name", "main"}, {"sizeUnit", "pixels"}, {"width", 200}, {"height", 100}},
+                      pack::Json{{"name", "child"}, {"visible", false}}})}});
+  ApplicationHost app;
+  ASSERT_TRUE(app.Start(GetModuleHandleW(nullptr), host_));
+  ASSERT_EQ(app.forms().size(), 2u);
+  HWND main = app.mainForm()->window();
+  ASSERT_TRUE(IsWindow(main));
+  EXPECT_EQ(GetWindow(main, GW_OWNER), app.ownerWindow());
+  EXPECT_EQ(GetWindow(app.forms()[1]->window(), GW_OWNER), main);  // the main form owns the others
+  EXPECT_EQ(Bridge().FindFormByName(u"child"), app.forms()[1].get());
+  app.SetTitle(u"Renamed");
+  wchar_t text[64];
+  GetWindowTextW(main, text, 64);
+  EXPECT_STREQ(text, L"Renamed");
+  EXPECT_TRUE(IsWindowVisible(main));
+  app.HideMainForm();
+  EXPECT_FALSE(IsWindowVisible(main));
+  ShowWindow(main, SW_SHOW);
+  app.Exit(0);  // closing the main form only hides it
+  EXPECT_FALSE(IsWindowVisible(main));
+  EXPECT_TRUE(IsWindow(main));
+  app.Shutdown();
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_TRUE(Bridge().Forms().empty());
+  DisplayModes().Release();
+}
+
 TEST_F(HostTest, PackageWithoutFormsStartsWithoutOwnerWindowOrMainForm) {
   // Neither saver nor kiosk: a type the manifest does not offer, set in the written bytes (the
   // second number of the root record).
@@ -199,9 +232,12 @@ TEST(PasswordCheck, ExactTextOnlyAndAlwaysWiped) {
     bool same;
   };
   const Case cases[] = {
-      {L"Open Sesame", u"Open Sesame", true},   {L"open sesame", u"Open Sesame", false},
-      {L"Open Sesam", u"Open Sesame", false},   {L"Open Sesame!", u"Open Sesame", false},
-      {L"", u"", true},                         {L"", u"x", false},
+      {L"Open Sesame", u"Open Sesame", true},
+      {L"open sesame", u"Open Sesame", false},
+      {L"Open Sesam", u"Open Sesame", false},
+      {L"Open Sesame!", u"Open Sesame", false},
+      {L"", u"", true},
+      {L"", u"x", false},
       {L"long enough for the heap, surely", u"long enough for the heap, surely", true},
   };
   for (const Case& c : cases) {
