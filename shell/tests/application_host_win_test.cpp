@@ -1,9 +1,8 @@
 // The application object in this process under Wine: a start from the fallback package in the
 // working directory, what it makes, the simple operations, run-time forms and the shutdown.
-#include "shell/application_host_win.h"
+#include <windows.h>
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cwchar>
