@@ -295,8 +295,10 @@ struct FormProcedures {
         break;
       case WM_INITMENU:
         WriteDebugText(u"WM_INITMENU\n");
-        if (reinterpret_cast<HMENU>(wp) == GetMenu(window))
-          if (FormUi* ui = f.application_.Ui()) ui->RebuildMainMenu(f), DrawMenuBar(window);
+        if (FormUi* ui = f.application_.Ui(); ui && reinterpret_cast<HMENU>(wp) == GetMenu(window)) {
+          ui->RebuildMainMenu(f);
+          DrawMenuBar(window);
+        }
         break;
       case WM_SIZING:
         f.RaiseReposition();
