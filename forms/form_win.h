@@ -62,7 +62,6 @@ class Form final : public FormInterface {
   HWND playerWindow() const { return playerWindow_; }
   HWND ownerWindow() const { return ownerWindow_; }
   bool isMain() const { return id_ == 0; }
-  std::uint32_t flags() const { return flags_; }
   bool ready() const { return ready_; }
   bool fadeOut() const { return fadeOut_; }
   std::int32_t currentAlpha() const { return currentAlpha_; }
