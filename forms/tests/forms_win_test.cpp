@@ -617,6 +617,26 @@ TEST_F(FormsTest, ShowModalEndsWhenTheModalResultHidesTheForm) {
   EXPECT_TRUE(IsWindowEnabled(main->window()));
 }
 
+void CALLBACK QuitDuringModal(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  PostQuitMessage(3);
+}
+
+TEST_F(FormsTest, AQuitRequestDuringShowModalStillReachesTheApplicationsLoop) {
+  Form* main = Make(Definition());
+  FormDefinition d = Definition();
+  d.name = u"modal";
+  Form* modal = Make(d, main->window());
+  SetTimer(nullptr, 0, 50, &QuitDuringModal);
+  EXPECT_EQ(Narrow(FromExt(modal->ShowModal())), "");
+  EXPECT_TRUE(IsWindowEnabled(main->window()));
+  MSG m;
+  bool quit = false;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+    if (m.message == WM_QUIT) quit = m.wParam == 3;
+  EXPECT_TRUE(quit);
+}
+
 TEST_F(FormsTest, StatusBarShakeMonitorsAndTextSwitches) {
   FormDefinition d = Definition();
   d.styleIndex = 1;
