@@ -12,6 +12,7 @@
 #include "bridge/window_player_win.h"
 #include "bridge/windows_services_win.h"
 #include "forms/form_flags.h"
+#include "modules/exit_on_input_win.h"
 #include "support/debug_output.h"
 
 namespace parlo {
@@ -116,21 +117,15 @@ struct FormProcedures {
       f.Close();
   }
 
-  // The exit-on-input rule of screen-saver runs: input over the player reaches the screen-saver
-  // window as a mouse move, which its own test judges by the real cursor.
-  void ForwardToSaver() {
-    if (f.application_.ApplicationType() == 1 && f.embeddingHost_ && IsWindow(f.embeddingHost_))
-      SendMessageW(f.embeddingHost_, WM_MOUSEMOVE, 0, 0);
+  // Input over the player that ends a screen-saver run reaches the screen-saver window.
+  void Forward(exit_on_input::Forward what, WPARAM key = 0, LPARAM keyFlags = 0) {
+    exit_on_input::ForwardToSaver(f.embeddingHost_, what, key, keyFlags);
   }
+  std::int32_t Type() { return f.application_.ApplicationType(); }
   void MouseMoveExitRule() {
-    if (!f.exitOnMouseMove_) return;
     POINT p;
     GetCursorPos(&p);
-    if (f.referenceCursor_.x == 0 && f.referenceCursor_.y == 0) {
-      f.referenceCursor_ = p;
-      return;
-    }
-    if (p.x != f.referenceCursor_.x && p.y != f.referenceCursor_.y) ForwardToSaver();
+    Forward(exit_on_input::OnMouseMove(Type(), f.exitOnInput_, {p.x, p.y}));
   }
 
   void TakeDragReference(LPARAM lp) {
@@ -165,7 +160,7 @@ struct FormProcedures {
         OutputDebugStringA("WM_LBUTTONDOWN\n");
         if (f.buttonModes_[0] == 1) return 0;
         if (f.buttonModes_[0] == 2) return DragPress(lp), 0;
-        if (f.exitOnMouseMove_) ForwardToSaver();
+        Forward(exit_on_input::OnLeftButtonDown(Type(), f.exitOnInput_, f.buttonModes_[0]));
         if (f.dragArmed_) {
           TakeDragReference(lp);
           SetCapture(f.hostWindow_);
@@ -342,7 +337,7 @@ struct FormProcedures {
       case WM_ERASEBKGND:
         return 1;
       case WM_KEYDOWN:
-        if (f.exitOnKeyPress_) ForwardToSaver();
+        Forward(exit_on_input::OnKeyDown(Type(), f.exitOnInput_), wp, lp);
         if (wp == VK_ESCAPE && f.escCloses_) f.HideWithFade();
         break;
       case WM_SYSKEYDOWN:

@@ -512,8 +512,8 @@ const ExtChar* Form::GetAppTrayMenuMode() { return ToExt(application_.TrayMenuMo
 void Form::SetAppTrayMenuMode(const ExtChar* mode) { application_.TrayMenuMode() = FromExt(mode); }
 const ExtChar* Form::GetAppContextMenuMode() { return ToExt(application_.ContextMenuMode()); }
 void Form::SetAppContextMenuMode(const ExtChar* mode) { application_.ContextMenuMode() = FromExt(mode); }
-void Form::SetMouseMoveExits(bool exits) { exitOnMouseMove_ = exits; }
-void Form::SetKeyPressExits(bool exits) { exitOnKeyPress_ = exits; }
+void Form::SetMouseMoveExits(bool exits) { exitOnInput_.mouseMoveExits = exits; }
+void Form::SetKeyPressExits(bool exits) { exitOnInput_.keyPressExits = exits; }
 
 bool RegisterFormWindowClass(HINSTANCE instance) {
   WNDCLASSW wc = {};

@@ -15,6 +15,7 @@
 #include "bridge/event_delivery.h"
 #include "forms/form_application_win.h"
 #include "forms/form_event_texts.h"
+#include "modules/exit_on_input.h"
 #include "package/form_definition.h"
 #include "parlo/extension.h"
 #include "player/player_control_win.h"
@@ -239,9 +240,7 @@ class Form final : public FormInterface {
   bool dragActive_ = false;
   player::PlayerResourceCookie resourceHandlerId_ = 0;
   player::PlayerControlHandle control_ = nullptr;
-  bool exitOnKeyPress_ = false;
-  bool exitOnMouseMove_ = true;
-  POINT referenceCursor_ = {0, 0};
+  exit_on_input::FormState exitOnInput_;  // key press off, mouse move on, no reference point yet
   ExtText contextMenuMode_{kFunctionMode};
   ExtText trayMenuMode_{kFunctionMode};
   HWND embeddingHost_;

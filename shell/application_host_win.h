@@ -71,9 +71,6 @@ class ApplicationHost final : public FormApplication {
   // What the Application module's "exitWithModalResult" stores before it hides a modal form.
   void SetModalResult(std::u16string text) { modalResult_ = std::move(text); }
 
-  // What the Application module's "exitWithModalResult" stores before it hides a modal form.
-  void SetModalResult(std::u16string text) { modalResult_ = std::move(text); }
-
   // FormApplication.
   std::int32_t ApplicationType() const override { return GetApplicationType(); }
   HWND HiddenOwnerWindow() const override { return ownerWindow_.get(); }
