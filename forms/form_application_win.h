@@ -28,8 +28,6 @@ class FormUi {
   virtual void RebuildMainMenu(Form& form) = 0;
   // The context menu at a screen position (right-button release over the player).
   virtual void ShowContextMenu(Form& form, POINT screen) = 0;
-  // SC_MINIMIZE: the application's minimize step for that form.
-  virtual void MinimizeStep(std::int32_t formId) = 0;
   // WM_USER + 1 on the main form.
   virtual void TrayCallback(WPARAM wParam, LPARAM lParam) = 0;
   virtual std::u16string TrayBalloonCallbackName() = 0;
@@ -62,6 +60,8 @@ class FormApplication {
   // The two application-wide delivery-mode texts (tray menu, context menu).
   virtual std::u16string& TrayMenuMode() = 0;
   virtual std::u16string& ContextMenuMode() = 0;
+  // SC_MINIMIZE: the application's minimize step for that form (to the tray, or the form itself).
+  virtual void MinimizeStep(std::int32_t formId) = 0;
   // Null until menus, tray and splash exist.
   virtual FormUi* Ui() = 0;
 };

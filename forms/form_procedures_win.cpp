@@ -279,7 +279,7 @@ struct FormProcedures {
         break;
       case WM_SYSCOMMAND:
         if (wp == SC_MINIMIZE) {
-          if (FormUi* ui = f.application_.Ui()) ui->MinimizeStep(f.id_);
+          f.application_.MinimizeStep(f.id_);
         } else if (wp == SC_MAXIMIZE) {
           f.RaiseGeometry(u"FormMaximize");
         } else if (wp == SC_CLOSE) {

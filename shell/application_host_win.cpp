@@ -188,6 +188,8 @@ bool ApplicationHost::CreateForm(std::u16string_view name, std::u16string_view m
   return false;
 }
 
+void ApplicationHost::MinimizeStep(std::int32_t formId) { pending::Tray().Minimize(formId); }
+
 std::vector<Form*> ApplicationHost::AllForms() const {
   std::vector<Form*> all;
   for (const auto& form : forms_) all.push_back(form.get());

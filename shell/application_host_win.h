@@ -80,6 +80,7 @@ class ApplicationHost final : public FormApplication {
   std::u16string ModalResult() const override { return modalResult_; }
   std::u16string& TrayMenuMode() override { return trayMenuCallbackMode_; }
   std::u16string& ContextMenuMode() override { return contextMenuCallbackMode_; }
+  void MinimizeStep(std::int32_t formId) override;
   // Menus, the tray icon, the splash screen and window shapes are not built yet.
   FormUi* Ui() override { return nullptr; }
 

@@ -73,6 +73,8 @@ struct TestApplication final : FormApplication {
   std::u16string ModalResult() const override { return modal; }
   std::u16string& TrayMenuMode() override { return trayMode; }
   std::u16string& ContextMenuMode() override { return contextMode; }
+  std::vector<std::int32_t> minimized;
+  void MinimizeStep(std::int32_t formId) override { minimized.push_back(formId); }
   FormUi* Ui() override { return nullptr; }
 };
 
@@ -572,6 +574,8 @@ TEST_F(FormsTest, MaximizeThroughTheSystemCommandRaisesFormMaximizeTwice) {
   for (const auto& c : Calls()) count += c.rfind("var:onFormMaximize!}}v{}!", 0) == 0;
   EXPECT_EQ(count, 2);
   EXPECT_EQ(Narrow(FromExt(f->GetWindowState())), "max");
+  SendMessageW(f->window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);  // the application's minimize step
+  EXPECT_EQ(app_.minimized, std::vector<std::int32_t>{f->id()});
 }
 
 TEST_F(FormsTest, ADropOfOneFileDoublesItsBackslashesInTheArrayText) {
