@@ -13,7 +13,7 @@
 #include "forms/movie_files.h"
 #include "forms/window_styles.h"
 #include "package/movie_protection.h"
-#include "support/debug_output.h"
+#include "support/file_operations.h"
 #include "support/wide_text_win.h"
 
 namespace parlo {
@@ -21,15 +21,12 @@ namespace {
 
 constexpr int kLoaderResource = 137;
 
-std::vector<std::uint8_t> LoaderMovie(HINSTANCE instance) {
-  HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(kLoaderResource), L"BIN");
-  if (!found) found = FindResourceW(nullptr, MAKEINTRESOURCEW(kLoaderResource), L"BIN");
-  HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
-  const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  if (!bytes) return {};
-  const auto* begin = static_cast<const std::uint8_t*>(bytes);
-  std::vector<std::uint8_t> copy(begin, begin + SizeofResource(instance, found));
-  copy.push_back(0);  // a zero after the movie, so the placeholder search never runs off its end
+// The loader movie with a zero after it, so the placeholder search never runs off its end.
+std::vector<std::uint8_t> LoaderMovie() {
+  const auto resource = LoadBinResource(kLoaderResource);
+  if (!resource) return {};
+  std::vector<std::uint8_t> copy(resource->begin(), resource->end());
+  copy.push_back(0);
   return copy;
 }
 
@@ -147,7 +144,7 @@ struct FormLoader {
     return true;
   }
 
-  bool LoadMovie(FormDefinition& movie, HINSTANCE instance, const std::u16string& folder) {
+  bool LoadMovie(FormDefinition& movie, const std::u16string& folder) {
     std::int32_t version = MovieVersion(movie);
     const std::u16string loaderPath = SwdFilePath(folder, f.id_, u".swf");
     if (version >= 9) {
@@ -157,7 +154,7 @@ struct FormLoader {
     if (version < 8) SetMovieVersion(movie, 8);
     if (f.embeddedAtReducedSize_) return PutFromMemory(PreviewMovieBytes(movie));
     if (!WriteMovieFile(movie, SwdFilePath(folder, f.id_, u".dat"))) return false;
-    std::vector<std::uint8_t> loader = LoaderMovie(instance);
+    std::vector<std::uint8_t> loader = LoaderMovie();
     if (loader.empty() || !PatchLoaderMovie(loader, f.id_)) return false;
     if (!WriteAll(loaderPath, loader, loader.size() - 1)) return false;
     if (!player::PlayerPutMovie(f.playerWindow_, Wide(loaderPath))) return false;
@@ -212,8 +209,8 @@ bool Form::LoadForm(HINSTANCE instance, FormDefinition definition, const std::u1
     player::PlayerEnableContextMenu(static_cast<HWND>(GetPlayerWindow()), true);
     SetWindowTextW(hostWindow_, Wide(definition.title));
     AssignText(title_, definition.title);
-    loaded = load.LoadMovie(definition, instance, temporaryFolder);  // 14-16
-    if (loaded) ready_ = true;                                       // 17
+    loaded = load.LoadMovie(definition, temporaryFolder);  // 14-16
+    if (loaded) ready_ = true;                             // 17
   }
   if (isMain() && playerWindow_) SetFocus(player::PlayerInnerWindow(playerWindow_));  // 18
   return loaded;
