@@ -4,7 +4,7 @@
 #include <objbase.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <span>
 #include <vector>
 
 #include "bridge/argument_list.h"
@@ -14,6 +14,7 @@
 #include "forms/window_styles.h"
 #include "package/movie_protection.h"
 #include "support/file_operations.h"
+#include "support/file_stream.h"
 #include "support/wide_text_win.h"
 
 namespace parlo {
@@ -28,14 +29,6 @@ std::vector<std::uint8_t> LoaderMovie() {
   std::vector<std::uint8_t> copy(resource->begin(), resource->end());
   copy.push_back(0);
   return copy;
-}
-
-bool WriteAll(const std::u16string& path, const std::vector<std::uint8_t>& bytes, std::size_t count) {
-  FILE* file = _wfopen(Wide(path), L"wb+");
-  if (!file) return false;
-  const std::size_t written = std::fwrite(bytes.data(), 1, count, file);
-  std::fclose(file);
-  return written == count;
 }
 
 }  // namespace
@@ -156,7 +149,7 @@ struct FormLoader {
     if (!WriteMovieFile(movie, SwdFilePath(folder, f.id_, u".dat"))) return false;
     std::vector<std::uint8_t> loader = LoaderMovie();
     if (loader.empty() || !PatchLoaderMovie(loader, f.id_)) return false;
-    if (!WriteAll(loaderPath, loader, loader.size() - 1)) return false;
+    if (!WriteWholeFile(loaderPath, std::span(loader).first(loader.size() - 1))) return false;
     if (!player::PlayerPutMovie(f.playerWindow_, Wide(loaderPath))) return false;
     SetScaleMode(f.flags_ & FormFlags::FixedMovieSize);
     player::PlayerPutBackgroundColor(f.playerWindow_, SwapRedAndBlue(d.backgroundColour));

@@ -42,7 +42,7 @@ with parlo_wine.WineSession("forms-input") as s:
     scr = build(s, "input", manifest)
 
     parent_proc = s.start(parlo_wine.harness_tool("preview_parent.exe"), debugger=False)
-    s.wait_for_mapped("preview parent", 20)
+    s.wait_for_mapped("preview parent", 30)
     parent = s.windows(title="preview parent")[0]
     p = s.start(scr, ["/p", str(parent["hwnd"])])
     s.wait_for_mapped("Main form", 30)
@@ -50,7 +50,9 @@ with parlo_wine.WineSession("forms-input") as s:
     main = form_window(s, "Main form")
     check(main["rect"] == [400, 300, 700, 500] and main["visible"], "the main form stands where its definition says")
 
-    # A real drag with the left button, which the definition makes the drag button.
+    # A real drag with the left button, which the definition makes the drag button, once the
+    # main form's player is in place (it takes the focus then).
+    p.wait_for_line(r"^setfocus child form 0\n$", 30)
     s.xdotool("mousemove", 450, 350)
     time.sleep(0.3)
     s.xdotool("mousedown", 1)

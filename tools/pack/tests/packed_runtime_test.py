@@ -64,7 +64,9 @@ def main():
             p = s.start(packed, ["/s"])
             s.wait_for_mapped("Screen Saver", timeout=30)  # the start went through
             # The form's player covers the saver window and forwards pointer moves to it (key
-            # presses only when the movie asks): moving the pointer ends a full-screen run.
+            # presses only when the movie asks): moving the pointer ends a full-screen run. The
+            # player takes the focus once it is in place.
+            p.wait_for_line(r"^setfocus child form 0\n$", timeout=30)
             for _ in range(2):
                 s.xdotool("mousemove_relative", "--", 10, 10)
             code = p.wait_exit(timeout=30)
