@@ -27,6 +27,13 @@ def build(session, name, manifest):
     return scr
 
 
+def wait_until_gone(process, seconds):
+    deadline = time.monotonic() + seconds
+    while process.running() and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return not process.running()
+
+
 def form_window(session, title):
     found = [w for w in session.windows(cls=FORM_CLASS, title=title)]
     return found[0] if found else None
@@ -97,7 +104,11 @@ with parlo_wine.WineSession("forms-input") as s:
     s.xdotool("key", "space")
     time.sleep(1.0)
     check(p.running(), "a key press over the form does not end the run")
-    for _ in range(2):
-        s.xdotool("mousemove_relative", "--", 10, 10)
+    # The first move over the player only takes its reference point, and a loaded display may
+    # merge moves: keep moving, a bounded number of times, until the run ends.
+    for step in range(20):
+        s.xdotool("mousemove_relative", "--", 10 if step % 2 == 0 else -10, 10)
+        if wait_until_gone(p, 0.5):
+            break
     check(p.exit_code_signed(20) == 0, "a pointer move over it does, with 0")
 print("ok: form input")

@@ -8,6 +8,7 @@ import subprocess
 import sys
 import shutil
 import tempfile
+import time
 
 import parlo_wine
 
@@ -17,6 +18,13 @@ TITLE = "Gr\u00fc\u00dfe \u2600 from a rather long screen saver title \U0001F600
 def fail(message):
     print("FAIL: " + message)
     sys.exit(1)
+
+
+def wait_gone(process, seconds):
+    deadline = time.monotonic() + seconds
+    while process.running() and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return not process.running()
 
 
 def main():
@@ -67,8 +75,12 @@ def main():
             # presses only when the movie asks): moving the pointer ends a full-screen run. The
             # player takes the focus once it is in place.
             p.wait_for_line(r"^setfocus child form 0\n$", timeout=30)
-            for _ in range(2):
-                s.xdotool("mousemove_relative", "--", 10, 10)
+            # The first move over the player only takes its reference point, and a loaded display
+            # may merge moves: keep moving, a bounded number of times, until the run ends.
+            for step in range(20):
+                s.xdotool("mousemove_relative", "--", 10 if step % 2 == 0 else -10, 10)
+                if wait_gone(p, 0.5):
+                    break
             code = p.wait_exit(timeout=30)
             if code != 0:
                 fail("packed runtime exited with %d" % code)
