@@ -19,13 +19,13 @@
 #include "player/engine_parts.h"
 #include "player/plain_script_engine.h"
 #include "player/player.h"
-#include "player/tests/swf_builder.h"
+#include "engine/swf/tests/swf_builder.h"
 #include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {
 
-using player::testing::SwfBuilder;
+using swf::testing::SwfBuilder;
 
 std::string Narrow(std::u16string_view s) {
   std::string out;
