@@ -163,6 +163,11 @@ void CommandBridge::RegisterModule(std::u16string_view name, RuntimeModule* modu
   modules_.try_emplace(std::u16string(name), module);
 }
 
+void CommandBridge::UnregisterModule(std::u16string_view name, const RuntimeModule* module) {
+  const auto it = modules_.find(name);
+  if (it != modules_.end() && it->second == module) modules_.erase(it);
+}
+
 void CommandBridge::AddExtensionLibrary(std::unique_ptr<LoadedLibrary> library) {
   if (library) libraries_.push_back(std::move(library));
 }

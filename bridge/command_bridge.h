@@ -58,6 +58,8 @@ class CommandBridge {
 
   // The first registration of a name wins; later ones are not reachable.
   void RegisterModule(std::u16string_view name, RuntimeModule* module);
+  // Removes the entry only when it holds this module, so a first registration stays.
+  void UnregisterModule(std::u16string_view name, const RuntimeModule* module);
   const ModuleRegistry& Modules() const { return modules_; }
 
   void AddExtensionLibrary(std::unique_ptr<LoadedLibrary> library);

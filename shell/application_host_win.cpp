@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "bridge/windows_services_win.h"
+#include "modules/extension_library_win.h"
 #include "package/embedded_content.h"
 #include "package/movie_protection.h"
 #include "package/temporary_folder.h"
@@ -67,7 +68,7 @@ bool ApplicationHost::Start(HINSTANCE instance, HWND host) {
   if (!CreateTemporaryFolder(temporaryFolder_)) return false;
   if (!WriteExtensionModules()) return false;
   // A successful load starts the command thread; without extension modules there is none.
-  if (!pending::LoadExtensionModules(temporaryFolder_)) pending::LoadExtensionModules(workingDirectory_);
+  if (!LoadExtensionLibraries(Bridge(), temporaryFolder_)) LoadExtensionLibraries(Bridge(), workingDirectory_);
   if (!CreateMenuBars()) return false;
   SetTitle(package_.title());
   if (!RegisterBuiltInModules(*this)) return false;
@@ -154,6 +155,9 @@ void ApplicationHost::CreateSpeechVoice() {
 }
 
 void ApplicationHost::Shutdown() {
+  // The main form's window normally shuts the bridge down first; this covers a run that ends
+  // without one, so no extension library outlives the run. A second shutdown does nothing.
+  Bridge().Shutdown();
   if (trayRecord_.hWnd) Shell_NotifyIconW(NIM_DELETE, &trayRecord_);
   speechVoice_.reset();
   for (const auto& form : forms_) Bridge().UnregisterForm(form->id());

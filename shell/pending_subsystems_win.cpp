@@ -3,7 +3,6 @@
 #include "bridge/windows_services_win.h"
 
 namespace parlo::pending {
-bool LoadExtensionModules(const std::u16string&) { return false; }
 TrayOperations& Tray() {
   class NoTray final : public TrayOperations {
    public:

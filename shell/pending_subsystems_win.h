@@ -8,8 +8,6 @@
 
 namespace parlo::pending {
 
-// Extension libraries. No loader yet: nothing is loaded and no command thread runs (false).
-bool LoadExtensionModules(const std::u16string& folder);
 // The application's minimise and restore steps. No tray yet: the flag is kept, "minimize" minimises
 // the bridge's form of that id (nothing goes to a tray), "restore" restores every registered form;
 // the forms raise their own events.
