@@ -183,6 +183,11 @@ TEST_F(CommandBridgeTest, RegistriesKeepTheFirstModuleAndFindFormsExactly) {
   ScriptedModule impostor{u"qov.Application"};
   bridge.RegisterModule(u"qov.Application", &impostor);
   EXPECT_EQ(bridge.Modules().at(u"qov.Application"), &application);
+  // Taking back a registration that lost leaves the first one in place.
+  bridge.UnregisterModule(u"qov.Application", &impostor);
+  EXPECT_EQ(bridge.Modules().at(u"qov.Application"), &application);
+  bridge.UnregisterModule(u"qov.Application", &application);
+  EXPECT_FALSE(bridge.Modules().contains(u"qov.Application"));
 
   FakeForm a{u"twin"}, b{u"twin"}, c{u"Twin"};
   bridge.RegisterForm(5, &b);
