@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "bridge/command_thread_win.h"
 #include "bridge/windows_services_win.h"
 #include "package/project_package.h"
 #include "shell/application_host_win.h"
@@ -23,6 +25,22 @@ namespace parlo {
 namespace {
 
 bool Exists(const std::u16string& path) { return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES; }
+
+// A separately built extension library of the build tree (reached through Wine's drive Z:).
+std::u16string ExtensionFile(const char* name) {
+  std::u16string path = u"Z:";
+  for (const char* c = PARLO_EXTENSIONS_DIR; *c; ++c) path.push_back(*c == '/' ? u'\\' : static_cast<char16_t>(*c));
+  return path + u"\\" + std::u16string(name, name + std::strlen(name));
+}
+
+// The command thread's quit event exists exactly while the thread runs.
+bool CommandThreadRuns() {
+  HANDLE quit = OpenEventW(SYNCHRONIZE, FALSE, Win32CommandThread::QuitEventName(Bridge()).c_str());
+  if (quit) CloseHandle(quit);
+  return quit != nullptr;
+}
+
+bool Loaded(const std::u16string& path) { return GetModuleHandleW(Wide(path)) != nullptr; }
 
 std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
@@ -199,6 +217,7 @@ TEST_F(HostTest, PackageWithoutFormsStartsWithoutOwnerWindowOrMainForm) {
   EXPECT_TRUE(DisplayModes().created());  // made without a window
   EXPECT_EQ(ModuleNames(), (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Library",
                                                         u"qov.Application.Timer"}));
+  EXPECT_FALSE(CommandThreadRuns());  // no extension library anywhere
   app.Shutdown();
   DisplayModes().Release();
 }
@@ -211,6 +230,43 @@ TEST_F(HostTest, ScreenSaverProjectsAlsoGetTheScreensaverModule) {
             (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Library",
                                          u"qov.Application.Screensaver", u"qov.Application.Timer"}));
   app.Shutdown();
+  DisplayModes().Release();
+}
+
+TEST_F(HostTest, ExtensionLibrariesAreWrittenByIndexLoadedAndUnloadedAtShutdown) {
+  ASSERT_TRUE(CopyFileW(Wide(ExtensionFile("sample.qdd")), Wide(work_ + u"\\sample.bin"), FALSE));
+  ASSERT_TRUE(CopyFileW(Wide(ExtensionFile("empty.qdd")), Wide(work_ + u"\\empty.bin"), FALSE));
+  WritePackageFile({{"extensionModules", pack::Json::array({"sample.bin", "empty.bin"})}});
+  ApplicationHost app;
+  ASSERT_TRUE(app.Start(GetModuleHandleW(nullptr), host_));
+
+  const std::u16string folder = app.temporaryFolder();
+  EXPECT_EQ(app.extensionModuleFiles(), (std::vector<std::u16string>{folder + u"\\0.qdd", folder + u"\\1.qdd"}));
+  EXPECT_TRUE(Loaded(folder + u"\\0.qdd"));
+  EXPECT_TRUE(Loaded(folder + u"\\1.qdd"));
+  EXPECT_TRUE(Bridge().Modules().contains(u"qov.Extensions.Sample"));
+  EXPECT_TRUE(CommandThreadRuns());
+
+  app.Shutdown();
+  EXPECT_FALSE(CommandThreadRuns());
+  EXPECT_FALSE(Loaded(folder + u"\\0.qdd"));
+  EXPECT_TRUE(Bridge().Modules().empty());
+  EXPECT_FALSE(Exists(folder));  // an unloaded library no longer holds its file
+  DisplayModes().Release();
+}
+
+// Without a library in the temporary folder the working directory's are loaded.
+TEST_F(HostTest, ExtensionLibrariesOfTheWorkingDirectoryWhenThePackageHasNone) {
+  ASSERT_TRUE(CopyFileW(Wide(ExtensionFile("sample.qdd")), Wide(work_ + u"\\local.qdd"), FALSE));
+  WritePackageFile(pack::Json::object());
+  ApplicationHost app;
+  ASSERT_TRUE(app.Start(GetModuleHandleW(nullptr), host_));
+  EXPECT_TRUE(app.extensionModuleFiles().empty());
+  EXPECT_TRUE(Loaded(work_ + u"\\local.qdd"));
+  EXPECT_TRUE(Bridge().Modules().contains(u"qov.Extensions.Sample"));
+  EXPECT_TRUE(CommandThreadRuns());
+  app.Shutdown();
+  EXPECT_FALSE(Loaded(work_ + u"\\local.qdd"));
   DisplayModes().Release();
 }
 

@@ -17,11 +17,12 @@ constexpr const char* kExports[] = {
     "wlEnableAutologin",  "wlMapScancode",     "wlDisableDesktopIcon", "wlDesktopIconCount",  "wlRestoreDesktopIcons",
     "wlExit"};
 
-std::wstring LibraryPath() {
+std::wstring BuildFile(const char* unixPath) {
   std::wstring path = L"Z:";
-  for (const char* c = PARLO_LOCK_LIBRARY; *c; ++c) path.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
+  for (const char* c = unixPath; *c; ++c) path.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
   return path;
 }
+std::wstring LibraryPath() { return BuildFile(PARLO_LOCK_LIBRARY); }
 
 class LockLibraryTest : public ::testing::Test {
  protected:
@@ -46,6 +47,26 @@ using DisableKey = BOOL(WINAPI*)(HWND, DWORD, DWORD, DWORD);
 
 TEST_F(LockLibraryTest, ExportsEveryEntryByItsPlainName) {
   for (const char* name : kExports) EXPECT_NE(GetProcAddress(library_, name), nullptr) << name;
+}
+
+// The runtime carries this very library as its resource BIN 140.
+TEST_F(LockLibraryTest, RuntimeCarriesTheLibraryAsBin140) {
+  HMODULE runtime = LoadLibraryExW(BuildFile(PARLO_RUNTIME).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(runtime, nullptr);
+  HRSRC found = FindResourceW(runtime, MAKEINTRESOURCEW(140), L"BIN");
+  ASSERT_NE(found, nullptr);
+  const auto* bytes = static_cast<const char*>(LockResource(LoadResource(runtime, found)));
+  const std::string embedded(bytes, SizeofResource(runtime, found));
+  FreeLibrary(runtime);
+
+  HANDLE file = CreateFileW(LibraryPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::string built(GetFileSize(file, nullptr), '\0');
+  DWORD read = 0;
+  ReadFile(file, built.data(), static_cast<DWORD>(built.size()), &read, nullptr);
+  CloseHandle(file);
+  EXPECT_FALSE(built.empty());
+  EXPECT_TRUE(embedded == built);
 }
 
 TEST_F(LockLibraryTest, LoginScreenCallsFailCleanlyAndSystemFactsAnswer) {
