@@ -34,7 +34,7 @@ constexpr IID kSpVoiceInterface = {
 
 ApplicationHost::ApplicationHost() {
   // Made first, so the bridge outlives this object at process exit: the main form's window,
-  // destroyed with it, shuts the bridge down.
+  // destroyed with it, and this object's own shutdown both still reach a live bridge.
   Bridge();
   comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   imageLibrary_.Load();
