@@ -39,6 +39,7 @@ HANDLE hookThread;
 DWORD hookThreadId;
 HANDLE hooksReady, hooksGone;  // set by the hook thread after installing and after removing
 DWORD heldModifiers;           // as the keyboard hook saw the modifier keys go down and up
+bool hooksInstalled;           // both hooks are in place; written by the hook thread before hooksReady
 
 class Locked {
  public:
@@ -147,6 +148,7 @@ DWORD WINAPI HookThread(void*) {
   PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before anyone posts to it
   HHOOK keyboard = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, self, 0);
   HHOOK mouse = SetWindowsHookExW(WH_MOUSE_LL, MouseHook, self, 0);
+  hooksInstalled = keyboard && mouse;
   SetEvent(hooksReady);
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
   if (keyboard) UnhookWindowsHookEx(keyboard);
@@ -154,16 +156,6 @@ DWORD WINAPI HookThread(void*) {
   heldModifiers = 0;
   SetEvent(hooksGone);
   return 0;
-}
-
-bool StartHooks() {
-  if (hookThread) return true;
-  ResetEvent(hooksReady);
-  ResetEvent(hooksGone);
-  hookThread = CreateThread(nullptr, 0, HookThread, nullptr, 0, &hookThreadId);
-  if (!hookThread) return false;
-  WaitForSingleObject(hooksReady, kStopWaitMs);
-  return true;
 }
 
 // Outside the loader lock: the thread ends normally.
@@ -176,8 +168,20 @@ void StopHooks() {
   hookThreadId = 0;
 }
 
+bool StartHooks() {
+  if (hookThread) return true;
+  ResetEvent(hooksReady);
+  ResetEvent(hooksGone);
+  hooksInstalled = false;
+  hookThread = CreateThread(nullptr, 0, HookThread, nullptr, 0, &hookThreadId);
+  if (!hookThread) return false;
+  if (WaitForSingleObject(hooksReady, kStopWaitMs) == WAIT_OBJECT_0 && hooksInstalled) return true;
+  StopHooks();
+  return false;
+}
+
 // Under the loader lock (the library is being freed) a thread cannot end normally, so we wait
-// only until the hooks are gone and the thread has left our code for good, then end it.
+// only until it has removed its hooks, then end it, before our code goes away.
 void StopHooksWhileUnloading() {
   if (!hookThread) return;
   PostThreadMessageW(hookThreadId, WM_QUIT, 0, 0);
@@ -280,7 +284,12 @@ LOCK_EXPORT BOOL WINAPI wlDisableKey(HWND window, DWORD vk, DWORD modifiers, DWO
     StopHooks();
     return TRUE;
   }
-  return StartHooks() ? TRUE : FALSE;
+  if (StartHooks()) return TRUE;
+  // Without hooks nothing is switched off: the table says so too.
+  Locked guard;
+  const int at = FindKey(vk, modifiers);
+  if (at >= 0) keys[at] = keys[--keyCount];
+  return FALSE;
 }
 
 LOCK_EXPORT BOOL WINAPI wlIsKeyDisabled(DWORD vk, DWORD modifiers) {
