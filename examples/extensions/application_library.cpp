@@ -9,8 +9,8 @@ class Module final : public parlo::RuntimeModule {
  public:
   Module() : RuntimeModule(L"Parlo examples", L"1.0.0", L"qov.Application") {}
   bool Initialise() override {
-    RegisterMethod(
-        new RawMethod(L"getVersion", [](FormInterface&, const Arguments&) { return std::wstring(L"extension"); }));
+    RegisterMethod(new RawMethod(
+        L"getVersion", [](FormInterface&, const Arguments&) { return std::wstring(L"extension"); }));
     return true;
   }
   void Poll() override {}

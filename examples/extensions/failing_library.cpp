@@ -7,9 +7,11 @@ namespace {
 
 class Module final : public parlo::RuntimeModule {
  public:
-  Module(const wchar_t* name, bool starts) : RuntimeModule(L"Parlo examples", L"1.0.0", name), starts_(starts) {}
+  Module(const wchar_t* name, bool starts)
+      : RuntimeModule(L"Parlo examples", L"1.0.0", name), starts_(starts) {}
   bool Initialise() override {
-    RegisterMethod(new RawMethod(L"hello", [](FormInterface&, const Arguments&) { return std::wstring(L"hello"); }));
+    RegisterMethod(
+        new RawMethod(L"hello", [](FormInterface&, const Arguments&) { return std::wstring(L"hello"); }));
     return starts_;
   }
   void Poll() override {}

@@ -49,10 +49,21 @@ class Locked {
 
 DWORD ModifierOf(DWORD vk) {
   switch (vk) {
-    case VK_MENU: case VK_LMENU: case VK_RMENU: return kAlt;
-    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: return kCtrl;
-    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: return kShift;
-    case VK_LWIN: case VK_RWIN: return kWin;
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+      return kAlt;
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+      return kCtrl;
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+      return kShift;
+    case VK_LWIN:
+    case VK_RWIN:
+      return kWin;
   }
   return 0;
 }
@@ -120,10 +131,21 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM message, LPARAM data) {
 
 DWORD ButtonOf(WPARAM message, const MSLLHOOKSTRUCT* event) {
   switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return VK_LBUTTON;
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return VK_RBUTTON;
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return VK_MBUTTON;
-    case WM_XBUTTONDOWN: case WM_XBUTTONUP: case WM_XBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+      return VK_LBUTTON;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+      return VK_RBUTTON;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      return VK_MBUTTON;
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_XBUTTONDBLCLK:
       return HIWORD(event->mouseData) == XBUTTON1 ? VK_XBUTTON1 : VK_XBUTTON2;
   }
   return 0;
@@ -228,9 +250,15 @@ void FindStartButton(Found& found) {
 
 bool FindItem(DWORD item, Found& found) {
   switch (item) {
-    case kDesktop: found.Add(DesktopListView()); return true;
-    case kStartButton: FindStartButton(found); return true;
-    case kTaskbar: FindTaskbars(found); return true;
+    case kDesktop:
+      found.Add(DesktopListView());
+      return true;
+    case kStartButton:
+      FindStartButton(found);
+      return true;
+    case kTaskbar:
+      FindTaskbars(found);
+      return true;
   }
   return false;
 }
@@ -405,8 +433,8 @@ LOCK_EXPORT BOOL WINAPI wlSetKeyState(DWORD vk, DWORD on) {
 LOCK_EXPORT BOOL WINAPI wlIsAdmin() {
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
   PSID admins = nullptr;
-  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                &admins))
+  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0,
+                                0, &admins))
     return FALSE;
   BOOL member = FALSE;
   if (!CheckTokenMembership(nullptr, admins, &member)) member = FALSE;

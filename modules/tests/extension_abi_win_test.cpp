@@ -2,9 +2,8 @@
 // LoadLibraryW, reports where its compilation put every form operation, and its module and method
 // objects are called through bare table positions. Every position is written out here, so moving
 // any operation in the public header fails this test.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstddef>
 #include <string>
@@ -26,42 +25,129 @@ struct Slot {
 
 // FormInterface, slot by slot.
 constexpr Slot kFormSlots[] = {
-    {0, u"Destroy"}, {1, u"GetId"}, {2, u"GetWindow"}, {3, u"GetInstance"}, {4, u"GetPlayerWindow"},
-    {5, u"IsTopmost"}, {6, u"GetSettingsTitle"}, {7, u"SetShapeFromFileAt"}, {8, u"CallMovieFunction"},
-    {9, u"CallMovieFunctionAgain"}, {10, u"SetSizeLimits"}, {11, u"DisableFileDrop"},
-    {12, u"EnableFileDrop"}, {13, u"GotoFrame"}, {14, u"GotoLabel"}, {15, u"Hide"}, {16, u"ClearShape"},
-    {17, u"SetTitleBarHidden"}, {18, u"Maximize"}, {19, u"Minimize"}, {20, u"Restore"},
-    {21, u"FocusPlayer"}, {22, u"SetStatusText"}, {23, u"Shake"}, {24, u"Show"}, {25, u"Reserved25"},
-    {26, u"MoveToMonitor"}, {27, u"SetShapeFromFile"}, {28, u"ShowModal"}, {29, u"ShowStatusBar"},
-    {30, u"StartDrag"}, {31, u"StopDrag"}, {32, u"HideStatusBar"}, {33, u"GetAlpha"}, {34, u"SetAlpha"},
-    {35, u"SetBaseURL"}, {36, u"SetBgColor"}, {37, u"GetHeight"}, {38, u"SetHeight"}, {39, u"Reserved39"},
-    {40, u"SetTitle"}, {41, u"SetTitleUnicode"}, {42, u"GetTitle"}, {43, u"IsVisible"}, {44, u"SetVisible"},
-    {45, u"GetWidth"}, {46, u"SetWidth"}, {47, u"GetWindowState"}, {48, u"GetX"}, {49, u"SetX"},
-    {50, u"GetY"}, {51, u"SetY"}, {52, u"ShowMaxButton"}, {53, u"ShowMinButton"}, {54, u"ShowSysButton"},
-    {55, u"Close"}, {56, u"SetStyle"}, {57, u"Reserved57"}, {58, u"SetLeftMouseButton"},
-    {59, u"SetMiddleMouseButton"}, {60, u"SetRightMouseButton"}, {61, u"SetVariable"},
-    {62, u"SetScaleModeNumber"}, {63, u"SetAlignMode"}, {64, u"GetVariable"}, {65, u"LoadMovie"},
-    {66, u"PutBaseURL"}, {67, u"PutVariable"}, {68, u"EnableExitHandler"}, {69, u"AddMainMenuSeparator"},
-    {70, u"AddMainMenu"}, {71, u"AddMainMenuItem"}, {72, u"CheckMainMenuItem"}, {73, u"EnableMainMenuItem"},
-    {74, u"ShowMainMenuItem"}, {75, u"RemoveMainMenu"}, {76, u"RemoveMainMenuItem"},
-    {77, u"SetMainMenuMode"}, {78, u"HideTrayIcon"}, {79, u"AddTrayMenuSeparator"},
-    {80, u"AddTrayMenuItem"}, {81, u"CheckTrayMenuItem"}, {82, u"EnableTrayMenuItem"},
-    {83, u"ShowTrayMenuItem"}, {84, u"RemoveTrayMenuItem"}, {85, u"SetTrayIcon"}, {86, u"ShowTrayBalloon"},
-    {87, u"ShowTrayIcon"}, {88, u"SetTrayMenuMode"}, {89, u"SetTrayTip"}, {90, u"DisableContextMenu"},
-    {91, u"EnableContextMenu"}, {92, u"AddContextMenuSeparator"}, {93, u"AddContextMenuItem"},
-    {94, u"CheckContextMenuItem"}, {95, u"EnableContextMenuItem"}, {96, u"ShowContextMenuItem"},
-    {97, u"RemoveContextMenuItem"}, {98, u"SetContextMenuMode"}, {99, u"GetAppTrayMenuMode"},
-    {100, u"SetAppTrayMenuMode"}, {101, u"GetAppContextMenuMode"}, {102, u"SetAppContextMenuMode"},
-    {103, u"SetMouseMoveExits"}, {104, u"SetKeyPressExits"}, {105, u"InvokeXml"}, {106, u"SetCallVariable"},
+    {0, u"Destroy"},
+    {1, u"GetId"},
+    {2, u"GetWindow"},
+    {3, u"GetInstance"},
+    {4, u"GetPlayerWindow"},
+    {5, u"IsTopmost"},
+    {6, u"GetSettingsTitle"},
+    {7, u"SetShapeFromFileAt"},
+    {8, u"CallMovieFunction"},
+    {9, u"CallMovieFunctionAgain"},
+    {10, u"SetSizeLimits"},
+    {11, u"DisableFileDrop"},
+    {12, u"EnableFileDrop"},
+    {13, u"GotoFrame"},
+    {14, u"GotoLabel"},
+    {15, u"Hide"},
+    {16, u"ClearShape"},
+    {17, u"SetTitleBarHidden"},
+    {18, u"Maximize"},
+    {19, u"Minimize"},
+    {20, u"Restore"},
+    {21, u"FocusPlayer"},
+    {22, u"SetStatusText"},
+    {23, u"Shake"},
+    {24, u"Show"},
+    {25, u"Reserved25"},
+    {26, u"MoveToMonitor"},
+    {27, u"SetShapeFromFile"},
+    {28, u"ShowModal"},
+    {29, u"ShowStatusBar"},
+    {30, u"StartDrag"},
+    {31, u"StopDrag"},
+    {32, u"HideStatusBar"},
+    {33, u"GetAlpha"},
+    {34, u"SetAlpha"},
+    {35, u"SetBaseURL"},
+    {36, u"SetBgColor"},
+    {37, u"GetHeight"},
+    {38, u"SetHeight"},
+    {39, u"Reserved39"},
+    {40, u"SetTitle"},
+    {41, u"SetTitleUnicode"},
+    {42, u"GetTitle"},
+    {43, u"IsVisible"},
+    {44, u"SetVisible"},
+    {45, u"GetWidth"},
+    {46, u"SetWidth"},
+    {47, u"GetWindowState"},
+    {48, u"GetX"},
+    {49, u"SetX"},
+    {50, u"GetY"},
+    {51, u"SetY"},
+    {52, u"ShowMaxButton"},
+    {53, u"ShowMinButton"},
+    {54, u"ShowSysButton"},
+    {55, u"Close"},
+    {56, u"SetStyle"},
+    {57, u"Reserved57"},
+    {58, u"SetLeftMouseButton"},
+    {59, u"SetMiddleMouseButton"},
+    {60, u"SetRightMouseButton"},
+    {61, u"SetVariable"},
+    {62, u"SetScaleModeNumber"},
+    {63, u"SetAlignMode"},
+    {64, u"GetVariable"},
+    {65, u"LoadMovie"},
+    {66, u"PutBaseURL"},
+    {67, u"PutVariable"},
+    {68, u"EnableExitHandler"},
+    {69, u"AddMainMenuSeparator"},
+    {70, u"AddMainMenu"},
+    {71, u"AddMainMenuItem"},
+    {72, u"CheckMainMenuItem"},
+    {73, u"EnableMainMenuItem"},
+    {74, u"ShowMainMenuItem"},
+    {75, u"RemoveMainMenu"},
+    {76, u"RemoveMainMenuItem"},
+    {77, u"SetMainMenuMode"},
+    {78, u"HideTrayIcon"},
+    {79, u"AddTrayMenuSeparator"},
+    {80, u"AddTrayMenuItem"},
+    {81, u"CheckTrayMenuItem"},
+    {82, u"EnableTrayMenuItem"},
+    {83, u"ShowTrayMenuItem"},
+    {84, u"RemoveTrayMenuItem"},
+    {85, u"SetTrayIcon"},
+    {86, u"ShowTrayBalloon"},
+    {87, u"ShowTrayIcon"},
+    {88, u"SetTrayMenuMode"},
+    {89, u"SetTrayTip"},
+    {90, u"DisableContextMenu"},
+    {91, u"EnableContextMenu"},
+    {92, u"AddContextMenuSeparator"},
+    {93, u"AddContextMenuItem"},
+    {94, u"CheckContextMenuItem"},
+    {95, u"EnableContextMenuItem"},
+    {96, u"ShowContextMenuItem"},
+    {97, u"RemoveContextMenuItem"},
+    {98, u"SetContextMenuMode"},
+    {99, u"GetAppTrayMenuMode"},
+    {100, u"SetAppTrayMenuMode"},
+    {101, u"GetAppContextMenuMode"},
+    {102, u"SetAppContextMenuMode"},
+    {103, u"SetMouseMoveExits"},
+    {104, u"SetKeyPressExits"},
+    {105, u"InvokeXml"},
+    {106, u"SetCallVariable"},
 };
 
 // RuntimeModule and RuntimeMethod.
-enum ModuleSlot { kModuleDestroy = 0, kInitialise = 1, kShutdown = 2, kFindMethod = 3, kPoll = 4, kRegisterMethod = 5 };
+enum ModuleSlot {
+  kModuleDestroy = 0,
+  kInitialise = 1,
+  kShutdown = 2,
+  kFindMethod = 3,
+  kPoll = 4,
+  kRegisterMethod = 5
+};
 enum MethodSlot { kMethodDestroy = 0, kInvoke = 1, kGetName = 2, kIsRaw = 3, kInvokeRaw = 4 };
 
 template <class Result, class... Args>
 Result CallSlot(void* object, int slot, Args... args) {
-  using Fn = Result(__attribute__((thiscall)) *)(void*, Args...);
+  using Fn = Result(__attribute__((thiscall))*)(void*, Args...);
   void** table = *static_cast<void***>(object);
   return reinterpret_cast<Fn>(table[slot])(object, args...);
 }
@@ -94,8 +180,8 @@ class ExtensionAbiTest : public ::testing::Test {
     library_ = LoadLibraryW(Wide(ExtensionFile("sample.qdd")));
     ASSERT_NE(library_, nullptr);
     auto count = reinterpret_cast<std::int32_t(__cdecl*)()>(GetProcAddress(library_, "GetNumPlugins"));
-    auto instance =
-        reinterpret_cast<void*(__cdecl*)(std::int32_t)>(reinterpret_cast<void*>(GetProcAddress(library_, "GetPluginInstance")));
+    auto instance = reinterpret_cast<void*(__cdecl*)(std::int32_t)>(
+        reinterpret_cast<void*>(GetProcAddress(library_, "GetPluginInstance")));
     ASSERT_TRUE(count && instance);
     ASSERT_EQ(count(), 1);
     module_ = instance(0);

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "bridge/command_thread_win.h"
-#include "bridge/text_tools.h"
 #include "bridge/tests/fakes.h"
+#include "bridge/text_tools.h"
 #include "modules/tests/extension_test_files_win.h"
 
 namespace parlo {
@@ -18,8 +18,9 @@ using namespace parlo::testing;
 using Names = std::vector<std::u16string>;
 
 std::u16string Request(std::u16string_view name, std::u16string_view args) {
-  return u"<invoke name=\"" + std::u16string(name) + u"\" returntype=\"xml\"><arguments><string>0</string><string>" +
-         std::u16string(args) + u"</string></arguments></invoke>";
+  return u"<invoke name=\"" + std::u16string(name) +
+         u"\" returntype=\"xml\"><arguments><string>0</string><string>" + std::u16string(args) +
+         u"</string></arguments></invoke>";
 }
 
 // The form the sample module calls back into.
@@ -28,7 +29,9 @@ class CallbackForm : public FakeForm {
   CallbackForm() : FakeForm(u"main") {}
   void SetTitle(const ExtChar* text) override { log.push_back(u"SetTitle " + std::u16string(FromExt(text))); }
   std::int32_t GetWidth() override { return 640; }
-  void SetTrayTip(const ExtChar* text) override { log.push_back(u"SetTrayTip " + std::u16string(FromExt(text))); }
+  void SetTrayTip(const ExtChar* text) override {
+    log.push_back(u"SetTrayTip " + std::u16string(FromExt(text)));
+  }
   void ShowTrayIcon() override { log.push_back(u"ShowTrayIcon"); }
   Names log;
 };
@@ -116,7 +119,8 @@ TEST_F(ExtensionLibraryTest, FailingLibrariesLeaveNothingBehind) {
     std::u16string source;
   };
   ScratchFolder junk{L"parlo_extension_junk"};
-  const HANDLE file = CreateFileW(Wide(junk.File(u"junk.qdd")), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const HANDLE file =
+      CreateFileW(Wide(junk.File(u"junk.qdd")), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD written;
   WriteFile(file, "MZ not really", 13, &written, nullptr);
   CloseHandle(file);
@@ -187,8 +191,9 @@ TEST_F(ExtensionLibraryTest, FirstRegistrationOfANameWins) {
 
   EXPECT_EQ(Call(u"qov.Application.getVersion"), u"extension");
   HMODULE owner = nullptr;
-  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                 reinterpret_cast<LPCWSTR>(bridge.Modules().at(u"qov.Application")), &owner));
+  ASSERT_TRUE(GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(bridge.Modules().at(u"qov.Application")), &owner));
   EXPECT_EQ(owner, GetModuleHandleW(Wide(folder.File(u"first.qdd"))));
 }
 

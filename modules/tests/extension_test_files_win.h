@@ -16,7 +16,8 @@ inline std::u16string BuildFile(const char* unixPath) {
   return path;
 }
 inline std::u16string ExtensionFile(const char* name) {
-  return BuildFile(PARLO_EXTENSIONS_DIR) + u"\\" + std::u16string(name, name + std::char_traits<char>::length(name));
+  return BuildFile(PARLO_EXTENSIONS_DIR) + u"\\" +
+         std::u16string(name, name + std::char_traits<char>::length(name));
 }
 
 // A temporary folder of its own, removed with everything in it at the end.

@@ -1,21 +1,39 @@
 // The lock library as the runtime loads it: its 26 exports by plain name, the key table its hooks
 // work from, desktop items (stand-in shell windows of this process) hidden and shown again, all of
 // it undone when the library is freed, and the login-screen calls failing cleanly.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
 namespace {
 
-constexpr const char* kExports[] = {
-    "wlVersion",          "wlDisableKey",      "wlIsKeyDisabled",     "wlGetDisabledKey",     "wlSetKeySendMessage",
-    "wlSetKeyPostMessage", "wlSetKeyCallback", "wlRestoreAll",        "wlDisableItem",        "wlIsItemDisabled",
-    "wlInstallGina",      "wlUninstallGina",   "wlIsGinaInstalled",   "wlIsNTSystem",         "wlNeedGinaInstall",
-    "wlExitWindows",      "wlWinVersion",      "wlGetKeyState",       "wlSetKeyState",        "wlIsAdmin",
-    "wlEnableAutologin",  "wlMapScancode",     "wlDisableDesktopIcon", "wlDesktopIconCount",  "wlRestoreDesktopIcons",
-    "wlExit"};
+constexpr const char* kExports[] = {"wlVersion",
+                                    "wlDisableKey",
+                                    "wlIsKeyDisabled",
+                                    "wlGetDisabledKey",
+                                    "wlSetKeySendMessage",
+                                    "wlSetKeyPostMessage",
+                                    "wlSetKeyCallback",
+                                    "wlRestoreAll",
+                                    "wlDisableItem",
+                                    "wlIsItemDisabled",
+                                    "wlInstallGina",
+                                    "wlUninstallGina",
+                                    "wlIsGinaInstalled",
+                                    "wlIsNTSystem",
+                                    "wlNeedGinaInstall",
+                                    "wlExitWindows",
+                                    "wlWinVersion",
+                                    "wlGetKeyState",
+                                    "wlSetKeyState",
+                                    "wlIsAdmin",
+                                    "wlEnableAutologin",
+                                    "wlMapScancode",
+                                    "wlDisableDesktopIcon",
+                                    "wlDesktopIconCount",
+                                    "wlRestoreDesktopIcons",
+                                    "wlExit"};
 
 std::wstring BuildFile(const char* unixPath) {
   std::wstring path = L"Z:";
@@ -59,7 +77,8 @@ TEST_F(LockLibraryTest, RuntimeCarriesTheLibraryAsBin140) {
   const std::string embedded(bytes, SizeofResource(runtime, found));
   FreeLibrary(runtime);
 
-  HANDLE file = CreateFileW(LibraryPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file =
+      CreateFileW(LibraryPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   std::string built(GetFileSize(file, nullptr), '\0');
   DWORD read = 0;
@@ -77,7 +96,8 @@ TEST_F(LockLibraryTest, LoginScreenCallsFailCleanlyAndSystemFactsAnswer) {
     EXPECT_EQ(Get<OneArg>(name)(value), 0u) << name;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED)) << name;
   }
-  EXPECT_EQ(Get<BOOL(WINAPI*)(const wchar_t*, const wchar_t*, DWORD)>("wlEnableAutologin")(L"u", L"p", 1), FALSE);
+  EXPECT_EQ(Get<BOOL(WINAPI*)(const wchar_t*, const wchar_t*, DWORD)>("wlEnableAutologin")(L"u", L"p", 1),
+            FALSE);
   EXPECT_EQ(Get<TwoArgs>("wlDisableDesktopIcon")(0, 1), 0u);
   EXPECT_EQ(Get<NoArgs>("wlVersion")(), 0x0200u);
   EXPECT_EQ(Get<NoArgs>("wlIsNTSystem")(), 1u);
@@ -91,7 +111,8 @@ TEST_F(LockLibraryTest, KeyTableFollowsDisableAndEnable) {
   const auto disable = Get<DisableKey>("wlDisableKey");
   const auto isDisabled = Get<TwoArgs>("wlIsKeyDisabled");
   const auto disabledKey = Get<OneArg>("wlGetDisabledKey");
-  const std::pair<DWORD, DWORD> kiosk[] = {{27, 1}, {115, 1}, {9, 1}, {93, 0}, {27, 2}, {2, 0}, {0, 8}, {46, 3}};
+  const std::pair<DWORD, DWORD> kiosk[] = {{27, 1}, {115, 1}, {9, 1}, {93, 0},
+                                           {27, 2}, {2, 0},   {0, 8}, {46, 3}};
   for (auto [vk, modifiers] : kiosk) EXPECT_TRUE(disable(nullptr, vk, modifiers, 1));
   EXPECT_TRUE(disable(nullptr, 9, 1, 1));  // again: still one entry
   for (DWORD i = 0; i < std::size(kiosk); ++i) {
@@ -116,7 +137,8 @@ TEST_F(LockLibraryTest, KeyTableFollowsDisableAndEnable) {
 class ShellWindows {
  public:
   ShellWindows() {
-    for (const wchar_t* cls : {L"Shell_TrayWnd", L"Start", L"Progman", L"SHELLDLL_DefView", L"SysListView32"}) {
+    for (const wchar_t* cls :
+         {L"Shell_TrayWnd", L"Start", L"Progman", L"SHELLDLL_DefView", L"SysListView32"}) {
       WNDCLASSW wc = {};
       wc.lpfnWndProc = DefWindowProcW;
       wc.lpszClassName = cls;
@@ -144,8 +166,8 @@ class ShellWindows {
 
  private:
   static HWND Make(const wchar_t* cls, HWND parent) {
-    return CreateWindowExW(0, cls, L"", (parent ? WS_CHILD : WS_POPUP) | WS_VISIBLE, 0, 0, 50, 50, parent, nullptr,
-                           nullptr, nullptr);
+    return CreateWindowExW(0, cls, L"", (parent ? WS_CHILD : WS_POPUP) | WS_VISIBLE, 0, 0, 50, 50, parent,
+                           nullptr, nullptr, nullptr);
   }
 };
 

@@ -2,8 +2,8 @@
  * loaded from the path on its command line and Alt+Tab and the right mouse button switched off.
  * The library reports each switched-off press it swallows (posted message); the key U unloads the
  * library, so the same input can be seen to arrive again. */
-#include <windows.h>
 #include <stdio.h>
+#include <windows.h>
 
 #define WM_BLOCKED (WM_APP + 1)
 
@@ -29,15 +29,22 @@ static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         OutputDebugStringA("probe: unloaded\n");
       }
       return 0;
-    case WM_RBUTTONDOWN: Report("probe: rbutton %d %d\n", (short)LOWORD(lp), (short)HIWORD(lp)); return 0;
-    case WM_BLOCKED: Report("probe: blocked %d %d\n", (int)wp, (int)lp); return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_RBUTTONDOWN:
+      Report("probe: rbutton %d %d\n", (short)LOWORD(lp), (short)HIWORD(lp));
+      return 0;
+    case WM_BLOCKED:
+      Report("probe: blocked %d %d\n", (int)wp, (int)lp);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
   }
   return DefWindowProcW(w, m, wp, lp);
 }
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE prev, PWSTR cmd, int show) {
-  (void)prev; (void)show;
+  (void)prev;
+  (void)show;
   WNDCLASSW wc;
   ZeroMemory(&wc, sizeof wc);
   wc.lpfnWndProc = Proc;
@@ -45,8 +52,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE prev, PWSTR cmd, int show) {
   wc.hbrBackground = CreateSolidBrush(RGB(0x60, 0x20, 0xA0));
   wc.lpszClassName = L"ParloLockProbe";
   RegisterClassW(&wc);
-  HWND w = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Parlo lock probe", WS_POPUP | WS_VISIBLE, 100, 100,
-                           300, 200, NULL, NULL, inst, NULL);
+  HWND w = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Parlo lock probe", WS_POPUP | WS_VISIBLE, 100,
+                           100, 300, 200, NULL, NULL, inst, NULL);
   library = LoadLibraryW(cmd);
   DisableKeyFn disableKey = library ? (DisableKeyFn)(void*)GetProcAddress(library, "wlDisableKey") : NULL;
   SetPostFn setPost = library ? (SetPostFn)(void*)GetProcAddress(library, "wlSetKeyPostMessage") : NULL;
@@ -55,7 +62,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE prev, PWSTR cmd, int show) {
     return 1;
   }
   setPost(w, WM_BLOCKED);
-  if (disableKey(NULL, VK_TAB, 1, 1) && disableKey(NULL, VK_RBUTTON, 0, 1)) OutputDebugStringA("probe: locked\n");
+  if (disableKey(NULL, VK_TAB, 1, 1) && disableKey(NULL, VK_RBUTTON, 0, 1))
+    OutputDebugStringA("probe: locked\n");
   MSG msg;
   while (GetMessageW(&msg, NULL, 0, 0) > 0) {
     TranslateMessage(&msg);
