@@ -3,7 +3,9 @@
 namespace parlo {
 
 std::vector<RuntimeModule*> BuiltInModules::ForApplicationType(std::int32_t type) {
-  std::vector<RuntimeModule*> modules = {&application_, &library_};
+  std::vector<RuntimeModule*> modules = {&application_};
+  if (type == 2) modules.push_back(&kiosk_);
+  modules.push_back(&library_);
   if (type == 1) modules.push_back(&screensaver_);
   modules.push_back(&timer_);
   return modules;

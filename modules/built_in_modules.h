@@ -5,6 +5,7 @@
 
 #include "bridge/command_bridge.h"
 #include "modules/application_module.h"
+#include "modules/kiosk_module.h"
 #include "modules/library_module.h"
 #include "modules/module_services.h"
 #include "modules/screensaver_module.h"
@@ -12,26 +13,29 @@
 
 namespace parlo {
 
-// The four built-in modules, made together with what they need; one set per process.
+// The five built-in modules, made together with what they need; one set per process.
 class BuiltInModules {
  public:
   BuiltInModules(ModuleApplication& application, TrayOperations& tray, SystemAccess& system,
-                 CommandBridge& bridge, TimerFactory timers)
+                 CommandBridge& bridge, TimerFactory timers, KioskHost& kiosk)
       : application_(application, tray, system, bridge),
+        kiosk_(kiosk),
         library_(application, system),
         timer_(std::move(timers)) {}
 
-  // In registration order, the modules an application type has: Application, Library, Screensaver
-  // for screen savers (type 1) only, Timer. (The kiosk module of type 2 is not built in here.)
+  // In registration order, the modules an application type has: Application, Kiosk for kiosks
+  // (type 2) only, Library, Screensaver for screen savers (type 1) only, Timer.
   std::vector<RuntimeModule*> ForApplicationType(std::int32_t type);
 
   ApplicationModule& application() { return application_; }
+  KioskModule& kiosk() { return kiosk_; }
   LibraryModule& library() { return library_; }
   ScreensaverModule& screensaver() { return screensaver_; }
   TimerModule& timer() { return timer_; }
 
  private:
   ApplicationModule application_;
+  KioskModule kiosk_;
   LibraryModule library_;
   ScreensaverModule screensaver_;
   TimerModule timer_;

@@ -4,6 +4,7 @@
 
 #include "bridge/windows_services_win.h"
 #include "modules/extension_library_win.h"
+#include "modules/lock_library_loader_win.h"
 #include "package/embedded_content.h"
 #include "package/movie_protection.h"
 #include "package/temporary_folder.h"
@@ -164,9 +165,13 @@ void ApplicationHost::Shutdown() {
   // Child forms first: their windows are owned by the main form's, which takes them along.
   while (!forms_.empty()) forms_.pop_back();
   mainForm_ = nullptr;
-  pending::FreeKioskLibrary();
+  kioskLibrary_.Free();
   if (trayRecord_.hWnd) Shell_NotifyIconW(NIM_DELETE, &trayRecord_);
   RemoveTemporaryFolder(temporaryFolder_);
+}
+
+bool ApplicationHost::LoadKioskLibrary(LockLibraryEntries& entries) {
+  return LoadLockLibrary(temporaryFolder_, extensionModuleFiles_, kioskLibrary_, entries);
 }
 
 std::optional<std::vector<std::uint8_t>> ApplicationHost::GetConfigurationMovie() const {

@@ -16,6 +16,8 @@
 
 #include "forms/form_application_win.h"
 #include "forms/form_win.h"
+#include "modules/dynamic_library_win.h"
+#include "modules/kiosk_module.h"
 #include "package/project_package.h"
 #include "shell/image_library_win.h"
 #include "support/win_handles_win.h"
@@ -68,6 +70,11 @@ class ApplicationHost final : public FormApplication {
   IUnknown* speechVoice() const { return speechVoice_.get(); }  // an ISpVoice, or none
   std::int32_t formCounter() const { return formCounter_; }
 
+  // The kiosk module's lock library: written into the temporary folder, loaded and looked up;
+  // the application holds it until shutdown.
+  bool LoadKioskLibrary(LockLibraryEntries& entries);
+  HMODULE kioskLibrary() const { return kioskLibrary_.handle(); }
+
   // What the Application module's "exitWithModalResult" stores before it hides a modal form.
   void SetModalResult(std::u16string text) { modalResult_ = std::move(text); }
 
@@ -112,6 +119,7 @@ class ApplicationHost final : public FormApplication {
   bool contextMenuEnabled_ = true;
   std::u16string balloonCallbackName_;
   std::vector<std::u16string> extensionModuleFiles_;
+  DynamicLibrary kioskLibrary_;
   ScopedWindow ownerWindow_;
 
   std::u16string workingDirectory_;  // as read at the start of the run

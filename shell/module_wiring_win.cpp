@@ -5,6 +5,7 @@
 #include "modules/multimedia_timer_win.h"
 #include "modules/system_access_win.h"
 #include "shell/pending_subsystems_win.h"
+#include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {
@@ -41,14 +42,35 @@ class HostForModules final : public ModuleApplication {
   ApplicationHost* host_ = nullptr;
 };
 
+// The kiosk module's lock library and the process's current directory.
+class HostForKiosk final : public KioskHost {
+ public:
+  void Attach(ApplicationHost& host) { host_ = &host; }
+  bool LoadLockLibrary(LockLibraryEntries& entries) override { return host_->LoadKioskLibrary(entries); }
+  std::u16string TemporaryFolder() override { return host_->temporaryFolder(); }
+  std::u16string CurrentDirectory() override {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = GetCurrentDirectoryW(MAX_PATH, path);
+    return n < MAX_PATH ? FromWide(std::wstring_view(path, n)) : std::u16string();
+  }
+  void ChangeDirectory(std::u16string_view path) override {
+    SetCurrentDirectoryW(Wide(std::u16string(path)));
+  }
+
+ private:
+  ApplicationHost* host_ = nullptr;
+};
+
 }  // namespace
 
 bool RegisterBuiltInModules(ApplicationHost& host) {
   static HostForModules application;
   application.Attach(host);
+  static HostForKiosk kiosk;
+  kiosk.Attach(host);
   static WindowsSystemAccess system;
   static BuiltInModules modules(application, pending::Tray(), system, Bridge(),
-                                MakeMultimediaTimerFactory(Bridge()));
+                                MakeMultimediaTimerFactory(Bridge()), kiosk);
   return RegisterModules(Bridge(), modules.ForApplicationType(host.GetApplicationType()));
 }
 

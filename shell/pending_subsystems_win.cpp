@@ -22,6 +22,5 @@ TrayOperations& Tray() {
   return tray;
 }
 void ShowTrayIcon() {}
-void FreeKioskLibrary() {}
 
 }  // namespace parlo::pending

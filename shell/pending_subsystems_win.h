@@ -14,7 +14,5 @@ namespace parlo::pending {
 TrayOperations& Tray();
 // Tray icon at start. No tray yet: nothing is shown.
 void ShowTrayIcon();
-// Kiosk library. Never loaded yet: nothing to free.
-void FreeKioskLibrary();
 
 }  // namespace parlo::pending

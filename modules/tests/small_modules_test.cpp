@@ -168,7 +168,14 @@ class BuiltInModulesTest : public ::testing::Test, protected ModuleWorld {
     for (RuntimeModule* m : modules.ForApplicationType(type)) names.push_back(Text(m->name));
     return names;
   }
-  BuiltInModules modules{app, tray, system, bridge, [](std::int32_t) { return nullptr; }};
+  class NoLockLibrary final : public KioskHost {
+   public:
+    bool LoadLockLibrary(LockLibraryEntries&) override { return true; }
+    std::u16string TemporaryFolder() override { return {}; }
+    std::u16string CurrentDirectory() override { return {}; }
+    void ChangeDirectory(std::u16string_view) override {}
+  } kiosk;
+  BuiltInModules modules{app, tray, system, bridge, [](std::int32_t) { return nullptr; }, kiosk};
 };
 
 TEST_F(BuiltInModulesTest, TheApplicationTypeDecidesWhichModulesExist) {
@@ -178,7 +185,8 @@ TEST_F(BuiltInModulesTest, TheApplicationTypeDecidesWhichModulesExist) {
                                              u"qov.Application.Timer"};
   EXPECT_EQ(Names(1), saver);
   EXPECT_EQ(Names(0), other);
-  EXPECT_EQ(Names(2), other);
+  EXPECT_EQ(Names(2), (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Kiosk",
+                                                    u"qov.Application.Library", u"qov.Application.Timer"}));
   EXPECT_EQ(Names(3), other);
   for (RuntimeModule* m : modules.ForApplicationType(1)) {
     EXPECT_EQ(Text(m->author), u"Corvane");

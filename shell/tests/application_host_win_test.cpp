@@ -109,7 +109,11 @@ TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
   GetTempPathW(MAX_PATH, temp);
   EXPECT_EQ(folder.rfind(FromWide(temp), 0), 0u) << Narrow(folder);
   EXPECT_TRUE(Exists(folder));
-  EXPECT_EQ(app.extensionModuleFiles(), std::vector<std::u16string>{folder + u"\\0.qdd"});
+  // A kiosk project also writes and loads the lock library for its Kiosk module.
+  EXPECT_EQ(app.extensionModuleFiles(),
+            (std::vector<std::u16string>{folder + u"\\0.qdd", folder + u"\\dwlGina2.dll"}));
+  EXPECT_EQ(app.kioskLibrary(), GetModuleHandleW(Wide(folder + u"\\dwlGina2.dll")));
+  EXPECT_NE(app.kioskLibrary(), nullptr);
   std::ifstream qdd(Narrow(folder + u"\\0.qdd"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(qdd), {}), "abc");
   qdd.close();
@@ -146,8 +150,8 @@ TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
   EXPECT_EQ(app.forms()[0]->ownerWindow(), owner);
   EXPECT_TRUE(DisplayModes().created());
   EXPECT_TRUE(Bridge().PumpFlag());
-  EXPECT_EQ(ModuleNames(), (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Library",
-                                                        u"qov.Application.Timer"}));
+  EXPECT_EQ(ModuleNames(), (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Kiosk",
+                                                        u"qov.Application.Library", u"qov.Application.Timer"}));
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   EXPECT_EQ(app.GetExecutablePath(), FromWide(self));
@@ -164,7 +168,9 @@ TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
   EXPECT_EQ(app.forms()[2]->nameText(), u"extra");
   EXPECT_FALSE(app.CreateForm(u"extra", work_ + u"\\extra.swf", 0, 0, 100, 100, u"tool"));
 
+  const std::u16string lockLibrary = folder + u"\\dwlGina2.dll";
   app.Shutdown();
+  EXPECT_EQ(GetModuleHandleW(Wide(lockLibrary)), nullptr);
   EXPECT_FALSE(Exists(folder));
   EXPECT_TRUE(app.forms().empty());
   EXPECT_EQ(app.mainForm(), nullptr);
