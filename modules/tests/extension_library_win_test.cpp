@@ -126,6 +126,8 @@ TEST_F(ExtensionLibraryTest, FailingLibrariesLeaveNothingBehind) {
   CloseHandle(file);
   const Case cases[] = {
       {"second module fails Initialise", ExtensionFile("failing.qdd")},
+      {"reports -1 modules", ExtensionFile("refusing.qdd")},
+      {"hands out a null module", ExtensionFile("null.qdd")},
       {"no extension exports", BuildFile(PARLO_LOCK_LIBRARY)},
       {"not a library", junk.File(u"junk.qdd")},
   };
