@@ -14,12 +14,12 @@ struct KeyMethod {
 };
 
 constexpr KeyMethod kKeyMethods[] = {
-    {u"disableAltEsc", 27, kAlt, 1, true},   {u"disableAltF4", 115, kAlt, 1, false},
-    {u"disableAltTab", 9, kAlt, 1, false},   {u"disableAppKey", 93, kNone, 1, false},
-    {u"disableCtrlEsc", 27, kCtrl, 1, false}, {u"disableRMouseButton", 2, kNone, 1, false},
-    {u"disableWinKey", 0, kWin, 1, false},    {u"enableAltEsc", 27, kAlt, 0, false},
-    {u"enableAltF4", 115, kAlt, 0, false},    {u"enableAltTab", 9, kAlt, 0, false},
-    {u"enableAppKey", 93, kNone, 0, false},   {u"enableCtrlEsc", 27, kCtrl, 0, false},
+    {u"disableAltEsc", 27, kAlt, 1, true},       {u"disableAltF4", 115, kAlt, 1, false},
+    {u"disableAltTab", 9, kAlt, 1, false},       {u"disableAppKey", 93, kNone, 1, false},
+    {u"disableCtrlEsc", 27, kCtrl, 1, false},    {u"disableRMouseButton", 2, kNone, 1, false},
+    {u"disableWinKey", 0, kWin, 1, false},       {u"enableAltEsc", 27, kAlt, 0, false},
+    {u"enableAltF4", 115, kAlt, 0, false},       {u"enableAltTab", 9, kAlt, 0, false},
+    {u"enableAppKey", 93, kNone, 0, false},      {u"enableCtrlEsc", 27, kCtrl, 0, false},
     {u"enableRMouseButton", 2, kNone, 0, false}, {u"enableWinKey", 0, kWin, 0, false},
 };
 
@@ -29,8 +29,8 @@ struct ItemMethod {
 };
 
 constexpr ItemMethod kItemMethods[] = {
-    {u"disableWindowsDesktop", kDesktop, 1},    {u"disableWindowsStartButton", kStartButton, 1},
-    {u"disableWindowsTaskbar", kTaskbar, 1},    {u"enableWindowsDesktop", kDesktop, 0},
+    {u"disableWindowsDesktop", kDesktop, 1},        {u"disableWindowsStartButton", kStartButton, 1},
+    {u"disableWindowsTaskbar", kTaskbar, 1},        {u"enableWindowsDesktop", kDesktop, 0},
     {u"enableWindowsStartButton", kStartButton, 0}, {u"enableWindowsTaskbar", kTaskbar, 0},
 };
 
@@ -88,7 +88,8 @@ bool KioskModule::GinaInstalled() {
 void KioskModule::InstallLoginScreen() {
   const std::u16string previous = host_.CurrentDirectory();
   host_.ChangeDirectory(host_.TemporaryFolder());
-  auto isInstalled = entries_.Get<LockLibraryEntries::IsGinaInstalledFn>(LockLibraryEntries::kIsGinaInstalled);
+  auto isInstalled =
+      entries_.Get<LockLibraryEntries::IsGinaInstalledFn>(LockLibraryEntries::kIsGinaInstalled);
   auto install = entries_.Get<LockLibraryEntries::GinaFn>(LockLibraryEntries::kInstallGina);
   if (isInstalled && isInstalled() == 0 && install) install(25);
   host_.ChangeDirectory(previous);

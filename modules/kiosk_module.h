@@ -20,15 +20,39 @@ inline constexpr char16_t kKioskModuleName[] = u"qov.Application.Kiosk";
 
 // The lock library's 26 entry points, in the order they are looked up; each null until found.
 struct LockLibraryEntries {
-  static constexpr std::array<const char*, 26> kNames = {
-      "wlVersion",           "wlDisableKey",         "wlIsKeyDisabled",    "wlGetDisabledKey",
-      "wlSetKeySendMessage", "wlSetKeyPostMessage",  "wlSetKeyCallback",   "wlRestoreAll",
-      "wlDisableItem",       "wlIsItemDisabled",     "wlInstallGina",      "wlUninstallGina",
-      "wlIsGinaInstalled",   "wlIsNTSystem",         "wlNeedGinaInstall",  "wlExitWindows",
-      "wlWinVersion",        "wlGetKeyState",        "wlSetKeyState",      "wlIsAdmin",
-      "wlEnableAutologin",   "wlMapScancode",        "wlDisableDesktopIcon", "wlDesktopIconCount",
-      "wlRestoreDesktopIcons", "wlExit"};
-  enum Index { kDisableKey = 1, kDisableItem = 8, kInstallGina = 10, kUninstallGina = 11, kIsGinaInstalled = 12 };
+  static constexpr std::array<const char*, 26> kNames = {"wlVersion",
+                                                         "wlDisableKey",
+                                                         "wlIsKeyDisabled",
+                                                         "wlGetDisabledKey",
+                                                         "wlSetKeySendMessage",
+                                                         "wlSetKeyPostMessage",
+                                                         "wlSetKeyCallback",
+                                                         "wlRestoreAll",
+                                                         "wlDisableItem",
+                                                         "wlIsItemDisabled",
+                                                         "wlInstallGina",
+                                                         "wlUninstallGina",
+                                                         "wlIsGinaInstalled",
+                                                         "wlIsNTSystem",
+                                                         "wlNeedGinaInstall",
+                                                         "wlExitWindows",
+                                                         "wlWinVersion",
+                                                         "wlGetKeyState",
+                                                         "wlSetKeyState",
+                                                         "wlIsAdmin",
+                                                         "wlEnableAutologin",
+                                                         "wlMapScancode",
+                                                         "wlDisableDesktopIcon",
+                                                         "wlDesktopIconCount",
+                                                         "wlRestoreDesktopIcons",
+                                                         "wlExit"};
+  enum Index {
+    kDisableKey = 1,
+    kDisableItem = 8,
+    kInstallGina = 10,
+    kUninstallGina = 11,
+    kIsGinaInstalled = 12
+  };
 
   // The five the runtime calls; stdcall, all arguments 32-bit.
   using DisableKeyFn = std::int32_t(PARLO_LOCK_CALL*)(WindowHandle window, std::uint32_t key,

@@ -6,7 +6,8 @@
 namespace parlo {
 
 bool LoadLockLibraryFile(std::span<const std::uint8_t> bytes, const std::u16string& path,
-                         std::vector<std::u16string>& files, DynamicLibrary& library, LockLibraryEntries& entries) {
+                         std::vector<std::u16string>& files, DynamicLibrary& library,
+                         LockLibraryEntries& entries) {
   if (bytes.empty() || !WriteWholeFile(path, bytes)) return false;
   files.push_back(path);
   if (!library.Load(path)) return false;

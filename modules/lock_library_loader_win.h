@@ -17,7 +17,8 @@ inline constexpr int kLockLibraryResource = 140;
 // loads it into `library` and looks up the entries; false at the first step that fails (the
 // library stays held then, for its owner to free).
 bool LoadLockLibraryFile(std::span<const std::uint8_t> bytes, const std::u16string& path,
-                         std::vector<std::u16string>& files, DynamicLibrary& library, LockLibraryEntries& entries);
+                         std::vector<std::u16string>& files, DynamicLibrary& library,
+                         LockLibraryEntries& entries);
 
 // The same with the program's own resource and `temporaryFolder` + "\dwlGina2.dll".
 bool LoadLockLibrary(const std::u16string& temporaryFolder, std::vector<std::u16string>& files,

@@ -12,16 +12,17 @@
 // Every operation of FormInterface by name; the order here means nothing.
 #define SAMPLE_FORM_OPERATIONS(X)                                                                            \
   X(Destroy)                                                                                                 \
-  X(GetId) X(GetWindow) X(GetInstance) X(GetPlayerWindow) X(IsTopmost) X(GetSettingsTitle) X(                \
-      SetShapeFromFileAt) X(CallMovieFunction) X(CallMovieFunctionAgain) X(SetSizeLimits) X(DisableFileDrop) \
-      X(EnableFileDrop) X(GotoFrame) X(GotoLabel) X(Hide) X(ClearShape) X(SetTitleBarHidden) X(Maximize) X(  \
-          Minimize) X(Restore) X(FocusPlayer) X(SetStatusText) X(Shake) X(Show) X(Reserved25)                \
-          X(MoveToMonitor) X(SetShapeFromFile) X(ShowModal) X(ShowStatusBar) X(StartDrag) X(StopDrag) X(     \
-              HideStatusBar) X(GetAlpha) X(SetAlpha) X(SetBaseURL) X(SetBgColor) X(GetHeight) X(SetHeight)   \
-              X(Reserved39) X(SetTitle) X(SetTitleUnicode) X(GetTitle) X(IsVisible) X(SetVisible) X(         \
-                  GetWidth) X(SetWidth) X(GetWindowState) X(GetX) X(SetX) X(GetY) X(SetY) X(ShowMaxButton)   \
-                  X(ShowMinButton) X(ShowSysButton) X(Close) X(SetStyle) X(Reserved57) X(SetLeftMouseButton) \
-                      X(SetMiddleMouseButton) X(SetRightMouseButton) X(SetVariable) X(SetScaleModeNumber)    \
+  X(GetId)                                                                                                   \
+  X(GetWindow) X(GetInstance) X(GetPlayerWindow) X(IsTopmost) X(GetSettingsTitle) X(SetShapeFromFileAt) X(   \
+      CallMovieFunction) X(CallMovieFunctionAgain) X(SetSizeLimits) X(DisableFileDrop) X(EnableFileDrop)     \
+      X(GotoFrame) X(GotoLabel) X(Hide) X(ClearShape) X(SetTitleBarHidden) X(Maximize) X(Minimize) X(        \
+          Restore) X(FocusPlayer) X(SetStatusText) X(Shake) X(Show) X(Reserved25) X(MoveToMonitor)           \
+          X(SetShapeFromFile) X(ShowModal) X(ShowStatusBar) X(StartDrag) X(StopDrag) X(HideStatusBar) X(     \
+              GetAlpha) X(SetAlpha) X(SetBaseURL) X(SetBgColor) X(GetHeight) X(SetHeight) X(Reserved39)      \
+              X(SetTitle) X(SetTitleUnicode) X(GetTitle) X(IsVisible) X(SetVisible) X(GetWidth) X(SetWidth)  \
+                  X(GetWindowState) X(GetX) X(SetX) X(GetY) X(SetY) X(ShowMaxButton) X(ShowMinButton)        \
+                      X(ShowSysButton) X(Close) X(SetStyle) X(Reserved57) X(SetLeftMouseButton) X(           \
+                          SetMiddleMouseButton) X(SetRightMouseButton) X(SetVariable) X(SetScaleModeNumber)  \
                           X(SetAlignMode) X(GetVariable) X(LoadMovie) X(PutBaseURL) X(PutVariable)           \
                               X(EnableExitHandler) X(AddMainMenuSeparator) X(AddMainMenu) X(AddMainMenuItem) \
                                   X(CheckMainMenuItem) X(EnableMainMenuItem) X(ShowMainMenuItem)             \

@@ -1,9 +1,8 @@
 // The kiosk module with the real lock library: written out, loaded and looked up as at start, then
 // driven through the module's methods while the library's own state reports what reached it.
-#include "modules/lock_library_loader_win.h"
-
 #include <gtest/gtest.h>
 
+#include "modules/lock_library_loader_win.h"
 #include "modules/tests/extension_test_files_win.h"
 #include "modules/tests/module_fakes.h"
 #include "support/file_stream.h"
@@ -13,21 +12,25 @@ namespace {
 
 using namespace parlo::testing;
 
-std::vector<std::uint8_t> Bytes(const std::u16string& path) { return ReadWholeFile(path).value_or(std::vector<std::uint8_t>{}); }
+std::vector<std::uint8_t> Bytes(const std::u16string& path) {
+  return ReadWholeFile(path).value_or(std::vector<std::uint8_t>{});
+}
 
 class RealLockLibrary final : public KioskHost {
  public:
   explicit RealLockLibrary(const ScratchFolder& folder) : folder_(folder) {}
   bool LoadLockLibrary(LockLibraryEntries& entries) override {
-    return LoadLockLibraryFile(Bytes(BuildFile(PARLO_LOCK_LIBRARY)), folder_.File(u"dwlGina2.dll"), files, library,
-                               entries);
+    return LoadLockLibraryFile(Bytes(BuildFile(PARLO_LOCK_LIBRARY)), folder_.File(u"dwlGina2.dll"), files,
+                               library, entries);
   }
   std::u16string TemporaryFolder() override { return folder_.path(); }
   std::u16string CurrentDirectory() override {
     wchar_t path[MAX_PATH];
     return FromWide(std::wstring_view(path, GetCurrentDirectoryW(MAX_PATH, path)));
   }
-  void ChangeDirectory(std::u16string_view path) override { SetCurrentDirectoryW(Wide(std::u16string(path))); }
+  void ChangeDirectory(std::u16string_view path) override {
+    SetCurrentDirectoryW(Wide(std::u16string(path)));
+  }
 
   std::vector<std::u16string> files;
   DynamicLibrary library;
@@ -74,8 +77,8 @@ TEST(KioskModule, ReachesTheRealLockLibrary) {
     ASSERT_TRUE(module.Initialise());
     const auto isKeyDisabled = reinterpret_cast<BOOL(WINAPI*)(DWORD, DWORD)>(
         reinterpret_cast<void*>(host.library.Symbol("wlIsKeyDisabled")));
-    const auto isItemDisabled =
-        reinterpret_cast<BOOL(WINAPI*)(DWORD)>(reinterpret_cast<void*>(host.library.Symbol("wlIsItemDisabled")));
+    const auto isItemDisabled = reinterpret_cast<BOOL(WINAPI*)(DWORD)>(
+        reinterpret_cast<void*>(host.library.Symbol("wlIsItemDisabled")));
 
     Invoke(module, u"disableAltTab", {}, form);
     Invoke(module, u"disableWinKey", {}, form);

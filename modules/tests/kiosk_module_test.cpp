@@ -85,30 +85,22 @@ TEST_F(KioskModuleTest, EachMethodMakesItsOneLibraryCall) {
   };
   const Case cases[] = {
       {u"disableAltEsc", u"wlDisableKey 259 27 1 1"},  // the calling form's window
-      {u"disableAltF4", u"wlDisableKey 0 115 1 1"},
-      {u"disableAltTab", u"wlDisableKey 0 9 1 1"},
-      {u"disableAppKey", u"wlDisableKey 0 93 0 1"},
-      {u"disableCtrlEsc", u"wlDisableKey 0 27 2 1"},
-      {u"disableRMouseButton", u"wlDisableKey 0 2 0 1"},
-      {u"disableWinKey", u"wlDisableKey 0 0 8 1"},
-      {u"disableWindowsDesktop", u"wlDisableItem 2 1"},
-      {u"disableWindowsStartButton", u"wlDisableItem 3 1"},
-      {u"disableWindowsTaskbar", u"wlDisableItem 5 1"},
-      {u"enableAltEsc", u"wlDisableKey 0 27 1 0"},
-      {u"enableAltF4", u"wlDisableKey 0 115 1 0"},
-      {u"enableAltTab", u"wlDisableKey 0 9 1 0"},
-      {u"enableAppKey", u"wlDisableKey 0 93 0 0"},
-      {u"enableCtrlEsc", u"wlDisableKey 0 27 2 0"},
-      {u"enableRMouseButton", u"wlDisableKey 0 2 0 0"},
-      {u"enableWinKey", u"wlDisableKey 0 0 8 0"},
-      {u"enableWindowsDesktop", u"wlDisableItem 2 0"},
-      {u"enableWindowsStartButton", u"wlDisableItem 3 0"},
+      {u"disableAltF4", u"wlDisableKey 0 115 1 1"},      {u"disableAltTab", u"wlDisableKey 0 9 1 1"},
+      {u"disableAppKey", u"wlDisableKey 0 93 0 1"},      {u"disableCtrlEsc", u"wlDisableKey 0 27 2 1"},
+      {u"disableRMouseButton", u"wlDisableKey 0 2 0 1"}, {u"disableWinKey", u"wlDisableKey 0 0 8 1"},
+      {u"disableWindowsDesktop", u"wlDisableItem 2 1"},  {u"disableWindowsStartButton", u"wlDisableItem 3 1"},
+      {u"disableWindowsTaskbar", u"wlDisableItem 5 1"},  {u"enableAltEsc", u"wlDisableKey 0 27 1 0"},
+      {u"enableAltF4", u"wlDisableKey 0 115 1 0"},       {u"enableAltTab", u"wlDisableKey 0 9 1 0"},
+      {u"enableAppKey", u"wlDisableKey 0 93 0 0"},       {u"enableCtrlEsc", u"wlDisableKey 0 27 2 0"},
+      {u"enableRMouseButton", u"wlDisableKey 0 2 0 0"},  {u"enableWinKey", u"wlDisableKey 0 0 8 0"},
+      {u"enableWindowsDesktop", u"wlDisableItem 2 0"},   {u"enableWindowsStartButton", u"wlDisableItem 3 0"},
       {u"enableWindowsTaskbar", u"wlDisableItem 5 0"},
   };
   for (const Case& c : cases) {
     log.clear();
     EXPECT_EQ(Invoke(module, c.method, {u"ignored", u"1"}, form), u"");
-    EXPECT_EQ(log, Log{c.call}) << std::string(c.method, c.method + std::char_traits<char16_t>::length(c.method));
+    EXPECT_EQ(log, Log{c.call}) << std::string(c.method,
+                                               c.method + std::char_traits<char16_t>::length(c.method));
   }
 }
 
