@@ -74,7 +74,8 @@ DecodedBitmap DecodeLossless(bool withAlpha, std::span<const uint8_t> p) {
     if (!withAlpha) return alphaFirst ? Argb(255, c[1], c[2], c[3]) : Argb(255, c[0], c[1], c[2]);
     uint32_t a = alphaFirst ? c[0] : c[3];
     const uint8_t* rgb = alphaFirst ? c + 1 : c;
-    return Argb(a, std::min<uint32_t>(rgb[0], a), std::min<uint32_t>(rgb[1], a), std::min<uint32_t>(rgb[2], a));
+    return Argb(a, std::min<uint32_t>(rgb[0], a), std::min<uint32_t>(rgb[1], a),
+                std::min<uint32_t>(rgb[2], a));
   };
   std::array<uint32_t, 256> palette{};  // indices past the table are transparent black
   for (size_t i = 0; i < colours; ++i) palette[i] = stored(&data[i * entry], false);
@@ -139,7 +140,8 @@ std::string CheckBitmapSize(int64_t width, int64_t height) {
   return {};
 }
 
-DecodedBitmap DecodeBitmap(BitmapTag tag, std::span<const uint8_t> payload, std::span<const uint8_t> jpegTables) {
+DecodedBitmap DecodeBitmap(BitmapTag tag, std::span<const uint8_t> payload,
+                           std::span<const uint8_t> jpegTables) {
   bool isJpeg;
   switch (tag) {
     case BitmapTag::Bits:

@@ -11,12 +11,12 @@
 namespace parlo::render {
 
 enum class BitmapTag : uint8_t {
-  Bits,        // JPEG data that may need the movie's JPEGTables
-  BitsJpeg2,   // a whole JPEG, PNG or GIF
-  BitsJpeg3,   // the same and a zlib alpha plane for a JPEG
-  BitsJpeg4,   // as BitsJpeg3 with a deblocking parameter (not applied)
-  Lossless,    // zlib colour-mapped, 15-bit or 24-bit pixels, opaque
-  Lossless2,   // zlib colour-mapped or 32-bit pixels with (premultiplied) alpha
+  Bits,       // JPEG data that may need the movie's JPEGTables
+  BitsJpeg2,  // a whole JPEG, PNG or GIF
+  BitsJpeg3,  // the same and a zlib alpha plane for a JPEG
+  BitsJpeg4,  // as BitsJpeg3 with a deblocking parameter (not applied)
+  Lossless,   // zlib colour-mapped, 15-bit or 24-bit pixels, opaque
+  Lossless2,  // zlib colour-mapped or 32-bit pixels with (premultiplied) alpha
 };
 
 // Larger images are refused before anything is allocated (64 MiB of pixels at most).

@@ -71,6 +71,7 @@ std::string DecodeLzw(Input& in, int minCodeSize, std::vector<uint8_t>& indices)
     if (blockSize == 0) return {};
     if (!in.Has(blockSize)) return "image data block runs past the end";
     for (uint8_t byte : in.Take(blockSize)) {
+      if (out == indices.size()) break;  // codes past a full image are ignored
       bits |= uint32_t(byte) << bitCount;
       bitCount += 8;
       while (bitCount >= width && out < indices.size()) {

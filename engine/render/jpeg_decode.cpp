@@ -29,6 +29,19 @@ struct ErrorManager {
 // Warnings (corrupt entropy data, a missing end) still give the picture libjpeg recovered.
 void OnMessage(j_common_ptr) {}
 
+// Bounds for hostile streams: libjpeg's own buffers (a progressive image keeps all its
+// coefficients) and the number of scans, each of which redoes work on the whole image.
+constexpr long kMaxLibraryMemory = 256l << 20;
+constexpr int kMaxScans = 500;
+
+void OnProgress(j_common_ptr cinfo) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (decompress->input_scan_number <= kMaxScans) return;
+  auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+  std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMaxScans);
+  std::longjmp(errors->jump, 1);
+}
+
 // Several streams may precede the image (the movie's tables, a stream of tables inside the tag);
 // every one consumes input, and a bound keeps a chain of empty ones short.
 constexpr int kMaxTableStreams = 8;
@@ -40,10 +53,12 @@ std::span<const uint8_t> WithoutErroneousHeader(std::span<const uint8_t> bytes) 
   return bytes;
 }
 
-bool Run(jpeg_decompress_struct& cinfo, ErrorManager& errors, std::span<const uint8_t> tables,
-         std::span<const uint8_t> data, PixelBuffer& out) {
+bool Run(jpeg_decompress_struct& cinfo, ErrorManager& errors, jpeg_progress_mgr& progress,
+         std::span<const uint8_t> tables, std::span<const uint8_t> data, PixelBuffer& out) {
   if (setjmp(errors.jump)) return false;
   jpeg_create_decompress(&cinfo);
+  cinfo.mem->max_memory_to_use = kMaxLibraryMemory;
+  cinfo.progress = &progress;
   if (!tables.empty()) {
     jpeg_mem_src(&cinfo, tables.data(), static_cast<unsigned long>(tables.size()));
     jpeg_read_header(&cinfo, FALSE);
@@ -85,7 +100,10 @@ DecodedBitmap DecodeJpeg(std::span<const uint8_t> tables, std::span<const uint8_
   errors.base.error_exit = OnError;
   errors.base.output_message = OnMessage;
   errors.message[0] = 0;
-  bool ok = Run(cinfo, errors, WithoutErroneousHeader(tables), WithoutErroneousHeader(data), result.image);
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = OnProgress;
+  bool ok = Run(cinfo, errors, progress, WithoutErroneousHeader(tables), WithoutErroneousHeader(data),
+                result.image);
   jpeg_destroy_decompress(&cinfo);
   if (!ok) {
     result.image = {};

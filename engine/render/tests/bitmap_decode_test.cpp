@@ -1,6 +1,8 @@
 // The bitmap tags decoded from payloads built here: every lossless format, JPEGs written with
 // libjpeg (whole, abbreviated with separate tables, with the erroneous header, with an alpha plane),
 // a PNG written with libpng and GIFs written by ImageMagick, and malformed payloads of each kind.
+#include "engine/render/bitmap_decode.h"
+
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -11,7 +13,6 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/render/bitmap_decode.h"
 #include "engine/render/color.h"
 #include "engine/render/png_write.h"
 #include "engine/render/tests/gif_fixtures.h"
@@ -54,25 +55,33 @@ struct LosslessCase {
 TEST(BitmapDecode, LosslessFormatsGiveExactPixels) {
   // Rows of 2 pixels are padded to 4 bytes: the padding bytes (0xEE) must be skipped.
   const LosslessCase cases[] = {
-      {"colour-mapped, opaque", BitmapTag::Lossless,
-       Concat({LosslessHeader(3, 2, 2), {2},
+      {"colour-mapped, opaque",
+       BitmapTag::Lossless,
+       Concat({LosslessHeader(3, 2, 2),
+               {2},
                Zlib({10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 1, 0xEE, 0xEE, 2, 0, 0xEE, 0xEE})}),
        {0xFF0A141E, 0xFF28323C, 0xFF46505A, 0xFF0A141E}},
-      {"colour-mapped with alpha (premultiplied table)", BitmapTag::Lossless2,
-       Concat({LosslessHeader(3, 2, 2), {1},
+      {"colour-mapped with alpha (premultiplied table)",
+       BitmapTag::Lossless2,
+       Concat({LosslessHeader(3, 2, 2),
+               {1},
                Zlib({0x40, 0x20, 0x10, 0x80, 0, 0, 0, 0, 1, 0, 0xEE, 0xEE, 0, 5, 0xEE, 0xEE})}),
        // index 5 lies past the two-entry table
        {0x00000000, 0x80402010, 0x80402010, 0x00000000}},
-      {"15-bit", BitmapTag::Lossless,
+      {"15-bit",
+       BitmapTag::Lossless,
        Concat({LosslessHeader(4, 2, 2),
                // 0RRRRRGG GGGBBBBB big-endian: pure red, pure green, pure blue, (1, 2, 3)
                Zlib({0x7C, 0x00, 0x03, 0xE0, 0x00, 0x1F, 0x04, 0x43})}),
        {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF081018}},
-      {"24-bit, the reserved byte ignored", BitmapTag::Lossless,
+      {"24-bit, the reserved byte ignored",
+       BitmapTag::Lossless,
        Concat({LosslessHeader(5, 2, 2), Zlib({0, 1, 2, 3, 0x55, 4, 5, 6, 9, 7, 8, 9, 0, 10, 11, 12})}),
        {0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C}},
-      {"32-bit premultiplied ARGB, channels above alpha clamped", BitmapTag::Lossless2,
-       Concat({LosslessHeader(5, 2, 2), Zlib({0xFF, 1, 2, 3, 0x80, 0x40, 0x20, 0x10, 0, 0, 0, 0, 0x10, 0x20, 0x05, 0x30})}),
+      {"32-bit premultiplied ARGB, channels above alpha clamped",
+       BitmapTag::Lossless2,
+       Concat({LosslessHeader(5, 2, 2),
+               Zlib({0xFF, 1, 2, 3, 0x80, 0x40, 0x20, 0x10, 0, 0, 0, 0, 0x10, 0x20, 0x05, 0x30})}),
        {0xFF010203, 0x80402010, 0x00000000, 0x10100510}},
   };
   for (const auto& c : cases) {
@@ -154,9 +163,18 @@ TEST(BitmapDecode, JpegInEveryLayoutDecodesToTheSamePixels) {
        Concat({erroneous, tables})},
       {"DefineBits holding its own tables", BitmapTag::Bits, whole, {}},
       {"JPEG2 with the erroneous header", BitmapTag::BitsJpeg2, Concat({erroneous, whole}), {}},
-      {"JPEG2 with a tables stream before the image stream", BitmapTag::BitsJpeg2, Concat({tables, image}), {}},
-      {"JPEG3 without an alpha plane", BitmapTag::BitsJpeg3, Concat({Le32(uint32_t(whole.size())), whole}), {}},
-      {"JPEG4 without an alpha plane", BitmapTag::BitsJpeg4, Concat({Le32(uint32_t(whole.size())), Le16(0), whole}), {}},
+      {"JPEG2 with a tables stream before the image stream",
+       BitmapTag::BitsJpeg2,
+       Concat({tables, image}),
+       {}},
+      {"JPEG3 without an alpha plane",
+       BitmapTag::BitsJpeg3,
+       Concat({Le32(uint32_t(whole.size())), whole}),
+       {}},
+      {"JPEG4 without an alpha plane",
+       BitmapTag::BitsJpeg4,
+       Concat({Le32(uint32_t(whole.size())), Le16(0), whole}),
+       {}},
   };
   for (const auto& c : cases) {
     DecodedBitmap d = DecodeBitmap(c.tag, c.payload, c.jpegTables);
@@ -171,7 +189,8 @@ TEST(BitmapDecode, Jpeg3AlphaPlanePremultipliesTheColours) {
   ASSERT_TRUE(opaque) << opaque.error;
   Bytes alpha(256);
   for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = uint8_t(i);
-  DecodedBitmap d = DecodeBitmap(BitmapTag::BitsJpeg3, Concat({Le32(uint32_t(whole.size())), whole, Zlib(alpha)}));
+  DecodedBitmap d =
+      DecodeBitmap(BitmapTag::BitsJpeg3, Concat({Le32(uint32_t(whole.size())), whole, Zlib(alpha)}));
   ASSERT_TRUE(d) << d.error;
   for (size_t i = 0; i < alpha.size(); ++i)
     ASSERT_EQ(d.image.pixels[i], Premultiply((opaque.image.pixels[i] & 0xFFFFFF) | uint32_t(i) << 24)) << i;
@@ -215,8 +234,9 @@ TEST(BitmapDecode, PngAndGifInsideJpegTags) {
       for (int x = 0; x < 40; ++x) ASSERT_EQ(d.image.At(x, y), colours[(x * y + x / 3) % 5]) << x << "," << y;
   }
   // The smallest transparent GIF: one pixel of the transparent index.
-  const Bytes transparent = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
-                             0x21, 0xF9, 4, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+  const Bytes transparent = {'G', 'I',  'F',  '8',  '9',  'a',  1, 0, 1, 0,    0x80, 0, 0,    0, 0,
+                             0,   0xFF, 0xFF, 0xFF, 0x21, 0xF9, 4, 1, 0, 0,    0,    0, 0x2C, 0, 0,
+                             0,   0,    1,    0,    1,    0,    0, 2, 2, 0x44, 0x01, 0, 0x3B};
   d = DecodeBitmap(BitmapTag::BitsJpeg2, transparent);
   ASSERT_TRUE(d) << d.error;
   EXPECT_EQ(Pixels(d), std::vector<uint32_t>{0});
@@ -245,18 +265,20 @@ TEST(BitmapDecode, MalformedPayloadsAreRefusedWithAReason) {
     const char* reason;
   } cases[] = {
       {"lossless header cut short", BitmapTag::Lossless, {3, 2, 0}, "cut short"},
-      {"lossless without colour table size", BitmapTag::Lossless, LosslessHeader(3, 2, 2), "colour table size"},
+      {"lossless without colour table size", BitmapTag::Lossless, LosslessHeader(3, 2, 2),
+       "colour table size"},
       {"unknown lossless format", BitmapTag::Lossless2, Concat({LosslessHeader(7, 2, 2), Zlib(Bytes(16))}),
        "unknown bitmap format 7"},
       {"lossless too large", BitmapTag::Lossless2, Concat({LosslessHeader(5, 65535, 65535), Zlib(Bytes(16))}),
        "65535 x 65535 pixels is too large"},
-      {"lossless bad zlib", BitmapTag::Lossless, Concat({LosslessHeader(5, 2, 2), Bytes{0x78, 0x9C, 0xFF, 0xFF, 0xFF}}),
-       "zlib data is corrupt"},
-      {"lossless zlib data cut short", BitmapTag::Lossless, Concat({LosslessHeader(5, 2, 2), Zlib(Bytes(15))}),
-       "holds 15 bytes, 16 are needed"},
+      {"lossless bad zlib", BitmapTag::Lossless,
+       Concat({LosslessHeader(5, 2, 2), Bytes{0x78, 0x9C, 0xFF, 0xFF, 0xFF}}), "zlib data is corrupt"},
+      {"lossless zlib data cut short", BitmapTag::Lossless,
+       Concat({LosslessHeader(5, 2, 2), Zlib(Bytes(15))}), "holds 15 bytes, 16 are needed"},
       {"palette larger than the data", BitmapTag::Lossless2,
        Concat({LosslessHeader(3, 2, 2), {255}, Zlib(Bytes(4 * 2 + 8))}), "holds 16 bytes, 1032 are needed"},
-      {"JPEG3 image size past the end", BitmapTag::BitsJpeg3, Concat({Le32(100000), jpeg}), "runs past the end"},
+      {"JPEG3 image size past the end", BitmapTag::BitsJpeg3, Concat({Le32(100000), jpeg}),
+       "runs past the end"},
       {"JPEG3 header cut short", BitmapTag::BitsJpeg3, {1, 2}, "cut short"},
       {"JPEG3 bad alpha plane", BitmapTag::BitsJpeg3, Concat({Le32(uint32_t(jpeg.size())), jpeg, {1, 2, 3}}),
        "alpha plane: zlib data is corrupt"},
@@ -270,12 +292,15 @@ TEST(BitmapDecode, MalformedPayloadsAreRefusedWithAReason) {
       {"PNG too large", BitmapTag::BitsJpeg2, hugePng, "20000 x 2 pixels is too large"},
       {"GIF cut inside its image data", BitmapTag::BitsJpeg2, gifCut, "GIF: image data"},
       {"GIF without an image", BitmapTag::BitsJpeg2, Bytes(pattern_gif, pattern_gif + 0x26), "GIF: "},
-      {"GIF with an LZW code out of range", BitmapTag::BitsJpeg2,
-       {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0,
-        0, 2, 1, 0x3C, 0, 0x3B},
+      {"GIF with an LZW code out of range",
+       BitmapTag::BitsJpeg2,
+       {'G',  'I',  'F',  '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0,    0, 0xFF,
+        0xFF, 0xFF, 0x2C, 0,   0,   0,   0, 1, 0, 1, 0,    0, 2, 1, 0x3C, 0, 0x3B},
        "LZW code out of range"},
-      {"GIF too large", BitmapTag::BitsJpeg2,
-       {'G', 'I', 'F', '8', '7', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 0, 0x3B},
+      {"GIF too large",
+       BitmapTag::BitsJpeg2,
+       {'G',  'I', 'F', '8', '7', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,
+        0x2C, 0,   0,   0,   0,   1,   0,    1,    0,    0,    2, 0, 0x3B},
        "too large"},
   };
   for (const auto& c : cases) {

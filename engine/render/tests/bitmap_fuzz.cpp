@@ -1,8 +1,8 @@
 // Random bitmap payloads: the first byte picks the tag; for DefineBits the next two give the size
 // of the JPEGTables part that follows. Nothing may crash or read outside the input (the sanitizers
 // watch); a success is a premultiplied image of its stated size, a refusal carries no pixels.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <span>
 
