@@ -11,7 +11,8 @@
 namespace parlo::render {
 
 std::string WritePng(const PixelBuffer& image, const std::filesystem::path& path, PngChannels channels) {
-  const std::string where = "cannot write " + path.string() + ": ";
+  const std::u8string name = path.u8string();  // string() may throw for names outside the code page
+  const std::string where = "cannot write " + std::string(name.begin(), name.end()) + ": ";
   if (image.width <= 0 || image.height <= 0) return where + "the image is empty";
   // Over black a premultiplied colour is its own value, so only Rgba un-premultiplies.
   const bool alpha = channels == PngChannels::Rgba;

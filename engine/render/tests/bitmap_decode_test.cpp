@@ -94,8 +94,8 @@ TEST(BitmapDecode, LosslessFormatsGiveExactPixels) {
 }
 
 // A JPEG of a 16 x 16 image (left half dark red, right half light blue) written by libjpeg.
-// `tablesOnly` / `abbreviated` give the JPEGTables stream and an image stream without tables.
-enum class JpegPart { Whole, TablesOnly, Abbreviated };
+// TablesOnly and Abbreviated give a JPEGTables stream and an image stream without tables.
+enum class JpegPart { Whole, TablesOnly, Abbreviated, Progressive };
 Bytes MakeJpeg(JpegPart part) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr errors;
@@ -110,6 +110,7 @@ Bytes MakeJpeg(JpegPart part) {
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 95, TRUE);
+  if (part == JpegPart::Progressive) jpeg_simple_progression(&cinfo);
   if (part == JpegPart::TablesOnly) {
     jpeg_write_tables(&cinfo);
   } else {
@@ -117,7 +118,7 @@ Bytes MakeJpeg(JpegPart part) {
       jpeg_write_tables(&cinfo);  // marks the tables as written, so the image stream omits them
       jpeg_mem_dest(&cinfo, &buffer, &size);
     }
-    jpeg_start_compress(&cinfo, part == JpegPart::Whole ? TRUE : FALSE);
+    jpeg_start_compress(&cinfo, part == JpegPart::Abbreviated ? FALSE : TRUE);
     Bytes row(16 * 3);
     for (int x = 0; x < 16; ++x) {
       const uint8_t* rgb = x < 8 ? (const uint8_t*)"\x90\x10\x10" : (const uint8_t*)"\x80\xC0\xF0";
@@ -162,6 +163,8 @@ TEST(BitmapDecode, JpegInEveryLayoutDecodesToTheSamePixels) {
       {"DefineBits with JPEGTables behind the erroneous header", BitmapTag::Bits, Concat({erroneous, image}),
        Concat({erroneous, tables})},
       {"DefineBits holding its own tables", BitmapTag::Bits, whole, {}},
+      // the same coefficients in several scans
+      {"JPEG2 progressive", BitmapTag::BitsJpeg2, MakeJpeg(JpegPart::Progressive), {}},
       {"JPEG2 with the erroneous header", BitmapTag::BitsJpeg2, Concat({erroneous, whole}), {}},
       {"JPEG2 with a tables stream before the image stream",
        BitmapTag::BitsJpeg2,
