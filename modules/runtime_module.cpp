@@ -61,4 +61,11 @@ void RuntimeModule::RegisterMethod(RuntimeMethod* method) {
   if (!added && it->second != method) method->Destroy();
 }
 
+std::vector<std::u16string> MethodNames(const RuntimeModule& module) {
+  std::vector<std::u16string> names;
+  if (module.methods.table)
+    for (const auto& entry : module.methods.table->byName) names.push_back(entry.first);
+  return names;
+}
+
 }  // namespace parlo
