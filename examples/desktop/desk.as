@@ -1,0 +1,93 @@
+// Parlo Desk, the main form: a clock driven by a timer, a greeting from a one-shot timer, a
+// button that makes a notes form at run time, and one that hides the application in the tray.
+
+var Q = _global.qov;
+var CLOCK = 1;
+var GREETING = 2;
+
+var format = new TextFormat();
+format.font = "_sans";
+format.size = 16;
+format.color = 0x203040;
+
+function label(name, depth, x, y, w, h, text) {
+  _root.createTextField(name, depth, x, y, w, h);
+  _root[name].text = text;
+  _root[name].setTextFormat(format);
+  return _root[name];
+}
+
+function button(name, text, x, y, action) {
+  var b = _root.createEmptyMovieClip(name, _root.getNextHighestDepth());
+  b.beginFill(0xD0E0F0, 100);
+  b.lineStyle(1, 0x406080, 100);
+  b.moveTo(0, 0);
+  b.lineTo(180, 0);
+  b.lineTo(180, 36);
+  b.lineTo(0, 36);
+  b.lineTo(0, 0);
+  b.endFill();
+  b.createTextField("caption", 1, 0, 8, 180, 24);
+  b.caption.text = text;
+  var f = new TextFormat();
+  f.align = "center";
+  f.font = "_sans";
+  b.caption.setTextFormat(f);
+  b._x = x;
+  b._y = y;
+  b.onRelease = action;
+  return b;
+}
+
+function twoDigits(n) {
+  return n < 10 ? "0" + n : String(n);
+}
+
+function showTime() {
+  var now = new Date();
+  _root.clock.text = twoDigits(now.getHours()) + ":" + twoDigits(now.getMinutes()) + ":" +
+                     twoDigits(now.getSeconds());
+  _root.clock.setTextFormat(format);
+}
+
+// Timer ticks arrive as onAppTimer<id>(count) calls on the form's movie.
+_root.onAppTimer1 = function (count) {
+  showTime();
+};
+_root.onAppTimer2 = function (count) {
+  _root.greeting.text = "Welcome to Parlo Desk.";
+  _root.greeting.setTextFormat(format);
+};
+
+// The notes form's movie travels in the package as an embedded file; a form made at run time
+// plays a movie file, so it is written out first.
+function newNote() {
+  if (Q == undefined) return;
+  var file = qov.System.Paths.temp + "parlo-desk-notes.swf";
+  qov.Application.Library.extractToFile("notes.swf", file);
+  var made = qov.Application.createForm("notes", "standard", file, 120, 120, 320, 240);
+  _root.status.text = made ? "A notes form opened." : "No notes form: " + made;
+  _root.status.setTextFormat(format);
+}
+
+function toTray() {
+  if (Q == undefined) return;
+  qov.Application.minimizeToTray(true);
+  qov.Application.minimize();
+}
+
+label("clock", 10, 20, 20, 200, 30, "--:--:--");
+label("greeting", 11, 20, 60, 400, 30, "");
+label("status", 12, 20, 110, 500, 30, "");
+button("noteButton", "New note", 20, 160, newNote);
+button("trayButton", "Hide in the tray", 220, 160, toTray);
+button("quitButton", "Quit", 420, 160, function () {
+  if (Q != undefined) qov.Application.exit("ask", "Quit Parlo Desk?");
+});
+
+showTime();
+if (Q != undefined) {
+  qov.Application.Timer.start(CLOCK, 1000, true);
+  qov.Application.Timer.start(GREETING, 3000, false);
+}
+trace("desk: ready");
