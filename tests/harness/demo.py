@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""scripts/demo: packs the example project into a screen saver, runs it full screen under Wine for
-a few seconds and saves a screenshot to build/demo.png."""
+"""scripts/demo: runs the example screen saver (examples/saver, packed by the build) under Wine:
+full screen for a few seconds with a screenshot to build/demo.png, ended the way a person ends it
+(a pointer move of 5 pixels); then as the preview inside a 152 x 112 parent with a screenshot of
+that parent to build/demo-preview.png, and the preview movie's first frames through parlo-play
+beside it when that tool is built. On a machine with a display ($DISPLAY) it runs there."""
 import os
 import shutil
 import subprocess
@@ -11,32 +14,82 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import parlo_wine  # noqa: E402
 
 SECONDS = float(os.environ.get("PARLO_DEMO_SECONDS", "4"))
+SAVER_CLASS = "WindowsScreenSaverClass"
 
 
-def pack(root, out):
-    packer = os.path.join(parlo_wine.native_build_dir(), "tools", "pack", "parlo-pack")
-    manifest = os.path.join(root, "examples", "hello", "manifest.json")
-    if not (os.path.exists(packer) and os.path.exists(manifest)):
-        print("demo: no parlo-pack or example manifest; running the bare runtime")
-        shutil.copy(parlo_wine.runtime_path(), out)
-        return out
-    subprocess.run([packer, "build", manifest, "--runtime", parlo_wine.runtime_path(), "-o", out], check=True)
-    print("demo: packed %s with %s" % (os.path.relpath(manifest, root), packer))
+def packed_saver(root, out):
+    scr = os.path.join(parlo_wine.build_dir(), "examples", "saver", "NightSky.scr")
+    if not os.path.isfile(scr):
+        raise parlo_wine.HarnessError("%s is missing: scripts/build packs it" % scr)
+    shutil.copy(scr, out)
+    print("demo: packed examples/saver as %s" % os.path.relpath(out, root))
     return out
+
+
+def wait_until(find, timeout, what):
+    deadline = time.monotonic() + timeout
+    while True:
+        found = find()
+        if found:
+            return found
+        if time.monotonic() > deadline:
+            raise parlo_wine.HarnessError("%s did not appear within %ss" % (what, timeout))
+        time.sleep(0.2)
+
+
+def full_screen(s, scr, shot):
+    s.xdotool("mousemove", 640, 512)
+    p = s.start(scr, ["/s"])
+    s.wait_for_mapped("Screen Saver", 30)
+    time.sleep(SECONDS)  # let the saver play for a while before the picture
+    s.screenshot(shot)
+    s.xdotool("mousemove_relative", "--", 5, 0)
+    code = p.exit_code_signed(20)
+    for line in p.lines:
+        print("debugger: %s" % line.rstrip())
+    print("demo: full-screen run ended by a 5-pixel pointer move (exit code %d); screenshot %s" % (code, shot))
+
+
+def preview(s, scr, shot):
+    parent_proc = s.start(parlo_wine.harness_tool("preview_parent.exe"), debugger=False)
+    s.wait_for_mapped("preview parent", 20)
+    parent = s.windows(title="preview parent")[0]
+    p = s.start(scr, ["/p", str(parent["hwnd"])])
+    w = wait_until(lambda: s.windows(cls=SAVER_CLASS, title="Preview"), 20, "the preview window")[0]
+    time.sleep(1.0)
+    whole = shot + ".screen.png"
+    s.screenshot(whole)
+    left, top, right, bottom = parent["rect"]
+    subprocess.run(["/usr/bin/convert", whole, "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top),
+                    "+repage", "PNG24:" + shot], check=True, timeout=30)
+    os.remove(whole)
+    print("demo: preview window %dx%d inside the parent; screenshot of the parent %s" % (
+        w["client"][0], w["client"][1], shot))
+    print("demo: (Wine does not put a child of another process's window into screenshots, so the parent"
+          " shows its own background there)")
+    s.wintool("close", parent["hwnd"])
+    p.exit_code_signed(20)
+    parent_proc.wait_exit(20)
+
+
+def preview_movie_frame(shot):
+    play = os.path.join(parlo_wine.native_build_dir(), "tools", "play", "parlo-play")
+    movie = os.path.join(parlo_wine.native_build_dir(), "examples", "saver", "preview.swf")
+    if not os.path.isfile(play):
+        print("demo: parlo-play is not built yet, so there is no picture of the preview movie's frame")
+        return
+    subprocess.run([play, "--screenshot", shot, movie], check=True, timeout=60)
+    print("demo: the preview movie's frame as parlo-play draws it: %s" % shot)
 
 
 def main():
     root = os.environ["PARLO_SOURCE"]
     build = os.path.join(root, "build")
-    scr = pack(root, os.path.join(build, "demo.scr"))
-    shot = os.path.join(build, "demo.png")
+    scr = packed_saver(root, os.path.join(build, "demo.scr"))
     with parlo_wine.WineSession("demo", display=os.environ.get("DISPLAY")) as s:
-        p = s.start(scr, ["/s"])
-        time.sleep(SECONDS)
-        s.screenshot(shot)
-        for line in p.lines:
-            print("debugger: %s" % line.rstrip())
-    print("demo: ran %s for %.0f s; screenshot saved to %s" % (scr, SECONDS, shot))
+        full_screen(s, scr, os.path.join(build, "demo.png"))
+        preview(s, scr, os.path.join(build, "demo-preview.png"))
+    preview_movie_frame(os.path.join(build, "demo-preview-movie.png"))
 
 
 if __name__ == "__main__":
