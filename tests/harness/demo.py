@@ -11,10 +11,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.environ["PARLO_SOURCE"], "shell", "tests"))
 import parlo_wine  # noqa: E402
+from shell_e2e import SAVER_CLASS, wait_until  # noqa: E402
 
 SECONDS = float(os.environ.get("PARLO_DEMO_SECONDS", "4"))
-SAVER_CLASS = "WindowsScreenSaverClass"
 
 
 def packed_saver(root, out):
@@ -24,17 +25,6 @@ def packed_saver(root, out):
     shutil.copy(scr, out)
     print("demo: packed examples/saver as %s" % os.path.relpath(out, root))
     return out
-
-
-def wait_until(find, timeout, what):
-    deadline = time.monotonic() + timeout
-    while True:
-        found = find()
-        if found:
-            return found
-        if time.monotonic() > deadline:
-            raise parlo_wine.HarnessError("%s did not appear within %ss" % (what, timeout))
-        time.sleep(0.2)
 
 
 def full_screen(s, scr, shot):
