@@ -20,8 +20,7 @@ void CopyField(ExtChar (&field)[RuntimeModule::kTextCapacity], const ExtChar* te
 
 }  // namespace
 
-RuntimeModule::RuntimeModule(const ExtChar* authorText, const ExtChar* versionText,
-                             const ExtChar* nameText)
+RuntimeModule::RuntimeModule(const ExtChar* authorText, const ExtChar* versionText, const ExtChar* nameText)
     : methods{new MethodTable, {0, 0}} {
   CopyField(author, authorText);
   CopyField(version, versionText);

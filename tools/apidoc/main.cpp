@@ -126,7 +126,8 @@ void WriteSchema(std::ostream& out) {
     out << "### qov." << Utf8(name) << (instantiable ? " (instantiable)" : "") << "\n\n";
     std::vector<std::u16string> rows;
     if (cut != std::u16string::npos)
-      for (const std::u16string& row : TextTools::Split(entry.substr(cut + kClassSeparator.size()), kItemTerminator))
+      for (const std::u16string& row :
+           TextTools::Split(entry.substr(cut + kClassSeparator.size()), kItemTerminator))
         if (!row.empty()) rows.push_back(row);
     if (rows.empty()) {
       out << "No properties.\n\n";

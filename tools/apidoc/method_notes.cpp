@@ -56,7 +56,8 @@ constexpr MethodNote kNotes[] = {
     {kLibrary, "extractToFile", "(name, path) writes one embedded file to the path"},
     {kLibrary, "extractToVar", "(name) the embedded file's text, quoted"},
     {kSaver, "keyPressExits", "(`true`/`false`) whether a key press over the movie ends the run"},
-    {kSaver, "mouseMoveExits", "(`true`/`false`) whether a pointer move or click over the movie ends the run"},
+    {kSaver, "mouseMoveExits",
+     "(`true`/`false`) whether a pointer move or click over the movie ends the run"},
     {kTimer, "start",
      "(id, milliseconds, periodic) starts a timer of the calling form; `false` as the third "
      "argument fires once; a running timer of the same id is replaced. Each tick calls "
