@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bridge/tests/fakes.h"
 
@@ -45,9 +46,11 @@ TEST(RuntimeModule, ShutdownDestroysEveryMethodAndEmptiesTheTable) {
   int destroyed = 0;
   {
     ScriptedModule module{u"qov.Test"};
-    module.RegisterMethod(new CountedMethod(u"a", destroyed));
     module.RegisterMethod(new CountedMethod(u"b", destroyed));
+    module.RegisterMethod(new CountedMethod(u"a", destroyed));
+    EXPECT_EQ(MethodNames(module), (std::vector<std::u16string>{u"a", u"b"}));  // by name
     module.RuntimeModule::Shutdown();
+    EXPECT_TRUE(MethodNames(module).empty());
     EXPECT_EQ(destroyed, 2);
     EXPECT_EQ(module.FindMethod(ToExt(u"a")), nullptr);
     module.RegisterMethod(new CountedMethod(u"c", destroyed));  // usable again after Shutdown
@@ -55,6 +58,7 @@ TEST(RuntimeModule, ShutdownDestroysEveryMethodAndEmptiesTheTable) {
     module.Destroy();
     EXPECT_EQ(destroyed, 3);
     EXPECT_EQ(module.FindMethod(ToExt(u"c")), nullptr);
+    EXPECT_TRUE(MethodNames(module).empty());
   }
   EXPECT_EQ(destroyed, 3);  // nothing is destroyed twice at the end of the object
 }
