@@ -211,11 +211,16 @@ TEST_F(Cli, EveryExampleRebuildsFromTheManifestInspectWrites) {
   const char* source = std::getenv("PARLO_SOURCE");
   ASSERT_NE(source, nullptr);
   int examples = 0;
+  const char* build = std::getenv("PARLO_BUILD");
+  ASSERT_NE(build, nullptr);
   for (const auto& entry : fs::directory_iterator(fs::path(source) / "examples")) {
-    const fs::path manifest = entry.path() / "manifest.json";
+    fs::path manifest = entry.path() / "manifest.json";
     if (!fs::exists(manifest)) continue;
     ++examples;
     const std::string name = entry.path().filename().string();
+    // An example whose movies the build compiles is packed from the build's copy, beside them.
+    if (const fs::path built = fs::path(build) / "examples" / name / "manifest.json"; fs::exists(built))
+      manifest = built;
     SCOPED_TRACE(name);
     const fs::path folder = scratch.dir() / name;
     fs::create_directories(folder);
