@@ -31,13 +31,13 @@ def full_screen(s, scr, shot):
     s.xdotool("mousemove", 640, 512)
     p = s.start(scr, ["/s"])
     s.wait_for_mapped("Screen Saver", 30)
+    p.wait_for_line(r"^setfocus child form 0\n$", timeout=30)  # the main form's player is in place
     time.sleep(SECONDS)  # let the saver play for a while before the picture
     s.screenshot(shot)
-    s.xdotool("mousemove_relative", "--", 5, 0)
+    if not s.move_pointer_until_gone(p):
+        raise parlo_wine.HarnessError("pointer moves did not end the full-screen run")
     code = p.exit_code_signed(20)
-    for line in p.lines:
-        print("debugger: %s" % line.rstrip())
-    print("demo: full-screen run ended by a 5-pixel pointer move (exit code %d); screenshot %s" % (code, shot))
+    print("demo: full-screen run ended by pointer moves of 5 pixels (exit code %d); screenshot %s" % (code, shot))
 
 
 def preview(s, scr, shot):
@@ -65,8 +65,10 @@ def preview(s, scr, shot):
 def preview_movie_frame(shot):
     play = os.path.join(parlo_wine.native_build_dir(), "tools", "play", "parlo-play")
     movie = os.path.join(parlo_wine.native_build_dir(), "examples", "saver", "preview.swf")
-    if not os.path.isfile(play):
-        print("demo: parlo-play is not built yet, so there is no picture of the preview movie's frame")
+    usage = subprocess.run([play, "--help"], capture_output=True, text=True, timeout=30).stdout \
+        if os.path.isfile(play) else ""
+    if "--screenshot" not in usage:
+        print("demo: parlo-play does not draw yet, so there is no picture of the preview movie's frame")
         return
     subprocess.run([play, "--screenshot", shot, movie], check=True, timeout=60)
     print("demo: the preview movie's frame as parlo-play draws it: %s" % shot)

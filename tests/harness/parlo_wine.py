@@ -364,6 +364,20 @@ class WineSession:
         ids = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % re.escape(title)).split()
         self.xdotool("windowfocus", "--sync", ids[-1])
 
+    def move_pointer_until_gone(self, process, step=(3, 2), moves=20):
+        """Ends a full-screen run as a person does, by moving the pointer: `step` is one move, 5
+        pixels in all, slanted because a player passes on only moves that change both coordinates.
+        The first move over a player only takes its reference point and a loaded display may merge
+        moves, so it moves again, at most `moves` times, until the process is gone; True then."""
+        for _ in range(moves):
+            self.xdotool("mousemove_relative", "--", step[0], step[1])
+            deadline = time.monotonic() + 0.5
+            while process.running() and time.monotonic() < deadline:
+                time.sleep(0.05)
+            if not process.running():
+                return True
+        return False
+
     def wintool(self, *args):
         code, out = self.run_tool(harness_tool("wintool.exe"), [str(a) for a in args])
         return code
