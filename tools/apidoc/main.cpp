@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,7 +28,7 @@ using bridge_text::kItemTerminator;
 using bridge_text::kValueSeparator;
 
 // Nothing the generator makes is ever called: the modules only need something to hold.
-struct Inert final : DebugSink, MessageBoxSink, ModuleApplication, TrayOperations, SystemAccess {
+struct Inert final : DebugSink, MessageBoxSink, ModuleApplication, TrayOperations, SystemAccess, KioskHost {
   void Write(std::u16string_view) override {}
   void Show(std::u16string_view, std::u16string_view, std::uint32_t) override {}
   FormInterface* MainForm() override { return nullptr; }
@@ -64,6 +65,10 @@ struct Inert final : DebugSink, MessageBoxSink, ModuleApplication, TrayOperation
   std::uint32_t WindowStyle(WindowHandle) override { return 0; }
   void SetWindowStyle(WindowHandle, std::uint32_t) override {}
   void PlaceTopmost(WindowHandle, bool, bool) override {}
+  // Found with no entry at all: the kiosk methods exist, and nothing calls them.
+  bool LoadLockLibrary(LockLibraryEntries&) override { return true; }
+  std::u16string TemporaryFolder() override { return {}; }
+  void ChangeDirectory(std::u16string_view) override {}
 
   ProjectPackage::BlobMap files;
 };
@@ -149,9 +154,17 @@ void WriteSchema(std::ostream& out) {
 bool WriteModules(std::ostream& out) {
   Inert inert;
   CommandBridge bridge(inert, inert);
-  BuiltInModules built(inert, inert, inert, bridge, [](std::int32_t) { return nullptr; });
-  std::vector<RuntimeModule*> all = built.ForApplicationType(1);
-  const char* typeNames[] = {"every project", "screen savers (type 1)"};
+  BuiltInModules built(
+      inert, inert, inert, bridge, [](std::int32_t) { return nullptr; }, inert);
+  // Every module of any application type, by name, with the types that register it.
+  const char* typeNames[] = {"desktop projects (type 0)", "screen savers (type 1)", "kiosks (type 2)"};
+  std::map<std::string, std::pair<RuntimeModule*, std::vector<int>>> all;
+  for (int type = 0; type < 3; ++type)
+    for (RuntimeModule* module : built.ForApplicationType(type)) {
+      auto& entry = all[Utf8(FromExt(module->name))];
+      entry.first = module;
+      entry.second.push_back(type);
+    }
 
   out << "## Modules\n\n"
          "A movie calls a method as `qov.<module>.<method>(arguments...)`; the library sends the call\n"
@@ -161,12 +174,14 @@ bool WriteModules(std::ostream& out) {
          "box captioned \"RUNTIME ERROR\". Extension libraries add modules of their own\n"
          "(docs/extensions.md).\n\n";
   std::set<std::pair<std::string, std::string>> seen;
-  for (RuntimeModule* module : all) {
+  for (const auto& [name, entry] : all) {
+    const auto& [module, types] = entry;
     module->Initialise();
-    const std::string name = Utf8(FromExt(module->name));
-    bool everywhere = false;
-    for (RuntimeModule* m : built.ForApplicationType(0)) everywhere = everywhere || m == module;
-    out << "### " << name << "\n\nRegistered for " << typeNames[everywhere ? 0 : 1] << ".\n\n"
+    std::string where;
+    for (std::size_t i = 0; i < types.size(); ++i)
+      where += std::string(i ? " and " : "") + typeNames[types[i]];
+    if (types.size() == 3) where = "every project";
+    out << "### " << name << "\n\nRegistered for " << where << ".\n\n"
         << "| method | arguments and answer |\n|---|---|\n";
     for (const std::u16string& method : MethodNames(*module)) {
       const std::string methodName = Utf8(method);

@@ -4,6 +4,7 @@ namespace parlo::apidoc {
 namespace {
 
 constexpr std::string_view kApp = "qov.Application";
+constexpr std::string_view kKiosk = "qov.Application.Kiosk";
 constexpr std::string_view kLibrary = "qov.Application.Library";
 constexpr std::string_view kSaver = "qov.Application.Screensaver";
 constexpr std::string_view kTimer = "qov.Application.Timer";
@@ -50,6 +51,32 @@ constexpr MethodNote kNotes[] = {
     {kApp, "showTips", "does nothing"},
     {kApp, "switchFullScreen", "(`true`/`false`) the main form covers the screen, or is put back"},
     {kApp, "textAreaEnhance", "does nothing"},
+    {kKiosk, "disableAltEsc", "switches Alt+Esc off"},
+    {kKiosk, "disableAltF4", "switches Alt+F4 off"},
+    {kKiosk, "disableAltTab", "switches Alt+Tab off"},
+    {kKiosk, "disableAppKey", "switches the application key off"},
+    {kKiosk, "disableCtrlAltDel",
+     "switches Ctrl+Alt+Del off, only while the replacement login screen is installed"},
+    {kKiosk, "disableCtrlEsc", "switches Ctrl+Esc off"},
+    {kKiosk, "disableRMouseButton", "switches the right mouse button off"},
+    {kKiosk, "disableWinKey", "switches the Windows key off"},
+    {kKiosk, "disableWindowsDesktop", "switches the desktop off"},
+    {kKiosk, "disableWindowsStartButton", "switches the Start button off"},
+    {kKiosk, "disableWindowsTaskbar", "switches the taskbar off"},
+    {kKiosk, "enableAltEsc", "switches Alt+Esc on again"},
+    {kKiosk, "enableAltF4", "switches Alt+F4 on again"},
+    {kKiosk, "enableAltTab", "switches Alt+Tab on again"},
+    {kKiosk, "enableAppKey", "switches the application key on again"},
+    {kKiosk, "enableCtrlAltDel",
+     "switches Ctrl+Alt+Del on again, only while the replacement login screen is installed"},
+    {kKiosk, "enableCtrlEsc", "switches Ctrl+Esc on again"},
+    {kKiosk, "enableRMouseButton", "switches the right mouse button on again"},
+    {kKiosk, "enableWinKey", "switches the Windows key on again"},
+    {kKiosk, "enableWindowsDesktop", "switches the desktop on again"},
+    {kKiosk, "enableWindowsStartButton", "switches the Start button on again"},
+    {kKiosk, "enableWindowsTaskbar", "switches the taskbar on again"},
+    {kKiosk, "installLoginScreen", "installs the replacement login screen unless it is installed"},
+    {kKiosk, "uninstallLoginScreen", "removes the replacement login screen when it is installed"},
     {kLibrary, "extractAllToDir", "(folder) writes every embedded file into the folder"},
     {kLibrary, "extractAllToExecPath", "writes every embedded file into the current directory"},
     {kLibrary, "extractToExecPath", "(name, file name) writes one embedded file into the current directory"},
