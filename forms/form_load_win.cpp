@@ -152,7 +152,9 @@ struct FormLoader {
     if (!WriteWholeFile(loaderPath, std::span(loader).first(loader.size() - 1))) return false;
     if (!player::PlayerPutMovie(f.playerWindow_, Wide(loaderPath))) return false;
     SetScaleMode(f.flags_ & FormFlags::FixedMovieSize);
-    player::PlayerPutBackgroundColor(f.playerWindow_, SwapRedAndBlue(d.backgroundColour));
+    // The package stores 0x00RRGGBB and the player takes 0x00RRGGBB: exchanging red and blue here
+    // would show every manifest colour with the two swapped.
+    player::PlayerPutBackgroundColor(f.playerWindow_, d.backgroundColour);
     return true;
   }
 };
@@ -173,7 +175,8 @@ bool Form::LoadForm(HINSTANCE instance, FormDefinition definition, const std::u1
   if (definition.fixedMovieSize) {
     fixedWidth_ = definition.fixedWidth;
     fixedHeight_ = definition.fixedHeight;
-    surroundColour_ = static_cast<COLORREF>(definition.surroundColour);
+    // Stored as 0x00RRGGBB like every package colour; GDI brushes take 0x00BBGGRR.
+    surroundColour_ = static_cast<COLORREF>(SwapRedAndBlue(definition.surroundColour));
   }
   fadeStep_ = 10;  // 8
   targetAlpha_ = definition.alpha;

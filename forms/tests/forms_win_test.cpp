@@ -283,6 +283,8 @@ TEST_F(FormsTest, VersionEightPlaysThroughThePatchedLoaderAndItsDataFile) {
   ASSERT_GT(movie.size(), 4u);
   EXPECT_EQ(movie[3], 8);         // a version-6 movie is written as version 8
   EXPECT_EQ(MovieVersion(d), 6);  // the form's own copy of the definition changed, not the caller's
+  ASSERT_NE(engine_, nullptr);
+  EXPECT_EQ(engine_->BackgroundColor(), 0x336699u);  // the stored colour, red still first
 }
 
 TEST_F(FormsTest, ResourceHandlerReadsTheVirtualPrefixFileUrlsAndAbsolutePaths) {
