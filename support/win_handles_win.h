@@ -84,6 +84,7 @@ using ScopedFind = Scoped<win_kinds::FindHandle>;
 using ScopedMenu = Scoped<win_kinds::Menu>;
 using ScopedIcon = Scoped<win_kinds::Icon>;
 using ScopedBitmap = Scoped<win_kinds::GdiObject<HBITMAP>>;
+using ScopedRegion = Scoped<win_kinds::GdiObject<HRGN>>;
 using ScopedMemoryDc = Scoped<win_kinds::MemoryDc>;
 using ScopedWindow = Scoped<win_kinds::Window>;
 
