@@ -30,6 +30,7 @@ struct BitmapFileView {
 // pixels or bit-field masks (16 and 32 bits), sides and pixel count within the limits above, the
 // colour table or masks inside the buffer, and every pixel row inside the buffer from the pixel
 // offset on.
-std::optional<BitmapFileView> ReadBitmapFile(std::span<const std::uint8_t> bytes, std::string* reason = nullptr);
+std::optional<BitmapFileView> ReadBitmapFile(std::span<const std::uint8_t> bytes,
+                                             std::string* reason = nullptr);
 
 }  // namespace parlo

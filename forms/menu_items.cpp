@@ -91,8 +91,8 @@ std::u16string MenuClickName(std::u16string_view text) {
   name.reserve(text.size());
   for (char16_t c : text) {
     if (c == u'&') continue;
-    const bool replaced = c == u'(' || c == u')' || c == u',' || c == u'.' || c == u'{' || c == u'}' ||
-                          c == u'"' || c == u' ';
+    const bool replaced =
+        c == u'(' || c == u')' || c == u',' || c == u'.' || c == u'{' || c == u'}' || c == u'"' || c == u' ';
     name.push_back(replaced ? u'_' : c);
   }
   return name;

@@ -23,7 +23,7 @@ struct MenuItem {
   std::u16string text;
   MenuKind kind = MenuKind::kMain;
   bool visible = true;
-  std::int32_t enableState = kItemEnabled;  // for the item's enable call
+  std::int32_t enableState = kItemEnabled;   // for the item's enable call
   std::int32_t checkState = kItemUnchecked;  // for the item's check call
   std::uintptr_t parent = 0;                 // the pop-up menu (a menu handle)
   std::int32_t id = 0;

@@ -123,7 +123,8 @@ void MainMenu::RemoveMenu(HWND window, std::u16string_view title) {
 }
 
 void MainMenu::Rebuild(HWND window) {
-  for (const auto& [id, item] : tables_.items()) DeleteMenu(AsMenu(item.parent), static_cast<UINT>(id), MF_BYCOMMAND);
+  for (const auto& [id, item] : tables_.items())
+    DeleteMenu(AsMenu(item.parent), static_cast<UINT>(id), MF_BYCOMMAND);
   AppendShown(tables_);
   DrawMenuBar(window);
 }
@@ -140,7 +141,9 @@ bool ApplicationMenus::Create() {
   return true;
 }
 
-HMENU ApplicationMenus::popup(MenuKind kind) const { return kind == MenuKind::kTray ? tray_.popup : context_.popup; }
+HMENU ApplicationMenus::popup(MenuKind kind) const {
+  return kind == MenuKind::kTray ? tray_.popup : context_.popup;
+}
 
 void ApplicationMenus::AddItem(MenuKind kind, std::u16string_view text, std::int32_t& nextId) {
   Menu& menu = MenuOf(kind);
@@ -164,11 +167,14 @@ void ApplicationMenus::Show(MenuKind kind, HWND mainWindow, POINT screen) {
   if (!mainWindow) return;
   Rebuild(kind);
   SetForegroundWindow(mainWindow);
-  TrackPopupMenu(MenuOf(kind).popup, TPM_BOTTOMALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, mainWindow, nullptr);
+  TrackPopupMenu(MenuOf(kind).popup, TPM_BOTTOMALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, mainWindow,
+                 nullptr);
   PostMessageW(mainWindow, WM_USER, 0, 0);
 }
 
-void ApplicationMenus::ShowTrayMenu(HWND mainWindow, POINT screen) { Show(MenuKind::kTray, mainWindow, screen); }
+void ApplicationMenus::ShowTrayMenu(HWND mainWindow, POINT screen) {
+  Show(MenuKind::kTray, mainWindow, screen);
+}
 
 void ApplicationMenus::ShowContextMenu(HWND mainWindow, POINT screen) {
   if (contextMenuEnabled_) Show(MenuKind::kContext, mainWindow, screen);

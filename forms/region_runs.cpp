@@ -37,7 +37,9 @@ void RegionDataBuffer::Clear() {
 
 std::uint32_t RegionDataBuffer::count() const { return static_cast<std::uint32_t>(Get(bytes_, 8)); }
 
-RegionRect RegionDataBuffer::bound() const { return {Get(bytes_, 16), Get(bytes_, 20), Get(bytes_, 24), Get(bytes_, 28)}; }
+RegionRect RegionDataBuffer::bound() const {
+  return {Get(bytes_, 16), Get(bytes_, 20), Get(bytes_, 24), Get(bytes_, 28)};
+}
 
 RegionRect RegionDataBuffer::rect(std::size_t index) const {
   const std::size_t at = kHeaderSize + index * kRectSize;
@@ -65,7 +67,8 @@ void BuildRegionRuns(const MaskPixels& pixels, std::int32_t xOffset, std::int32_
   RegionDataBuffer buffer;
   for (std::int32_t y = 0; y < pixels.height; ++y) {
     // Bottom-up: the top row is the last one in memory.
-    const std::uint8_t* row = pixels.bits.data() + static_cast<std::size_t>(pixels.height - 1 - y) * pixels.pitch;
+    const std::uint8_t* row =
+        pixels.bits.data() + static_cast<std::size_t>(pixels.height - 1 - y) * pixels.pitch;
     const auto black = [row](std::int32_t x) { return (row[4 * x] | row[4 * x + 1] | row[4 * x + 2]) == 0; };
     for (std::int32_t x = 0; x < pixels.width; ++x) {
       const std::int32_t start = x;

@@ -74,7 +74,8 @@ void SplashWindow::Paint() {
   ScopedMemoryDc source(CreateCompatibleDC(target));
   if (source && GetObjectW(bitmap_.get(), sizeof size, &size) && GetClientRect(window_.get(), &client)) {
     ScopedSelection selected(source.get(), bitmap_.get());
-    StretchBlt(target, 0, 0, client.right, client.bottom, source.get(), 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+    StretchBlt(target, 0, 0, client.right, client.bottom, source.get(), 0, 0, size.bmWidth, size.bmHeight,
+               SRCCOPY);
   }
   EndPaint(window_.get(), &paint);
 }
@@ -108,9 +109,9 @@ void RunSplash(SplashWindow& splash, const SplashSettings& settings, HWND owner,
   if (!settings.enabled || !settings.image || !mainForm) return;
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  const bool shown = splash.Create(*settings.image, settings.durationMs, owner, instance,
-                                   screenWidth / 2 - settings.width / 2, screenHeight / 2 - settings.height / 2,
-                                   settings.width, settings.height, mainForm);
+  const bool shown = splash.Create(
+      *settings.image, settings.durationMs, owner, instance, screenWidth / 2 - settings.width / 2,
+      screenHeight / 2 - settings.height / 2, settings.width, settings.height, mainForm);
   if (shown) {
     // A quit request met here is handed on to the application's own loop; a splash window that
     // someone else destroyed never closes by itself, so its loss ends the wait too.

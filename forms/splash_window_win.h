@@ -29,8 +29,9 @@ class SplashWindow {
   // Shows the bitmap file's image stretched over a pop-up at (x, y) of that size, owned by
   // `owner`; `eventForm` hears the closing events. False (nothing shown) when the bytes are not a
   // well-formed bitmap file or the class or window cannot be made.
-  bool Create(std::span<const std::uint8_t> bitmapFile, std::int32_t durationMs, HWND owner, HINSTANCE instance,
-              std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, MovieSink* eventForm);
+  bool Create(std::span<const std::uint8_t> bitmapFile, std::int32_t durationMs, HWND owner,
+              HINSTANCE instance, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+              MovieSink* eventForm);
   // The bitmap and the window go; the closed flag is cleared.
   void Destroy();
 

@@ -50,7 +50,8 @@ void TrayIcon::LoadIconFromFile(std::u16string_view iconFile) {
   icon_ = fileIcon_.get();
 }
 
-bool TrayIcon::ShowIcon(HWND mainWindow, HINSTANCE instance, const std::optional<std::vector<std::uint8_t>>& iconFile,
+bool TrayIcon::ShowIcon(HWND mainWindow, HINSTANCE instance,
+                        const std::optional<std::vector<std::uint8_t>>& iconFile,
                         const std::u16string& temporaryFolder) {
   if (!icon_) {
     if (iconFile) {

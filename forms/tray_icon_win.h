@@ -3,6 +3,7 @@
 // TrayForms, the tray menu through the caller's ApplicationMenus.
 #pragma once
 #include <windows.h>
+// after windows.h, which it needs
 #include <shellapi.h>
 
 #include <cstdint>

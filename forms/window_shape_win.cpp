@@ -15,7 +15,8 @@ namespace {
 HRGN RegionOf(const RegionDataBuffer& buffer) {
   if (buffer.count() == 0) return CreateRectRgn(0, 0, 0, 0);
   const auto data = buffer.data();
-  return ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
+  return ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
+                         reinterpret_cast<const RGNDATA*>(data.data()));
 }
 
 ShapeResult ApplyShape(HWND window, ScopedBitmap& shape, std::u16string_view fileName, std::int32_t x,
@@ -39,7 +40,8 @@ ScopedBitmap ScreenBitmapFromFile(std::span<const std::uint8_t> bytes) {
   HDC screen = GetDC(nullptr);
   if (!screen) return {};
   const auto* info = reinterpret_cast<const BITMAPINFO*>(view->info.data());
-  ScopedBitmap bitmap(CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, view->pixels.data(), info, DIB_RGB_COLORS));
+  ScopedBitmap bitmap(
+      CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, view->pixels.data(), info, DIB_RGB_COLORS));
   ReleaseDC(nullptr, screen);
   return bitmap;
 }
@@ -76,16 +78,17 @@ ScopedRegion BuildRegion(HBITMAP mask, std::int32_t xOffset, std::int32_t yOffse
 
   ScopedRegion result;
   bool refused = false;
-  BuildRegionRuns({bits, size.bmWidth, size.bmHeight, pitch}, xOffset, yOffset, [&](const RegionDataBuffer& batch) {
-    ScopedRegion part(RegionOf(batch));
-    if (!part) {
-      refused = true;
-    } else if (!result) {
-      result = std::move(part);
-    } else if (CombineRgn(result.get(), result.get(), part.get(), RGN_OR) == ERROR) {
-      refused = true;
-    }
-  });
+  BuildRegionRuns({bits, size.bmWidth, size.bmHeight, pitch}, xOffset, yOffset,
+                  [&](const RegionDataBuffer& batch) {
+                    ScopedRegion part(RegionOf(batch));
+                    if (!part) {
+                      refused = true;
+                    } else if (!result) {
+                      result = std::move(part);
+                    } else if (CombineRgn(result.get(), result.get(), part.get(), RGN_OR) == ERROR) {
+                      refused = true;
+                    }
+                  });
   if (refused) return {};
   return result;
 }

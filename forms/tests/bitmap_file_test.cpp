@@ -38,14 +38,7 @@ TEST(BitmapFile, TopDownTablesAndMasks) {
   EXPECT_EQ(a->height, 2);
 
   // 1 bit, two colours in the table, one row of 4 bytes.
-  std::vector<std::uint8_t> mono(14 + 40 + 8 + 4);
-  mono[0] = 'B', mono[1] = 'M';
-  PutU32(mono, 10, 62);
-  PutU32(mono, 14, 40);
-  PutU32(mono, 18, 5);
-  PutU32(mono, 22, 1);
-  PutU16(mono, 26, 1);
-  PutU16(mono, 28, 1);
+  auto mono = test::BitmapFile(5, 1, 1, 0, std::vector<std::uint8_t>(8), 4);
   const auto b = ReadBitmapFile(mono);
   ASSERT_TRUE(b);
   EXPECT_EQ(b->info.size(), 48u);
@@ -53,15 +46,7 @@ TEST(BitmapFile, TopDownTablesAndMasks) {
   EXPECT_EQ(ReadBitmapFile(mono)->info.size(), 44u);
 
   // 32 bits with bit-field masks after the 40-byte header.
-  std::vector<std::uint8_t> fields(14 + 40 + 12 + 8);
-  fields[0] = 'B', fields[1] = 'M';
-  PutU32(fields, 10, 66);
-  PutU32(fields, 14, 40);
-  PutU32(fields, 18, 2);
-  PutU32(fields, 22, 1);
-  PutU16(fields, 26, 1);
-  PutU16(fields, 28, 32);
-  PutU32(fields, 30, 3);
+  const auto fields = test::BitmapFile(2, 1, 32, 3, std::vector<std::uint8_t>(12), 8);
   const auto c = ReadBitmapFile(fields);
   ASSERT_TRUE(c);
   EXPECT_EQ(c->info.size(), 52u);
@@ -82,8 +67,10 @@ TEST(BitmapFile, RefusesMalformedFiles) {
       {"last pixel byte missing", [](auto& b) { b.pop_back(); }, "pixel data past the end"},
       {"pixel offset past the end", [](auto& b) { PutU32(b, 10, static_cast<std::uint32_t>(b.size())); },
        "pixel data past the end"},
-      {"pixel offset far past the end", [](auto& b) { PutU32(b, 10, 0xFFFFFFF0u); }, "pixel data past the end"},
-      {"pixel offset inside the headers", [](auto& b) { PutU32(b, 10, 20); }, "pixel offset inside the headers"},
+      {"pixel offset far past the end", [](auto& b) { PutU32(b, 10, 0xFFFFFFF0u); },
+       "pixel data past the end"},
+      {"pixel offset inside the headers", [](auto& b) { PutU32(b, 10, 20); },
+       "pixel offset inside the headers"},
       {"core header", [](auto& b) { PutU32(b, 14, 12); }, "unknown info header size"},
       {"huge info header", [](auto& b) { PutU32(b, 14, 0xFFFFFFFFu); }, "unknown info header size"},
       {"v5 header past the end", [](auto& b) { PutU32(b, 14, 124); }, "info header past the end"},
@@ -92,17 +79,20 @@ TEST(BitmapFile, RefusesMalformedFiles) {
       {"bit count 2", [](auto& b) { PutU16(b, 28, 2); }, "bit count the format does not have"},
       {"bit count 7", [](auto& b) { PutU16(b, 28, 7); }, "bit count the format does not have"},
       {"bit count 64", [](auto& b) { PutU16(b, 28, 64); }, "bit count the format does not have"},
-      {"run-length compression", [](auto& b) { PutU32(b, 30, 1); }, "compression other than none or bit-field masks"},
-      {"bit fields at 24 bits", [](auto& b) { PutU32(b, 30, 3); }, "compression other than none or bit-field masks"},
+      {"run-length compression", [](auto& b) { PutU32(b, 30, 1); },
+       "compression other than none or bit-field masks"},
+      {"bit fields at 24 bits", [](auto& b) { PutU32(b, 30, 3); },
+       "compression other than none or bit-field masks"},
       {"width 0", [](auto& b) { PutU32(b, 18, 0); }, "width out of range"},
-      {"negative width", [](auto& b) { PutU32(b, 18, static_cast<std::uint32_t>(-3)); }, "width out of range"},
+      {"negative width", [](auto& b) { PutU32(b, 18, static_cast<std::uint32_t>(-3)); },
+       "width out of range"},
       {"huge width", [](auto& b) { PutU32(b, 18, 0x7FFFFFFFu); }, "width out of range"},
       {"height 0", [](auto& b) { PutU32(b, 22, 0); }, "height out of range"},
       {"huge height", [](auto& b) { PutU32(b, 22, 0x40000000u); }, "height out of range"},
       {"most negative height", [](auto& b) { PutU32(b, 22, 0x80000000u); }, "height out of range"},
       {"too many pixels", [](auto& b) { PutU32(b, 18, 16384), PutU32(b, 22, 16384); }, "too many pixels"},
-      {"more colours than 8 bits allow",
-       [](auto& b) { PutU16(b, 28, 8), PutU32(b, 46, 257); }, "more colours than the bit count allows"},
+      {"more colours than 8 bits allow", [](auto& b) { PutU16(b, 28, 8), PutU32(b, 46, 257); },
+       "more colours than the bit count allows"},
       {"colour table past the end", [](auto& b) { PutU16(b, 28, 8); }, "colour table past the end"},
   };
   for (const Malformed& c : cases) {

@@ -19,7 +19,8 @@ std::u16string Shown(const MenuTables& tables) {
 TEST(MenuClick, SaveAsInEveryMode) {
   MenuItem item;
   item.text = u"&Save As...";
-  const std::u16string event = u"event qov.__dispatchEvent (MenuClick_Save_As___{}Menu.Main{}{}status<{z}>true) sep {}";
+  const std::u16string event =
+      u"event qov.__dispatchEvent (MenuClick_Save_As___{}Menu.Main{}{}status<{z}>true) sep {}";
   const struct {
     std::u16string_view mode;
     Calls calls;
@@ -44,16 +45,18 @@ TEST(MenuClick, KindsAndNames) {
   tray.kind = MenuKind::kTray;
   test::RecordingSink sink;
   DeliverMenuClick(sink, tray, u"variable");
-  EXPECT_EQ(sink.calls, (Calls{u"event qov.__dispatchEvent (TrayMenuClick_Exit{}Menu.Tray{}{}status<{z}>true) sep {}",
-                               u"variable menu_Exit = true"}));
+  EXPECT_EQ(sink.calls,
+            (Calls{u"event qov.__dispatchEvent (TrayMenuClick_Exit{}Menu.Tray{}{}status<{z}>true) sep {}",
+                   u"variable menu_Exit = true"}));
   MenuItem context;
   context.text = u"Copy it";
   context.kind = MenuKind::kContext;
   sink.calls.clear();
   DeliverMenuClick(sink, context, u"function");
-  EXPECT_EQ(sink.calls,
-            (Calls{u"event qov.__dispatchEvent (ContextMenuClick_Copy_it{}Menu.Context{}{}status<{z}>true) sep {}",
-                   u"event onContextMenuClick_Copy_it (true) sep "}));
+  EXPECT_EQ(
+      sink.calls,
+      (Calls{u"event qov.__dispatchEvent (ContextMenuClick_Copy_it{}Menu.Context{}{}status<{z}>true) sep {}",
+             u"event onContextMenuClick_Copy_it (true) sep "}));
 }
 
 TEST(MenuTables, RecordsAndLookups) {
@@ -93,10 +96,10 @@ TEST(MenuTables, RecordsAndLookups) {
 TEST(MenuTables, RebuildKeepsIdOrderAndNoLeadingSeparator) {
   MenuTables tables;
   std::int32_t nextId = 0;
-  tables.AddSeparator(MenuKind::kMain, 1, nextId);  // 0
+  tables.AddSeparator(MenuKind::kMain, 1, nextId);   // 0
   tables.AddText(u"A", MenuKind::kMain, 1, nextId);  // 1
   tables.AddText(u"B", MenuKind::kMain, 1, nextId);  // 2
-  tables.AddSeparator(MenuKind::kMain, 1, nextId);  // 3
+  tables.AddSeparator(MenuKind::kMain, 1, nextId);   // 3
   tables.AddText(u"C", MenuKind::kMain, 1, nextId);  // 4
   EXPECT_EQ(Shown(tables), u"~--- A B --- C ");
 

@@ -24,7 +24,8 @@ std::u16string Contents(HMENU menu) {
     }
     wchar_t text[256] = {};
     GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
-    out += std::u16string(state & MF_GRAYED ? u"~" : u"") + (state & MF_CHECKED ? u"*" : u"") + FromWide(text) + u" ";
+    out += std::u16string(state & MF_GRAYED ? u"~" : u"") + (state & MF_CHECKED ? u"*" : u"") +
+           FromWide(text) + u" ";
   }
   return out;
 }
@@ -104,8 +105,8 @@ TEST_F(MenuTest, ClicksByKindAndMode) {
   // The tray and context menus count with the main form's counter; this one starts at 0 too, so
   // the tray item shares id 0 with the form's own item.
   std::int32_t mainFormCounter = 0;
-  app.AddItem(MenuKind::kTray, u"Exit", mainFormCounter);      // 0
-  app.AddItem(MenuKind::kContext, u"Copy", mainFormCounter);   // 1
+  app.AddItem(MenuKind::kTray, u"Exit", mainFormCounter);     // 0
+  app.AddItem(MenuKind::kContext, u"Copy", mainFormCounter);  // 1
   app.trayMode() = u"variable";
 
   test::RecordingSink movie;
@@ -118,9 +119,10 @@ TEST_F(MenuTest, ClicksByKindAndMode) {
                    u"variable menu_Exit = true"}));
   movie.calls.clear();
   EXPECT_EQ(MenuCommand(target, app, 1), 1);
-  EXPECT_EQ(movie.calls,
-            (Calls{u"event qov.__dispatchEvent (ContextMenuClick_Copy{}Menu.Context{}{}status<{z}>true) sep {}",
-                   u"label Copy"}));
+  EXPECT_EQ(
+      movie.calls,
+      (Calls{u"event qov.__dispatchEvent (ContextMenuClick_Copy{}Menu.Context{}{}status<{z}>true) sep {}",
+             u"label Copy"}));
   movie.calls.clear();
   EXPECT_EQ(MenuCommand(target, app, 9), 0);
   EXPECT_TRUE(movie.calls.empty());

@@ -10,7 +10,8 @@ namespace parlo::test {
 class RecordingSink : public MovieSink {
  public:
   void SendEvent(std::u16string_view f, std::u16string_view a, std::u16string_view s) override {
-    calls.push_back(u"event " + std::u16string(f) + u" (" + std::u16string(a) + u") sep " + std::u16string(s));
+    calls.push_back(u"event " + std::u16string(f) + u" (" + std::u16string(a) + u") sep " +
+                    std::u16string(s));
   }
   void CallMovieFunction(std::u16string_view f, std::u16string_view a, std::u16string_view s) override {
     calls.push_back(u"call " + std::u16string(f) + u" (" + std::u16string(a) + u") sep " + std::u16string(s));

@@ -40,8 +40,7 @@ std::vector<std::vector<RegionRect>> Batches(const Image& image, std::int32_t dx
 }
 
 TEST(RegionRuns, OneRectanglePerRunTopRowFirst) {
-  EXPECT_EQ(Batches(Make({".#."})),
-            (std::vector<std::vector<RegionRect>>{{{0, 0, 1, 1}, {2, 0, 3, 1}}}));
+  EXPECT_EQ(Batches(Make({".#."})), (std::vector<std::vector<RegionRect>>{{{0, 0, 1, 1}, {2, 0, 3, 1}}}));
   // Only exact black is cut; the fourth byte is ignored.
   EXPECT_EQ(Batches(Make({"b#"})), (std::vector<std::vector<RegionRect>>{{{0, 0, 1, 1}}}));
   // The top row is the last one in memory.

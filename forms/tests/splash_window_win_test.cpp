@@ -12,8 +12,9 @@ namespace {
 using Calls = std::vector<std::u16string>;
 using test::Bgr;
 
-const Calls kClosedEvents = {u"event onSplashClosed () sep :@:{}@:@{}",
-                             u"event qov.__dispatchEvent (SplashClosed{}Application{}{}status<{z}>true) sep {}"};
+const Calls kClosedEvents = {
+    u"event onSplashClosed () sep :@:{}@:@{}",
+    u"event qov.__dispatchEvent (SplashClosed{}Application{}{}status<{z}>true) sep {}"};
 
 // Red, green over blue, white: one colour per quarter once stretched.
 std::vector<std::uint8_t> Quarters() {
@@ -111,9 +112,7 @@ class PlaceRecorder : public test::RecordingSink {
 TEST(Splash, CentredOnTheScreenEvenWhenWiderThanIt) {
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
   ScopedWindow owner = test::MakeWindow(WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
-  const struct {
-    int width, height;
-  } sizes[] = {{201, 99}, {screenWidth + 201, 50}};
+  const struct { int width, height; } sizes[] = {{201, 99}, {screenWidth + 201, 50}};
   for (const auto& size : sizes) {
     SplashWindow splash;
     PlaceRecorder mainForm;

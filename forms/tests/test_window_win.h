@@ -56,8 +56,8 @@ inline ScopedWindow MakeWindow(DWORD style, int x, int y, int width, int height)
     return RegisterClassW(&wc) != 0;
   }();
   if (!registered) return {};
-  return ScopedWindow(CreateWindowExW(0, L"ParloUiTestWindow", L"ui test", style, x, y, width, height, nullptr,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr));
+  return ScopedWindow(CreateWindowExW(0, L"ParloUiTestWindow", L"ui test", style, x, y, width, height,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
 }
 
 // Handles what is waiting for this thread.

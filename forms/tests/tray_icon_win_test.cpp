@@ -30,8 +30,9 @@ class Forms : public TrayForms {
   int restores = 0;
 };
 
-const Calls kMinimizeEvents = {u"event onAppMinimize (true) sep @",
-                               u"event qov.__dispatchEvent (AppMinimize{}Application{}{}status<{z}>true) sep {}"};
+const Calls kMinimizeEvents = {
+    u"event onAppMinimize (true) sep @",
+    u"event qov.__dispatchEvent (AppMinimize{}Application{}{}status<{z}>true) sep {}"};
 
 std::vector<std::uint8_t> ProgramIconFile() {
   const char* source = std::getenv("PARLO_SOURCE");
@@ -133,7 +134,10 @@ TEST_F(TrayTest, TipBalloonAndRemove) {
   const struct {
     std::u16string_view kind;
     DWORD flags;
-  } kinds[] = {{u"info", NIIF_INFO}, {u"error", NIIF_ERROR}, {u"warning", NIIF_WARNING}, {u"Info", NIIF_NONE},
+  } kinds[] = {{u"info", NIIF_INFO},
+               {u"error", NIIF_ERROR},
+               {u"warning", NIIF_WARNING},
+               {u"Info", NIIF_NONE},
                {u"", NIIF_NONE}};
   for (const auto& k : kinds) {
     EXPECT_TRUE(tray.ShowBalloon(title, text, k.kind, 3000, u"onBalloon"));

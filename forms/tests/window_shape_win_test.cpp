@@ -30,7 +30,8 @@ std::optional<std::vector<Box>> WindowBoxes(HWND window) {
   GetRegionData(region.get(), size, rgn);
   const auto* rects = reinterpret_cast<const RECT*>(rgn->Buffer);
   std::vector<Box> boxes;
-  for (DWORD i = 0; i < rgn->rdh.nCount; ++i) boxes.push_back({rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
+  for (DWORD i = 0; i < rgn->rdh.nCount; ++i)
+    boxes.push_back({rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
   return boxes;
 }
 
@@ -69,7 +70,8 @@ TEST_F(ShapeTest, FiveThousandRunsInOneRegion) {
   ASSERT_TRUE(region);
   EXPECT_EQ((GetRegionData(region.get(), 0, nullptr) - sizeof(RGNDATAHEADER)) / sizeof(RECT), 5000u);
   for (int y : {0, 39, 40, 79, 80, 99})
-    for (int x : {0, 1, 98, 99}) EXPECT_EQ(PtInRegion(region.get(), x, y) != 0, (x + y) % 2 == 0) << x << "," << y;
+    for (int x : {0, 1, 98, 99})
+      EXPECT_EQ(PtInRegion(region.get(), x, y) != 0, (x + y) % 2 == 0) << x << "," << y;
 }
 
 TEST_F(ShapeTest, FailuresAndClearing) {
