@@ -24,12 +24,7 @@ ShapeResult ApplyShape(HWND window, ScopedBitmap& shape, std::u16string_view fil
   const auto bytes = ReadWholeFile(fileName);
   if (!bytes) return {0, false};
   shape.reset();
-  if (!LoadMask(shape, *bytes)) return {1, false};
-  if (ScopedRegion region = BuildRegion(shape.get(), x, y)) {
-    // The window owns a region it accepted.
-    if (SetWindowRgn(window, region.get(), TRUE)) static_cast<void>(region.release());
-  }
-  return {1, true};
+  return {1, ApplyMask(window, shape, *bytes, x, y)};
 }
 
 }  // namespace
@@ -49,6 +44,16 @@ ScopedBitmap ScreenBitmapFromFile(std::span<const std::uint8_t> bytes) {
 bool LoadMask(ScopedBitmap& shape, std::span<const std::uint8_t> bytes) {
   shape = ScreenBitmapFromFile(bytes);
   return static_cast<bool>(shape);
+}
+
+bool ApplyMask(HWND window, ScopedBitmap& shape, std::span<const std::uint8_t> maskFile, std::int32_t x,
+               std::int32_t y) {
+  if (!LoadMask(shape, maskFile)) return false;
+  if (ScopedRegion region = BuildRegion(shape.get(), x, y)) {
+    // The window owns a region it accepted.
+    if (SetWindowRgn(window, region.get(), TRUE)) static_cast<void>(region.release());
+  }
+  return true;
 }
 
 ScopedRegion BuildRegion(HBITMAP mask, std::int32_t xOffset, std::int32_t yOffset) {

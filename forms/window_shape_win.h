@@ -23,6 +23,12 @@ bool LoadMask(ScopedBitmap& shape, std::span<const std::uint8_t> bytes);
 // system refused it. An all-black mask gives the empty region.
 ScopedRegion BuildRegion(HBITMAP mask, std::int32_t xOffset, std::int32_t yOffset);
 
+// Loads the mask and sets the region built from it, offset by (x, y), as the window's region
+// with redrawing. False when no mask could be made; a region the window system refuses leaves
+// the window's region as it was and still answers true.
+bool ApplyMask(HWND window, ScopedBitmap& shape, std::span<const std::uint8_t> maskFile, std::int32_t x = 0,
+               std::int32_t y = 0);
+
 struct ShapeResult {
   std::int32_t result = 0;  // 0: the file could not be read; otherwise 1, of no meaning
   bool shaped = false;      // the mask loaded: the form sets its `Shaped` flag (else leaves it)

@@ -93,7 +93,11 @@ TEST_F(ShapeTest, FailuresAndClearing) {
   // A truncated one fails before any pixel is read.
   bytes = test::Bitmap24(3, {{kWhite, kBlack, kWhite}});
   bytes.resize(bytes.size() - 1);
-  EXPECT_FALSE(LoadMask(shape, bytes));
+  EXPECT_FALSE(ApplyMask(window.get(), shape, bytes));
+  EXPECT_EQ(WindowBoxes(window.get())->size(), 2u);
+  // The creation road: the mask from the form definition's bytes.
+  ASSERT_TRUE(ApplyMask(window.get(), shape, test::Bitmap24(2, {{kBlack, kWhite}})));
+  EXPECT_EQ(WindowBoxes(window.get()), (std::vector<Box>{{1, 0, 2, 1}}));
 
   EXPECT_NE(ClearShape(window.get()), 0);
   EXPECT_FALSE(WindowBoxes(window.get()));
