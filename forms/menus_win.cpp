@@ -180,14 +180,14 @@ void ApplicationMenus::ShowContextMenu(HWND mainWindow, POINT screen) {
   if (contextMenuEnabled_) Show(MenuKind::kContext, mainWindow, screen);
 }
 
-int MenuCommand(const MenuCommandTarget& target, ApplicationMenus& menus, std::int32_t id) {
+int MenuCommand(const MenuCommandTarget& target, const ApplicationMenus& menus, std::int32_t id) {
   int clicks = 0;
   if (const MenuItem* item = target.mainMenu.tables().FindById(id)) {
     DeliverMenuClick(target.movie, *item, target.mainMenuMode);
     ++clicks;
   }
   if (const MenuItem* item = menus.tables(MenuKind::kTray).FindById(id)) {
-    DeliverMenuClick(target.movie, *item, menus.trayMode());
+    DeliverMenuClick(target.movie, *item, target.trayMenuMode);
     ++clicks;
   }
   if (const MenuItem* item = menus.tables(MenuKind::kContext).FindById(id)) {

@@ -66,8 +66,6 @@ class ApplicationMenus {
 
   bool contextMenuEnabled() const { return contextMenuEnabled_; }
   void SetContextMenuEnabled(bool on) { contextMenuEnabled_ = on; }
-  // How tray-menu clicks reach the movie; initially "function".
-  std::u16string& trayMode() { return trayMode_; }
 
   // Rebuilds the pop-up, brings the main form's window to the foreground and tracks the pop-up
   // there, bottom-aligned at the point and owned by that window, then posts it WM_USER. Nothing
@@ -88,20 +86,21 @@ class ApplicationMenus {
   Menu tray_;
   Menu context_;
   bool contextMenuEnabled_ = true;
-  std::u16string trayMode_ = u"function";
 };
 
-// What a menu command reaches: the form whose window received it and its delivery modes.
+// What a menu command reaches: the form whose window received it, its delivery modes and the
+// application's tray-menu mode.
 struct MenuCommandTarget {
   MovieSink& movie;
   const MainMenu& mainMenu;
   std::u16string_view mainMenuMode;
   std::u16string_view contextMenuMode;
+  std::u16string_view trayMenuMode;
 };
 
 // WM_COMMAND with a menu item id: the form's main menu, then the tray menu, then the context
-// menu; each table that holds the id raises a click, delivered by the mode of its kind (the
-// tray's is the application's). Answers how many clicks were raised.
-int MenuCommand(const MenuCommandTarget& target, ApplicationMenus& menus, std::int32_t id);
+// menu; each table that holds the id raises a click, delivered by the mode of its kind. Answers
+// how many clicks were raised.
+int MenuCommand(const MenuCommandTarget& target, const ApplicationMenus& menus, std::int32_t id);
 
 }  // namespace parlo

@@ -107,10 +107,9 @@ TEST_F(MenuTest, ClicksByKindAndMode) {
   std::int32_t mainFormCounter = 0;
   app.AddItem(MenuKind::kTray, u"Exit", mainFormCounter);     // 0
   app.AddItem(MenuKind::kContext, u"Copy", mainFormCounter);  // 1
-  app.trayMode() = u"variable";
 
   test::RecordingSink movie;
-  const MenuCommandTarget target{movie, menu, u"function", u"frame"};
+  const MenuCommandTarget target{movie, menu, u"function", u"frame", u"variable"};
   EXPECT_EQ(MenuCommand(target, app, 0), 2);
   EXPECT_EQ(movie.calls,
             (Calls{u"event qov.__dispatchEvent (MenuClick_Save_As___{}Menu.Main{}{}status<{z}>true) sep {}",
