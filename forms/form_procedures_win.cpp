@@ -12,6 +12,7 @@
 #include "bridge/window_player_win.h"
 #include "bridge/windows_services_win.h"
 #include "forms/form_flags.h"
+#include "forms/window_shape_win.h"
 #include "modules/exit_on_input_win.h"
 #include "support/debug_output.h"
 
@@ -82,15 +83,7 @@ struct FormProcedures {
       SelectObject(dc, previous);
       DeleteObject(brush);
     }
-    if ((f.flags_ & FormFlags::Shaped) && f.ready_ && f.shapeBitmap_) {
-      BITMAP info;
-      GetObjectW(f.shapeBitmap_, sizeof info, &info);
-      HDC memory = CreateCompatibleDC(dc);
-      HGDIOBJ previous = SelectObject(memory, f.shapeBitmap_);
-      BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-      SelectObject(memory, previous);
-      DeleteDC(memory);
-    }
+    if ((f.flags_ & FormFlags::Shaped) && f.ready_ && f.shapeBitmap_) PaintMask(dc, f.shapeBitmap_.get());
     EndPaint(f.hostWindow_, &ps);
   }
 

@@ -60,7 +60,6 @@ Form::~Form() {
   if (hostWindow_ && IsWindow(hostWindow_)) DestroyWindow(hostWindow_);
   hostWindow_ = nullptr;
   if (control_ && resourceHandlerId_) player::PlayerRemoveResourceHandler(control_, resourceHandlerId_);
-  if (shapeBitmap_) DeleteObject(shapeBitmap_);
 }
 
 void Form::Destroy() { delete this; }
@@ -91,11 +90,6 @@ std::u16string_view Form::FromExtName() const { return FromExt(name.c_str()); }
 const ExtChar* Form::Answer(std::u16string text) {
   AssignText(answer_, text);
   return answer_.c_str();
-}
-
-void Form::SetShapeBitmap(HBITMAP bitmap) {
-  if (shapeBitmap_ && shapeBitmap_ != bitmap) DeleteObject(shapeBitmap_);
-  shapeBitmap_ = bitmap;
 }
 
 void Form::SetFlashVars(std::u16string text) {

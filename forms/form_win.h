@@ -15,10 +15,12 @@
 #include "bridge/event_delivery.h"
 #include "forms/form_application_win.h"
 #include "forms/form_event_texts.h"
+#include "forms/menus_win.h"
 #include "modules/exit_on_input.h"
 #include "package/form_definition.h"
 #include "parlo/extension.h"
 #include "player/player_control_win.h"
+#include "support/win_handles_win.h"
 
 namespace parlo {
 
@@ -68,8 +70,6 @@ class Form final : public FormInterface {
   std::int32_t currentAlpha() const { return currentAlpha_; }
   bool embeddedAtReducedSize() const { return embeddedAtReducedSize_; }
   const std::wstring& fadeQuitEventName() const { return fadeQuitEventName_; }
-  // The mask bitmap a shaped form paints; the form deletes it.
-  void SetShapeBitmap(HBITMAP bitmap);
 
   // The window procedures of the host class and of the subclassed player window.
   static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -192,6 +192,7 @@ class Form final : public FormInterface {
  private:
   friend struct FormProcedures;
   friend struct FormLoader;
+  friend class FormUiParts;
 
   std::u16string_view FromExtName() const;
   // Adds the form under its player key window and subclasses that window.
@@ -232,7 +233,7 @@ class Form final : public FormInterface {
   HANDLE fadeQuit_ = nullptr;
   std::wstring fadeQuitEventName_;
   HWND ownerWindow_;
-  HBITMAP shapeBitmap_ = nullptr;
+  ScopedBitmap shapeBitmap_;  // the mask a shaped form paints under its player
   bool exitHandlerEnabled_ = false;
   WNDPROC previousPlayerProc_ = nullptr;
   std::int32_t dragCursorX_ = 0, dragCursorY_ = 0, dragPlayerLeft_ = 0, dragPlayerTop_ = 0;
@@ -241,6 +242,7 @@ class Form final : public FormInterface {
   player::PlayerResourceCookie resourceHandlerId_ = 0;
   player::PlayerControlHandle control_ = nullptr;
   exit_on_input::FormState exitOnInput_;  // key press off, mouse move on, no reference point yet
+  MainMenu mainMenu_;
   ExtText contextMenuMode_{kFunctionMode};
   ExtText trayMenuMode_{kFunctionMode};
   HWND embeddingHost_;

@@ -13,7 +13,6 @@
 #include "shell/display_mode_service_win.h"
 #include "shell/module_wiring_win.h"
 #include "shell/password_dialog_win.h"
-#include "shell/pending_subsystems_win.h"
 #include "shell/project_texts.h"
 #include "support/debug_output.h"
 #include "support/file_stream.h"
@@ -39,7 +38,6 @@ ApplicationHost::ApplicationHost() {
   Bridge();
   comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   imageLibrary_.Load();
-  trayRecord_.cbSize = sizeof trayRecord_;
 }
 
 // The window, menus and icon go with their holders, after COM.
@@ -119,14 +117,10 @@ bool ApplicationHost::WriteExtensionModules() {
 }
 
 bool ApplicationHost::CreateMenuBars() {
-  for (ScopedMenu* bar : {&trayMenuBar_, &contextMenuBar_}) {
-    bar->reset(CreateMenu());
-    if (!*bar) return false;
-    ScopedMenu popup(CreatePopupMenu());
-    if (popup && AppendMenuW(bar->get(), MF_POPUP, reinterpret_cast<UINT_PTR>(popup.get()), nullptr))
-      static_cast<void>(popup.release());  // the bar owns it now
-  }
-  return true;
+  ui_.emplace(*this, instance_);
+  ui_->SetSplash(SplashSettingsOf(package_));
+  ui_->SetTrayIconSource(UnpackContent(package_.trayIconImage(), ScrambleKind::kIcon), temporaryFolder_);
+  return ui_->CreateMenus();
 }
 
 bool ApplicationHost::CreateForms(HWND host) {
@@ -146,7 +140,7 @@ bool ApplicationHost::CreateForms(HWND host) {
     if (f->id() == 0) mainForm_ = f;
     if (!f->LoadForm(instance_, definition, temporaryFolder_)) return false;
   }
-  if (mainForm_ && package_.trayIconAtStart()) pending::ShowTrayIcon();
+  if (mainForm_ && package_.trayIconAtStart()) ui_->ShowTrayIcon();
   return true;
 }
 
@@ -159,14 +153,14 @@ void ApplicationHost::Shutdown() {
   // The main form's window normally shuts the bridge down first; this covers a run that ends
   // without one, so no extension library outlives the run. A second shutdown does nothing.
   Bridge().Shutdown();
-  if (trayRecord_.hWnd) Shell_NotifyIconW(NIM_DELETE, &trayRecord_);
+  if (ui_ && ui_->tray().added()) ui_->tray().Remove();
   speechVoice_.reset();
   for (const auto& form : forms_) Bridge().UnregisterForm(form->id());
   // Child forms first: their windows are owned by the main form's, which takes them along.
   while (!forms_.empty()) forms_.pop_back();
   mainForm_ = nullptr;
   kioskLibrary_.Free();
-  if (trayRecord_.hWnd) Shell_NotifyIconW(NIM_DELETE, &trayRecord_);
+  ui_.reset();
   RemoveTemporaryFolder(temporaryFolder_);
 }
 
@@ -197,7 +191,15 @@ bool ApplicationHost::CreateForm(std::u16string_view name, std::u16string_view m
   return false;
 }
 
-void ApplicationHost::MinimizeStep(std::int32_t formId) { pending::Tray().Minimize(formId); }
+void ApplicationHost::MinimizeStep(std::int32_t formId) {
+  if (ui_) ui_->Minimize(formId);
+}
+void ApplicationHost::RestoreStep() {
+  if (ui_) ui_->Restore();
+}
+void ApplicationHost::SetMinimizeToTray(bool on) {
+  if (ui_) ui_->tray().SetMinimizeToTray(on);
+}
 
 std::vector<Form*> ApplicationHost::AllForms() const {
   std::vector<Form*> all;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "forms/form_application_win.h"
+#include "forms/form_ui_win.h"
 #include "forms/form_win.h"
 #include "modules/dynamic_library_win.h"
 #include "modules/kiosk_module.h"
@@ -65,8 +66,9 @@ class ApplicationHost final : public FormApplication {
   const std::vector<std::unique_ptr<Form>>& forms() const { return forms_; }
   Form* mainForm() const { return mainForm_; }
   HWND ownerWindow() const { return ownerWindow_.get(); }
-  HMENU trayMenuBar() const { return trayMenuBar_.get(); }
-  HMENU contextMenuBar() const { return contextMenuBar_.get(); }
+  // The tray and context pop-ups, from the start's menu step on.
+  HMENU trayMenu() const { return ui_ ? ui_->menus().popup(MenuKind::kTray) : nullptr; }
+  HMENU contextMenu() const { return ui_ ? ui_->menus().popup(MenuKind::kContext) : nullptr; }
   IUnknown* speechVoice() const { return speechVoice_.get(); }  // an ISpVoice, or none
   std::int32_t formCounter() const { return formCounter_; }
 
@@ -88,8 +90,10 @@ class ApplicationHost final : public FormApplication {
   std::u16string& TrayMenuMode() override { return trayMenuCallbackMode_; }
   std::u16string& ContextMenuMode() override { return contextMenuCallbackMode_; }
   void MinimizeStep(std::int32_t formId) override;
-  // Menus, the tray icon, the splash screen and window shapes are not built yet.
-  FormUi* Ui() override { return nullptr; }
+  FormUi* Ui() override { return ui_ ? &*ui_ : nullptr; }
+  // The Application module's restore and minimise-to-tray switch.
+  void RestoreStep();
+  void SetMinimizeToTray(bool on);
 
  private:
   bool LoadPackage();
@@ -100,9 +104,6 @@ class ApplicationHost final : public FormApplication {
   void CreateSpeechVoice();
 
   HINSTANCE instance_ = nullptr;
-  ScopedMenu contextMenuBar_;
-  ScopedMenu trayMenuBar_;
-  ScopedIcon trayIconHandle_;
   std::u16string temporaryFolder_;
   std::vector<std::unique_ptr<Form>> forms_;
   std::int32_t formCounter_ = 0;
@@ -110,14 +111,11 @@ class ApplicationHost final : public FormApplication {
   std::u16string title_;
   bool screenSaverType_ = false;
   bool kioskType_ = false;
-  bool minimiseToTray_ = false;
   ProjectPackage package_;
   ComPtr<IUnknown> speechVoice_;
-  NOTIFYICONDATAW trayRecord_ = {};
   std::u16string trayMenuCallbackMode_ = u"function";
   std::u16string contextMenuCallbackMode_ = u"function";
-  bool contextMenuEnabled_ = true;
-  std::u16string balloonCallbackName_;
+  std::optional<FormUiParts> ui_;  // menus, tray icon, splash and shapes, from the menu step on
   std::vector<std::u16string> extensionModuleFiles_;
   DynamicLibrary kioskLibrary_;
   ScopedWindow ownerWindow_;

@@ -4,7 +4,6 @@
 #include "modules/built_in_modules.h"
 #include "modules/multimedia_timer_win.h"
 #include "modules/system_access_win.h"
-#include "shell/pending_subsystems_win.h"
 #include "support/wide_text_win.h"
 
 namespace parlo {
@@ -42,6 +41,18 @@ class HostForModules final : public ModuleApplication {
   ApplicationHost* host_ = nullptr;
 };
 
+// The application's minimise and restore steps, as the Application module calls them.
+class TrayForModules final : public TrayOperations {
+ public:
+  void Attach(ApplicationHost& host) { host_ = &host; }
+  void Minimize(std::int32_t formId) override { host_->MinimizeStep(formId); }
+  void Restore() override { host_->RestoreStep(); }
+  void SetMinimizeToTray(bool on) override { host_->SetMinimizeToTray(on); }
+
+ private:
+  ApplicationHost* host_ = nullptr;
+};
+
 // The kiosk module's lock library and the process's current directory.
 class HostForKiosk final : public KioskHost {
  public:
@@ -68,8 +79,10 @@ bool RegisterBuiltInModules(ApplicationHost& host) {
   application.Attach(host);
   static HostForKiosk kiosk;
   kiosk.Attach(host);
+  static TrayForModules tray;
+  tray.Attach(host);
   static WindowsSystemAccess system;
-  static BuiltInModules modules(application, pending::Tray(), system, Bridge(),
+  static BuiltInModules modules(application, tray, system, Bridge(),
                                 MakeMultimediaTimerFactory(Bridge()), kiosk);
   return RegisterModules(Bridge(), modules.ForApplicationType(host.GetApplicationType()));
 }

@@ -123,10 +123,7 @@ TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
   EXPECT_EQ(app.GetProjectString(u"secret"), u"s3");
   EXPECT_EQ(app.GetProjectVariable(u"a"), u"one");
   EXPECT_EQ(app.GetProjectVariable(u"secret"), u"qov_notfound");
-  for (HMENU bar : {app.trayMenuBar(), app.contextMenuBar()}) {
-    EXPECT_EQ(GetMenuItemCount(bar), 1);
-    EXPECT_NE(GetSubMenu(bar, 0), nullptr);
-  }
+  for (HMENU popup : {app.trayMenu(), app.contextMenu()}) EXPECT_TRUE(IsMenu(popup));
 
   // No taskbar button asked for: the forms hang on a hidden tool window.
   HWND owner = app.ownerWindow();
@@ -280,7 +277,7 @@ TEST_F(HostTest, NoPackageFailsBeforeMakingAnything) {
   ApplicationHost app;
   EXPECT_FALSE(app.Start(GetModuleHandleW(nullptr), host_));
   EXPECT_TRUE(app.temporaryFolder().empty());
-  EXPECT_EQ(app.trayMenuBar(), nullptr);
+  EXPECT_EQ(app.trayMenu(), nullptr);
   // A package in the working directory under any other name is not the fallback.
   WritePackageFile(pack::Json::object(), u"~~~~,~p3.scr");
   EXPECT_FALSE(app.Start(GetModuleHandleW(nullptr), host_));
