@@ -66,6 +66,7 @@ class Form final : public FormInterface {
   HWND ownerWindow() const { return ownerWindow_; }
   bool isMain() const { return id_ == 0; }
   bool ready() const { return ready_; }
+  std::uint32_t flags() const { return flags_; }
   bool fadeOut() const { return fadeOut_; }
   std::int32_t currentAlpha() const { return currentAlpha_; }
   bool embeddedAtReducedSize() const { return embeddedAtReducedSize_; }

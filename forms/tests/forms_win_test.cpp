@@ -4,6 +4,7 @@
 // after windows.h, which it needs
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,13 +14,15 @@
 
 #include "bridge/argument_list.h"
 #include "bridge/windows_services_win.h"
+#include "engine/swf/tests/swf_builder.h"
 #include "forms/form_flags.h"
+#include "forms/form_ui_win.h"
 #include "forms/form_win.h"
 #include "package/movie_protection.h"
+#include "package/scramble.h"
 #include "player/engine_parts.h"
 #include "player/plain_script_engine.h"
 #include "player/player.h"
-#include "engine/swf/tests/swf_builder.h"
 #include "support/wide_text_win.h"
 
 namespace parlo {
@@ -75,7 +78,8 @@ struct TestApplication final : FormApplication {
   std::u16string& ContextMenuMode() override { return contextMode; }
   std::vector<std::int32_t> minimized;
   void MinimizeStep(std::int32_t formId) override { minimized.push_back(formId); }
-  FormUi* Ui() override { return nullptr; }
+  FormUi* ui = nullptr;  // none: the forms work without menus, tray, splash and shapes
+  FormUi* Ui() override { return ui; }
 };
 
 class FormsTest : public ::testing::Test {
@@ -754,6 +758,260 @@ TEST_F(FormsTest, TheMainFormsWindowShutsTheBridgeDownWhenItGoes) {
   ASSERT_EQ(Bridge().FindForm(0), f);
   DestroyWindow(f->window());
   EXPECT_TRUE(Bridge().Forms().empty());
+}
+
+}  // namespace
+}  // namespace parlo
+
+namespace parlo {
+namespace {
+
+// A bitmap file of one row, 24 bits: each character a pixel, '#' black, anything else white.
+std::vector<std::uint8_t> MaskRow(const std::string& pixels) {
+  const auto width = static_cast<std::uint32_t>(pixels.size());
+  const std::uint32_t pitch = (width * 3 + 3) / 4 * 4;
+  std::vector<std::uint8_t> b(54 + pitch, 0);
+  const std::uint32_t header[] = {static_cast<std::uint32_t>(b.size()), 0, 54, 40, width, 1, 0x180001};
+  b[0] = 'B', b[1] = 'M';
+  std::memcpy(&b[2], header, sizeof header);
+  for (std::uint32_t x = 0; x < width; ++x)
+    if (pixels[x] != '#') b[54 + 3 * x] = b[55 + 3 * x] = b[56 + 3 * x] = 255;
+  return b;
+}
+
+// As the package stores a mask: deflated, then scrambled.
+PackedBytes PackedMask(const std::vector<std::uint8_t>& plain) {
+  uLongf size = compressBound(static_cast<uLong>(plain.size()));
+  PackedBytes field{std::vector<std::uint8_t>(size), static_cast<std::int32_t>(plain.size())};
+  compress(field.stored.data(), &size, plain.data(), static_cast<uLong>(plain.size()));
+  field.stored.resize(size);
+  UnscrambleBytes(field.stored, ScrambleKind::kMovie);
+  return field;
+}
+
+std::vector<RECT> RegionBoxes(HWND window) {
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  std::vector<RECT> boxes;
+  if (GetWindowRgn(window, region) != ERROR) {
+    std::vector<std::uint8_t> data(GetRegionData(region, 0, nullptr));
+    auto* rgn = reinterpret_cast<RGNDATA*>(data.data());
+    GetRegionData(region, static_cast<DWORD>(data.size()), rgn);
+    const auto* rects = reinterpret_cast<const RECT*>(rgn->Buffer);
+    boxes.assign(rects, rects + rgn->rdh.nCount);
+  }
+  DeleteObject(region);
+  return boxes;
+}
+
+class FormUiTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    ASSERT_TRUE(parts_.CreateMenus());
+    app_.ui = &parts_;
+  }
+  void TearDown() override {
+    parts_.tray().Remove();
+    FormsTest::TearDown();
+    app_.ui = nullptr;
+  }
+  void Command(Form* f, std::int32_t id) {
+    SendMessageW(f->window(), WM_COMMAND, static_cast<WPARAM>(id), 0);
+  }
+
+  FormUiParts parts_{app_, GetModuleHandleW(nullptr)};
+};
+
+TEST_F(FormUiTest, MainMenusThroughTheSlotsTheProcedureAndTheClickModes) {
+  Form* main = Make(Definition());
+  const int bare = RectOf(main->window()).bottom - RectOf(main->window()).top;
+  main->AddMainMenu(L"File");
+  EXPECT_EQ(RectOf(main->window()).bottom - RectOf(main->window()).top, bare + GetSystemMetrics(SM_CYMENU));
+  main->AddMainMenuSeparator(L"File");
+  main->AddMainMenuItem(L"File", L"&Save As...");  // id 1
+  main->AddMainMenuSeparator(L"File");
+  main->AddMainMenuItem(L"File", L"Quit");  // id 3
+  HMENU bar = GetMenu(main->window());
+  SendMessageW(main->window(), WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+  HMENU file = GetSubMenu(bar, 0);
+  ASSERT_EQ(GetMenuItemCount(file), 3);  // no separator before the first text item
+  EXPECT_TRUE(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR);
+
+  calls_.clear();
+  Command(main, 1);
+  EXPECT_EQ(
+      Calls(),
+      (std::vector<std::string>{
+          "var:qov.__dispatchEvent!}}v{}!MenuClick_Save_As___!}}v{}!Menu.Main!}}v{}!!}}v{}!status<{z}>true",
+          "var:onMenuClick_Save_As___!}}v{}!true"}));
+  main->SetMainMenuMode(L"variable");
+  Command(main, 1);
+  EXPECT_STREQ(main->GetVariable(L"menu_Save_As___"), L"true");
+
+  // Tray items count on with the main form's ids; a child's own ids start again at 0, so its
+  // item 4 is also the tray's item 4, and one command raises both clicks on the child.
+  main->AddTrayMenuItem(L"Exit");  // 4
+  FormDefinition kid = Definition();
+  kid.name = u"kid";
+  Form* child = Make(kid, main->window());
+  child->AddMainMenu(L"K");
+  for (const wchar_t* text : {L"a", L"b", L"c", L"d", L"e"}) child->AddMainMenuItem(L"K", text);
+  calls_.clear();
+  Command(child, 4);
+  EXPECT_TRUE(Saw("var:qov.__dispatchEvent!}}v{}!MenuClick_e!}}v{}!Menu.Main!}}v{}!!}}v{}!status<{z}>true"));
+  EXPECT_TRUE(
+      Saw("var:qov.__dispatchEvent!}}v{}!TrayMenuClick_Exit!}}v{}!Menu.Tray!}}v{}!!}}v{}!status<{z}>true"));
+  EXPECT_TRUE(Saw("var:onTrayMenuClick_Exit!}}v{}!true"));
+
+  main->RemoveMainMenu(L"File");
+  EXPECT_EQ(GetMenu(main->window()), nullptr);
+  EXPECT_EQ(RectOf(main->window()).bottom - RectOf(main->window()).top, bare);
+}
+
+// The windows pop-ups opened on (the player may open its own too); each is closed again at once.
+std::vector<HWND> popupOwners;
+LRESULT CALLBACK NotePopup(int code, WPARAM w, LPARAM l) {
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(l);
+  if (code >= 0 && call->message == WM_INITMENUPOPUP) {
+    popupOwners.push_back(call->hwnd);
+    PostMessageW(call->hwnd, WM_CANCELMODE, 0, 0);
+  }
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+TEST_F(FormUiTest, ContextClicksOverAChildReachTheMainFormsMovie) {
+  Form* main = Make(Definition());
+  FormDefinition kid = Definition();
+  kid.name = u"kid";
+  Form* child = Make(kid, main->window());
+  main->AddContextMenuItem(L"Copy");  // id 0 of the main form's counter
+  main->SetContextMenuMode(L"variable");
+  child->SetContextMenuMode(L"function");  // the main form's mode governs
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, NotePopup, nullptr, GetCurrentThreadId());
+  const auto openedOnMain = [&] {
+    return std::find(popupOwners.begin(), popupOwners.end(), main->window()) != popupOwners.end();
+  };
+  SendMessageW(Inner(child), WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(openedOnMain());
+  // Its command goes to the owner, the main form's window.
+  Command(main, 0);
+  EXPECT_STREQ(main->GetVariable(L"menu_Copy"), L"true");
+  EXPECT_STREQ(child->GetVariable(L"menu_Copy"), L"");
+
+  // Switched off, the release opens nothing.
+  main->DisableContextMenu();
+  popupOwners.clear();
+  SendMessageW(Inner(child), WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+  UnhookWindowsHookEx(hook);
+  EXPECT_FALSE(openedOnMain());
+}
+
+TEST_F(FormUiTest, TrayMinimiseRestoreAndBalloonThroughTheProcedures) {
+  Form* main = Make(Definition());
+  FormDefinition kid = Definition();
+  kid.name = u"kid";
+  Form* child = Make(kid, main->window());
+  parts_.tray().SetMinimizeToTray(true);
+  calls_.clear();
+  parts_.Minimize(0);
+  parts_.Minimize(0);
+  EXPECT_FALSE(IsWindowVisible(main->window()));
+  EXPECT_TRUE(parts_.tray().added());
+  EXPECT_TRUE(Saw("var:onAppMinimize!}}v{}!true"));
+  SendMessageW(main->window(), WM_USER + 1, 1, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(IsWindowVisible(main->window()));
+  EXPECT_FALSE(IsIconic(main->window()));
+  EXPECT_TRUE(Saw("var:onAppRestore!}}v{}!true"));
+
+  main->SetTrayTip(std::wstring(200, L'x').c_str());
+  EXPECT_EQ(std::wstring(parts_.tray().record().szTip), std::wstring(127, L'x'));
+  main->ShowTrayBalloon(std::wstring(100, L't').c_str(), L"text", L"warning", 1000, L"onBalloonClicked");
+  EXPECT_EQ(std::wstring(parts_.tray().record().szInfoTitle), std::wstring(63, L't'));
+  calls_.clear();
+  SendMessageW(child->window(), WM_USER + 1, 1, NIN_BALLOONUSERCLICK);
+  ASSERT_FALSE(calls_.empty());
+  EXPECT_EQ(Calls().front().rfind("var:onBalloonClicked", 0), 0u);
+  main->HideTrayIcon();
+  EXPECT_FALSE(parts_.tray().added());
+}
+
+TEST_F(FormUiTest, ShapedFormsAndTheShapeSlots) {
+  FormDefinition d = Definition();
+  d.windowMode = 2;
+  d.maskBitmap = PackedMask(MaskRow(".#."));
+  Form* f = Make(d);
+  EXPECT_TRUE(f->flags() & FormFlags::Shaped);
+  std::vector<RECT> boxes = RegionBoxes(f->window());
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].left, 2);
+
+  const std::u16string path = Write(u"mask.bmp", MaskRow("#..#"));
+  EXPECT_EQ(f->SetShapeFromFileAt(L"10", L"20", Wide(path)), 1);
+  boxes = RegionBoxes(f->window());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].left, 11);
+  EXPECT_EQ(boxes[0].top, 20);
+  EXPECT_NE(f->ClearShape(), 0);
+  EXPECT_FALSE(f->flags() & FormFlags::Shaped);
+  EXPECT_TRUE(RegionBoxes(f->window()).empty());
+  EXPECT_EQ(f->SetShapeFromFile(L"C:\\no\\such.bmp"), 0);
+  EXPECT_FALSE(f->flags() & FormFlags::Shaped);
+  EXPECT_EQ(f->SetShapeFromFile(Wide(path)), 1);
+  EXPECT_TRUE(f->flags() & FormFlags::Shaped);
+
+  // A shaped form whose mask is not a bitmap fails to load.
+  FormDefinition broken = Definition();
+  broken.name = u"broken";
+  broken.windowMode = 2;
+  broken.maskBitmap = PackedMask({'N', 'O'});
+  Make(broken, nullptr, nullptr, false);
+}
+
+// Which windows were made, in order, with their classes.
+std::vector<std::pair<HWND, std::wstring>>* created;
+LRESULT CALLBACK NoteCreation(int code, WPARAM w, LPARAM l) {
+  if (code == HCBT_CREATEWND && created) {
+    wchar_t name[64] = {};
+    GetClassNameW(reinterpret_cast<HWND>(w), name, 64);
+    created->emplace_back(reinterpret_cast<HWND>(w), name);
+  }
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+TEST_F(FormUiTest, TheSplashComesBeforeAStandardMainWindowAndAfterATransparentPlayer) {
+  SplashSettings splash{true, 120, 60, 0, MaskRow("..")};
+  const auto positionOf = [](const std::vector<std::pair<HWND, std::wstring>>& order, auto match) {
+    return std::find_if(order.begin(), order.end(), match) - order.begin();
+  };
+  const auto isSplash = [](const auto& entry) { return entry.second == kSplashWindowClass; };
+  for (const bool transparent : {false, true}) {
+    parts_.SetSplash(splash);
+    std::vector<std::pair<HWND, std::wstring>> order;
+    created = &order;
+    HHOOK hook = SetWindowsHookExW(WH_CBT, NoteCreation, nullptr, GetCurrentThreadId());
+    FormDefinition d = Definition();
+    d.windowMode = transparent ? 3 : 0;
+    Form* main = Make(d);
+    FormDefinition kid = Definition();
+    kid.name = u"kid";
+    Make(kid, main->window());  // a child gets no splash
+    UnhookWindowsHookEx(hook);
+    created = nullptr;
+    EXPECT_EQ(std::count_if(order.begin(), order.end(), isSplash), 1);
+    const auto splashAt = positionOf(order, isSplash);
+    const auto hostAt = positionOf(order, [&](const auto& e) { return e.first == main->window(); });
+    const auto playerAt = positionOf(order, [&](const auto& e) { return e.first == main->playerWindow(); });
+    if (transparent) {
+      EXPECT_LT(hostAt, splashAt);
+      EXPECT_LT(playerAt, splashAt);
+    } else {
+      EXPECT_LT(splashAt, hostAt);
+    }
+    EXPECT_EQ(FindWindowW(kSplashWindowClass, nullptr), nullptr);  // gone before the form goes on
+    EXPECT_TRUE(main->ready());
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace
