@@ -82,8 +82,8 @@ bool RegisterBuiltInModules(ApplicationHost& host) {
   static TrayForModules tray;
   tray.Attach(host);
   static WindowsSystemAccess system;
-  static BuiltInModules modules(application, tray, system, Bridge(),
-                                MakeMultimediaTimerFactory(Bridge()), kiosk);
+  static BuiltInModules modules(application, tray, system, Bridge(), MakeMultimediaTimerFactory(Bridge()),
+                                kiosk);
   return RegisterModules(Bridge(), modules.ForApplicationType(host.GetApplicationType()));
 }
 
