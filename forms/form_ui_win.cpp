@@ -12,6 +12,30 @@ namespace {
 
 std::u16string Text(const wchar_t* text) { return text ? FromWide(text) : std::u16string(); }
 
+void ApplicationMenuSlot(ApplicationMenus& menus, MenuKind kind, int operation, const std::u16string& text,
+                         bool on, std::int32_t& nextId) {
+  switch (operation) {
+    case 0:
+      menus.AddSeparator(kind, nextId);
+      break;
+    case 1:
+      menus.AddItem(kind, text, nextId);
+      break;
+    case 2:
+      menus.tables(kind).Check(text, on);
+      break;
+    case 3:
+      menus.tables(kind).Enable(text, on);
+      break;
+    case 4:
+      menus.tables(kind).Show(text, on);
+      break;
+    default:
+      menus.tables(kind).Remove(text);
+      break;
+  }
+}
+
 }  // namespace
 
 void FormMovie::SendEvent(std::u16string_view function, std::u16string_view arguments,
@@ -99,6 +123,10 @@ void FormUiParts::MenuSlot(Form& form, int slot, const wchar_t* first, const wch
   Form* main = MainForm();
   std::int32_t spare = 0;
   std::int32_t& appIds = main ? main->mainMenu_.nextItemId() : spare;
+  // The tray menu's slots 79 to 84 and the context menu's 92 to 97 do the same, in this order.
+  if (slot >= 79 && slot <= 84) return ApplicationMenuSlot(menus_, MenuKind::kTray, slot - 79, a, on, appIds);
+  if (slot >= 92 && slot <= 97)
+    return ApplicationMenuSlot(menus_, MenuKind::kContext, slot - 92, a, on, appIds);
   switch (slot) {
     case 69:
       own.AddSeparator(window, a);
@@ -127,24 +155,6 @@ void FormUiParts::MenuSlot(Form& form, int slot, const wchar_t* first, const wch
     case 78:
       tray_.Remove();
       break;
-    case 79:
-      menus_.AddSeparator(MenuKind::kTray, appIds);
-      break;
-    case 80:
-      menus_.AddItem(MenuKind::kTray, a, appIds);
-      break;
-    case 81:
-      menus_.tables(MenuKind::kTray).Check(a, on);
-      break;
-    case 82:
-      menus_.tables(MenuKind::kTray).Enable(a, on);
-      break;
-    case 83:
-      menus_.tables(MenuKind::kTray).Show(a, on);
-      break;
-    case 84:
-      menus_.tables(MenuKind::kTray).Remove(a);
-      break;
     case 85:
       tray_.SetIcon(a);
       break;
@@ -159,24 +169,6 @@ void FormUiParts::MenuSlot(Form& form, int slot, const wchar_t* first, const wch
       break;
     case 91:
       menus_.SetContextMenuEnabled(true);
-      break;
-    case 92:
-      menus_.AddSeparator(MenuKind::kContext, appIds);
-      break;
-    case 93:
-      menus_.AddItem(MenuKind::kContext, a, appIds);
-      break;
-    case 94:
-      menus_.tables(MenuKind::kContext).Check(a, on);
-      break;
-    case 95:
-      menus_.tables(MenuKind::kContext).Enable(a, on);
-      break;
-    case 96:
-      menus_.tables(MenuKind::kContext).Show(a, on);
-      break;
-    case 97:
-      menus_.tables(MenuKind::kContext).Remove(a);
       break;
     default:
       break;
