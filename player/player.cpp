@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "player/avm1_script_engine.h"
 #include "player/plain_script_engine.h"
 
 namespace parlo::player {
@@ -32,7 +33,7 @@ std::optional<int> TargetLevel(std::u16string_view target) {
 
 Player::Player(PlayerContainer& container, const EngineParts& parts) : container_(container) {
   if (parts.makeRenderer) renderer_ = parts.makeRenderer(*this);
-  script_ = parts.makeScriptEngine ? parts.makeScriptEngine(*this) : std::make_unique<PlainScriptEngine>();
+  script_ = parts.makeScriptEngine ? parts.makeScriptEngine(*this) : std::make_unique<Avm1ScriptEngine>(*this);
   stage_.SetScriptHost(script_.get());
   stage_.SetWarningOutput([this](std::string_view text) {
     Trace(u"Warning: " + std::u16string(text.begin(), text.end()));  // the warnings are ASCII

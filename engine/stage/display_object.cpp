@@ -31,7 +31,10 @@ const MovieClip* DisplayObject::AsClip() const {
   return kind_ == ObjectKind::MovieClip ? static_cast<const MovieClip*>(this) : nullptr;
 }
 
-void DisplayObject::Trace(Tracer& t) const { t.Mark(parent_); }
+void DisplayObject::Trace(Tracer& t) const {
+  t.Mark(parent_);
+  t.Mark(scriptObject);
+}
 
 DisplayObject* Container::ChildAt(int32_t depth) const {
   auto it = children_.find(depth);

@@ -59,6 +59,9 @@ class DisplayObject : public Cell {
   size_t placeFrame = 0;
   size_t placeTag = SIZE_MAX;  // the PlaceObject (index into the timeline's tags) that made it
   uint64_t serial = 0;         // instantiation order; later instances run their frames first
+  // The script engine's object for this instance, made when a script first sees it; traced so the
+  // two live and die together.
+  Cell* scriptObject = nullptr;
 
   void Trace(Tracer& t) const override;
 

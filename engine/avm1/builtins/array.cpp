@@ -1,0 +1,193 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/conversions.h"
+
+namespace parlo::avm1 {
+
+namespace {
+
+// sort's option flags.
+constexpr int kCaseInsensitive = 1, kDescending = 2, kUniqueSort = 4, kReturnIndexedArray = 8, kNumeric = 16;
+
+std::vector<Value>* Elements(NativeCall& c) {
+  return c.self && c.self->cls == ObjectClass::Array ? &c.self->elements : nullptr;
+}
+Value Push(NativeCall& c) {
+  auto* e = Elements(c);
+  if (!e) return Value();
+  for (const Value& v : c.args) e->push_back(v);
+  return Value(double(e->size()));
+}
+Value Pop(NativeCall& c) {
+  auto* e = Elements(c);
+  if (!e || e->empty()) return Value();
+  Value v = e->back();
+  e->pop_back();
+  return v;
+}
+Value Shift(NativeCall& c) {
+  auto* e = Elements(c);
+  if (!e || e->empty()) return Value();
+  Value v = e->front();
+  e->erase(e->begin());
+  return v;
+}
+Value Unshift(NativeCall& c) {
+  auto* e = Elements(c);
+  if (!e) return Value();
+  e->insert(e->begin(), c.args.begin(), c.args.end());
+  return Value(double(e->size()));
+}
+size_t Clamp(double v, size_t n) {
+  if (std::isnan(v)) return 0;
+  if (v < 0) v += double(n);
+  return size_t(std::clamp(v, 0.0, double(n)));
+}
+Value Slice(NativeCall& c) {
+  auto* e = Elements(c);
+  if (!e) return Value();
+  size_t n = e->size();
+  size_t from = Clamp(c.machine.Num(c.Arg(0)), n);
+  size_t to = c.Count() > 1 && !c.Arg(1).IsUndefined() ? Clamp(c.machine.Num(c.Arg(1)), n) : n;
+  std::vector<Value> out;
+  if (from < to) out.assign(e->begin() + from, e->begin() + to);
+  return Value(c.machine.NewArray(std::move(out)));
+}
+Value Splice(NativeCall& c) {
+  auto* e = Elements(c);
+  if (!e || c.Count() == 0) return Value();
+  size_t n = e->size();
+  size_t from = Clamp(c.machine.Num(c.Arg(0)), n);
+  size_t count = n - from;
+  if (c.Count() > 1) {
+    double d = c.machine.Num(c.Arg(1));
+    count = std::isnan(d) || d < 0 ? 0 : size_t(std::min(d, double(n - from)));
+  }
+  std::vector<Value> removed(e->begin() + from, e->begin() + from + count);
+  e->erase(e->begin() + from, e->begin() + from + count);
+  if (c.Count() > 2) e->insert(e->begin() + from, c.args.begin() + 2, c.args.end());
+  return Value(c.machine.NewArray(std::move(removed)));
+}
+Value Join(NativeCall& c) {
+  auto* e = Elements(c);
+  if (!e) return Value();
+  std::u16string sep = c.Count() > 0 && !c.Arg(0).IsUndefined() ? c.machine.Str(c.Arg(0)) : u",";
+  std::u16string out;
+  std::vector<Value> copy = *e;
+  for (size_t i = 0; i < copy.size(); ++i) {
+    if (i) out += sep;
+    if (!copy[i].IsUndefined() && !copy[i].IsNull()) out += c.machine.Str(copy[i]);
+    else if (copy[i].IsNull()) out += u"null";
+    else if (c.machine.Version() >= 7) out += u"undefined";
+  }
+  return Value(out);
+}
+Value ToStringMethod(NativeCall& c) {
+  NativeCall j{c.machine, c.self, {}, c.callee};
+  return Join(j);
+}
+Value Concat(NativeCall& c) {
+  auto* e = Elements(c);
+  if (!e) return Value();
+  std::vector<Value> out = *e;
+  for (const Value& v : c.args) {
+    if (v.IsObject() && v.AsObject()->cls == ObjectClass::Array)
+      out.insert(out.end(), v.AsObject()->elements.begin(), v.AsObject()->elements.end());
+    else
+      out.push_back(v);
+  }
+  return Value(c.machine.NewArray(std::move(out)));
+}
+Value Reverse(NativeCall& c) {
+  auto* e = Elements(c);
+  if (!e) return Value();
+  std::reverse(e->begin(), e->end());
+  return Value(c.self);
+}
+
+int CompareDefault(Machine& m, const Value& a, const Value& b, int flags) {
+  if (flags & kNumeric) {
+    if (a.IsNumber() || b.IsNumber()) {
+      double x = m.Num(a), y = m.Num(b);
+      if (a.IsNumber() && b.IsNumber()) return x < y ? -1 : (x > y ? 1 : 0);
+    }
+  }
+  std::u16string x = m.Str(a), y = m.Str(b);
+  if (flags & kCaseInsensitive) {
+    for (auto& ch : x) ch = (ch >= u'A' && ch <= u'Z') ? ch + 32 : ch;
+    for (auto& ch : y) ch = (ch >= u'A' && ch <= u'Z') ? ch + 32 : ch;
+  }
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+Value Sort(NativeCall& c) {
+  auto* e = Elements(c);
+  if (!e) return Value();
+  Value compare;
+  int flags = 0;
+  size_t at = 0;
+  if (c.Arg(0).IsObject() && c.Arg(0).AsObject()->IsFunction()) {
+    compare = c.Arg(0);
+    at = 1;
+  }
+  if (c.Count() > at) flags = ToInt32(c.machine.Num(c.Arg(at)));
+  std::vector<size_t> order(e->size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::vector<Value> items = *e;
+  Machine& m = c.machine;
+  auto cmp = [&](size_t i, size_t j) -> int {
+    if (compare.IsObject()) {
+      Value args[2] = {items[i], items[j]};
+      double r = m.Num(m.Call(compare, nullptr, args));
+      return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    }
+    return CompareDefault(m, items[i], items[j], flags);
+  };
+  bool equal = false;
+  std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) {
+    int r = cmp(i, j);
+    if (r == 0 && i != j) equal = true;
+    return (flags & kDescending) ? r > 0 : r < 0;
+  });
+  if ((flags & kUniqueSort) && equal) return Value(0.0);
+  if (flags & kReturnIndexedArray) {
+    std::vector<Value> idx;
+    for (size_t i : order) idx.push_back(Value(double(i)));
+    return Value(m.NewArray(std::move(idx)));
+  }
+  for (size_t i = 0; i < order.size(); ++i) (*e)[i] = items[order[i]];
+  return Value(c.self);
+}
+
+Value ArrayConstruct(NativeCall& c) {
+  if (c.Count() == 1 && c.Arg(0).IsNumber()) {
+    double n = c.Arg(0).AsNumber();
+    std::vector<Value> e;
+    if (n >= 0 && n < double(1 << 24)) e.resize(size_t(n));
+    return Value(c.machine.NewArray(std::move(e)));
+  }
+  return Value(c.machine.NewArray(std::vector<Value>(c.args.begin(), c.args.end())));
+}
+
+const BuiltinMethod kPrototype[] = {
+    {u"push", Push},     {u"pop", Pop},       {u"concat", Concat},   {u"shift", Shift},
+    {u"unshift", Unshift}, {u"slice", Slice}, {u"join", Join},       {u"splice", Splice},
+    {u"toString", ToStringMethod}, {u"sort", Sort}, {u"reverse", Reverse},
+};
+
+}  // namespace
+
+void InstallArray(Machine& m) {
+  m.arrayProto = m.NewObject();
+  DefineMethods(m, m.arrayProto, kPrototype);
+  Object* ctor = DefineClass(m, u"Array", ArrayConstruct, ArrayConstruct, m.arrayProto);
+  const std::pair<const char16_t*, int> flags[] = {{u"CASEINSENSITIVE", kCaseInsensitive}, {u"DESCENDING", kDescending},
+                                                   {u"UNIQUESORT", kUniqueSort}, {u"RETURNINDEXEDARRAY", kReturnIndexedArray},
+                                                   {u"NUMERIC", kNumeric}};
+  for (auto& [name, value] : flags)
+    ctor->Put(name, Value(double(value)), property_flags::DontEnum | property_flags::DontDelete | property_flags::ReadOnly);
+}
+
+}  // namespace parlo::avm1

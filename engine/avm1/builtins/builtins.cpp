@@ -1,0 +1,17 @@
+#include "engine/avm1/builtins/builtins.h"
+
+namespace parlo::avm1 {
+
+void DefineMethods(Machine& m, Object* target, std::span<const BuiltinMethod> table) {
+  for (const BuiltinMethod& b : table) target->Put(b.name, Value(m.NewNative(b.function)), b.flags);
+}
+
+Object* DefineClass(Machine& m, const char16_t* name, NativeFunction call, NativeFunction construct, Object* prototype) {
+  Object* ctor = m.NewNative(call, construct);
+  ctor->Put(u"prototype", Value(prototype), property_flags::DontEnum | property_flags::DontDelete);
+  prototype->Put(u"constructor", Value(ctor), property_flags::DontEnum | property_flags::DontDelete);
+  m.global->Put(name, Value(ctor), property_flags::DontEnum);
+  return ctor;
+}
+
+}  // namespace parlo::avm1

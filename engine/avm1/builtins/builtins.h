@@ -1,0 +1,45 @@
+// The built-in objects: each file declares its functions as a table of names, functions and
+// flags and installs them on the machine's globals.
+#pragma once
+#include <span>
+
+#include "engine/avm1/machine.h"
+
+namespace parlo::avm1 {
+
+struct BuiltinMethod {
+  const char16_t* name;
+  NativeFunction function;
+  uint8_t flags = property_flags::DontEnum | property_flags::DontDelete;
+};
+
+// Puts each function of the table on `target`.
+void DefineMethods(Machine& m, Object* target, std::span<const BuiltinMethod> table);
+// A constructor with its prototype linked both ways, stored as a global.
+Object* DefineClass(Machine& m, const char16_t* name, NativeFunction call, NativeFunction construct, Object* prototype);
+
+void InstallObject(Machine& m);
+void InstallFunction(Machine& m);
+void InstallArray(Machine& m);
+void InstallString(Machine& m);
+void InstallNumber(Machine& m);
+void InstallBoolean(Machine& m);
+void InstallMath(Machine& m);
+void InstallGlobals(Machine& m);
+void InstallMovieClip(Machine& m);
+void InstallError(Machine& m);
+
+inline void InstallBuiltins(Machine& m) {
+  InstallObject(m);
+  InstallFunction(m);
+  InstallArray(m);
+  InstallString(m);
+  InstallNumber(m);
+  InstallBoolean(m);
+  InstallMath(m);
+  InstallGlobals(m);
+  InstallMovieClip(m);
+  InstallError(m);
+}
+
+}  // namespace parlo::avm1

@@ -1,0 +1,42 @@
+#include <algorithm>
+
+#include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/number_text.h"
+
+namespace parlo::avm1 {
+
+namespace {
+
+Object* ThisArg(NativeCall& c) {
+  const Value& t = c.Arg(0);
+  if (t.IsUndefined() || t.IsNull()) return nullptr;
+  return c.machine.ToObject(t);
+}
+Value CallMethod(NativeCall& c) {
+  if (!c.self) return Value();
+  std::span<const Value> rest = c.Count() > 1 ? c.args.subspan(1) : std::span<const Value>();
+  return c.machine.Call(Value(c.self), ThisArg(c), rest);
+}
+Value Apply(NativeCall& c) {
+  if (!c.self) return Value();
+  std::vector<Value> args;
+  if (c.Arg(1).IsObject()) {
+    Object* list = c.Arg(1).AsObject();
+    double n = c.machine.Num(c.machine.Get(list, u"length"));
+    size_t count = n > 0 ? size_t(std::min(n, 65536.0)) : 0;
+    for (size_t i = 0; i < count; ++i) args.push_back(c.machine.Get(list, NumberToString(double(i))));
+  }
+  return c.machine.Call(Value(c.self), ThisArg(c), args);
+}
+Value ToStringMethod(NativeCall&) { return Value(u"[type Function]"); }
+
+const BuiltinMethod kPrototype[] = {{u"call", CallMethod}, {u"apply", Apply}, {u"toString", ToStringMethod}};
+
+}  // namespace
+
+void InstallFunction(Machine& m) {
+  DefineMethods(m, m.functionProto, kPrototype);
+  DefineClass(m, u"Function", nullptr, nullptr, m.functionProto);
+}
+
+}  // namespace parlo::avm1

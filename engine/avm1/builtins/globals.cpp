@@ -1,0 +1,108 @@
+#include <cmath>
+
+#include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/conversions.h"
+#include "engine/avm1/global_functions.h"
+
+namespace parlo::avm1 {
+
+namespace {
+
+Value ParseIntFn(NativeCall& c) {
+  if (c.Count() == 0) return Value(std::nan(""));
+  std::optional<int32_t> radix;
+  if (c.Count() > 1 && !c.Arg(1).IsUndefined()) radix = ToInt32(c.machine.Num(c.Arg(1)));
+  return Value(ParseInt(c.machine.Str(c.Arg(0)), radix));
+}
+Value ParseFloatFn(NativeCall& c) {
+  if (c.Count() == 0) return Value(std::nan(""));
+  return Value(ParseFloat(c.machine.Str(c.Arg(0))));
+}
+Value IsNaNFn(NativeCall& c) { return Value(std::isnan(c.machine.Num(c.Arg(0)))); }
+Value IsFiniteFn(NativeCall& c) { return Value(std::isfinite(c.machine.Num(c.Arg(0)))); }
+Value EscapeFn(NativeCall& c) {
+  if (c.Count() == 0) return Value();
+  return Value(Escape(c.machine.Str(c.Arg(0)), c.machine.Version()));
+}
+Value UnescapeFn(NativeCall& c) {
+  if (c.Count() == 0) return Value();
+  return Value(Unescape(c.machine.Str(c.Arg(0)), c.machine.Version()));
+}
+Value GetTimerFn(NativeCall& c) { return Value(std::floor(c.machine.NowMs())); }
+Value GetVersionFn(NativeCall&) { return Value(u"WIN 10,0,0,0"); }
+
+Value StartInterval(NativeCall& c, bool once) {
+  Machine::Interval i;
+  size_t at = 0;
+  if (c.Arg(0).IsObject() && c.Arg(0).AsObject()->IsFunction()) {
+    i.function = c.Arg(0);
+    at = 1;
+  } else if (c.Arg(0).IsObject() && c.Count() >= 3) {
+    i.target = c.Arg(0).AsObject();
+    i.method = c.machine.Str(c.Arg(1));
+    at = 2;
+  } else {
+    return Value();
+  }
+  double period = c.machine.Num(c.Arg(at));
+  i.periodMs = std::isnan(period) || period < 0 ? 0 : period;
+  for (size_t k = at + 1; k < c.Count(); ++k) i.args.push_back(c.Arg(k));
+  i.once = once;
+  int id = c.machine.AddInterval(std::move(i));
+  return id ? Value(double(id)) : Value();
+}
+Value SetIntervalFn(NativeCall& c) { return StartInterval(c, false); }
+Value SetTimeoutFn(NativeCall& c) { return StartInterval(c, true); }
+Value ClearIntervalFn(NativeCall& c) {
+  c.machine.RemoveInterval(ToInt32(c.machine.Num(c.Arg(0))));
+  return Value();
+}
+
+Value AsSetPropFlags(NativeCall& c) {
+  Object* o = c.machine.ToObject(c.Arg(0));
+  if (!o || c.Count() < 3) return Value();
+  int32_t set = ToInt32(c.machine.Num(c.Arg(2)));
+  int32_t clear = c.Count() > 3 ? ToInt32(c.machine.Num(c.Arg(3))) : 0;
+  auto apply = [&](Property& p) { p.flags = uint8_t((p.flags & ~clear) | set) & 7; };
+  const Value& names = c.Arg(1);
+  if (names.IsNull()) {
+    for (const Property& p : o->Properties())
+      if (Property* q = o->FindOwn(p.name, true)) apply(*q);
+    return Value();
+  }
+  std::vector<std::u16string> list;
+  if (names.IsObject() && names.AsObject()->cls == ObjectClass::Array) {
+    for (const Value& v : names.AsObject()->elements) list.push_back(c.machine.Str(v));
+  } else {
+    std::u16string text = c.machine.Str(names);
+    size_t at = 0;
+    for (;;) {
+      size_t comma = text.find(u',', at);
+      list.push_back(text.substr(at, comma == std::u16string::npos ? std::u16string::npos : comma - at));
+      if (comma == std::u16string::npos) break;
+      at = comma + 1;
+    }
+  }
+  for (const auto& name : list)
+    if (Property* p = o->FindOwn(name, c.machine.CaseSensitive())) apply(*p);
+  return Value();
+}
+
+const BuiltinMethod kGlobals[] = {
+    {u"parseInt", ParseIntFn},     {u"parseFloat", ParseFloatFn},     {u"isNaN", IsNaNFn},
+    {u"isFinite", IsFiniteFn},     {u"escape", EscapeFn},             {u"unescape", UnescapeFn},
+    {u"getTimer", GetTimerFn},     {u"getVersion", GetVersionFn},     {u"setInterval", SetIntervalFn},
+    {u"setTimeout", SetTimeoutFn}, {u"clearInterval", ClearIntervalFn}, {u"clearTimeout", ClearIntervalFn},
+    {u"ASSetPropFlags", AsSetPropFlags},
+};
+
+}  // namespace
+
+void InstallGlobals(Machine& m) {
+  DefineMethods(m, m.global, kGlobals);
+  const uint8_t f = property_flags::DontEnum | property_flags::DontDelete;
+  m.global->Put(u"NaN", Value(std::nan("")), f);
+  m.global->Put(u"Infinity", Value(INFINITY), f);
+}
+
+}  // namespace parlo::avm1

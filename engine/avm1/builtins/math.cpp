@@ -1,0 +1,70 @@
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "engine/avm1/builtins/builtins.h"
+
+namespace parlo::avm1 {
+
+namespace {
+
+template <double (*F)(double)>
+Value Unary(NativeCall& c) {
+  return Value(c.Count() ? F(c.machine.Num(c.Arg(0))) : std::nan(""));
+}
+double Abs(double x) { return std::fabs(x); }
+double Round(double x) { return std::floor(x + 0.5); }
+Value Atan2(NativeCall& c) { return Value(std::atan2(c.machine.Num(c.Arg(0)), c.machine.Num(c.Arg(1)))); }
+Value Pow(NativeCall& c) { return Value(std::pow(c.machine.Num(c.Arg(0)), c.machine.Num(c.Arg(1)))); }
+Value Max(NativeCall& c) {
+  if (c.Count() == 0) return Value(-INFINITY);
+  if (c.Count() < 2) return Value(std::nan(""));
+  double a = c.machine.Num(c.Arg(0)), b = c.machine.Num(c.Arg(1));
+  return Value(std::isnan(a) || std::isnan(b) ? std::nan("") : std::max(a, b));
+}
+Value Min(NativeCall& c) {
+  if (c.Count() == 0) return Value(INFINITY);
+  if (c.Count() < 2) return Value(std::nan(""));
+  double a = c.machine.Num(c.Arg(0)), b = c.machine.Num(c.Arg(1));
+  return Value(std::isnan(a) || std::isnan(b) ? std::nan("") : std::min(a, b));
+}
+Value Random(NativeCall&) {
+  static std::mt19937_64 random(20261218);
+  return Value(std::uniform_real_distribution<double>(0, 1)(random));
+}
+
+double Sin(double x) { return std::sin(x); }
+double Cos(double x) { return std::cos(x); }
+double Tan(double x) { return std::tan(x); }
+double Asin(double x) { return std::asin(x); }
+double Acos(double x) { return std::acos(x); }
+double Atan(double x) { return std::atan(x); }
+double Exp(double x) { return std::exp(x); }
+double Log(double x) { return std::log(x); }
+double Sqrt(double x) { return std::sqrt(x); }
+double Floor(double x) { return std::floor(x); }
+double Ceil(double x) { return std::ceil(x); }
+
+const BuiltinMethod kStatics[] = {
+    {u"abs", Unary<Abs>},   {u"min", Min},           {u"max", Max},           {u"sin", Unary<Sin>},
+    {u"cos", Unary<Cos>},   {u"atan2", Atan2},       {u"tan", Unary<Tan>},    {u"exp", Unary<Exp>},
+    {u"log", Unary<Log>},   {u"sqrt", Unary<Sqrt>},  {u"round", Unary<Round>}, {u"random", Random},
+    {u"floor", Unary<Floor>}, {u"ceil", Unary<Ceil>}, {u"atan", Unary<Atan>},  {u"asin", Unary<Asin>},
+    {u"acos", Unary<Acos>}, {u"pow", Pow},
+};
+
+}  // namespace
+
+void InstallMath(Machine& m) {
+  Object* math = m.NewObject();
+  DefineMethods(m, math, kStatics);
+  const uint8_t f = property_flags::DontEnum | property_flags::DontDelete | property_flags::ReadOnly;
+  const std::pair<const char16_t*, double> constants[] = {
+      {u"E", std::numbers::e},         {u"LN10", std::numbers::ln10},   {u"LN2", std::numbers::ln2},
+      {u"LOG10E", std::numbers::log10e}, {u"LOG2E", std::numbers::log2e}, {u"PI", std::numbers::pi},
+      {u"SQRT1_2", 1 / std::numbers::sqrt2}, {u"SQRT2", std::numbers::sqrt2}};
+  for (auto& [name, value] : constants) math->Put(name, Value(value), f);
+  m.global->Put(u"Math", Value(math), property_flags::DontEnum);
+}
+
+}  // namespace parlo::avm1

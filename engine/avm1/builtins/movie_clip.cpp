@@ -1,0 +1,393 @@
+#include "engine/avm1/builtins/movie_clip.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/conversions.h"
+#include "engine/avm1/interpreter.h"
+#include "engine/avm1/number_text.h"
+#include "engine/stage/geometry.h"
+
+namespace parlo::avm1 {
+
+namespace {
+
+constexpr const char16_t* kPropertyNames[] = {
+    u"_x",       u"_y",        u"_xscale", u"_yscale",     u"_currentframe", u"_totalframes",
+    u"_alpha",   u"_visible",  u"_width",  u"_height",     u"_rotation",     u"_target",
+    u"_framesloaded", u"_name", u"_droptarget", u"_url",   u"_highquality",  u"_focusrect",
+    u"_soundbuftime", u"_quality", u"_xmouse", u"_ymouse"};
+
+double Scale(double a, double b) { return std::sqrt(a * a + b * b) * 100; }
+double Round(double v, double step) { return std::round(v * step) / step; }
+
+void SetScale(swf::Matrix& mx, double xs, double ys) {
+  double rx = std::atan2(mx.b, mx.a), ry = std::atan2(-mx.c, mx.d);
+  mx.a = std::cos(rx) * xs / 100;
+  mx.b = std::sin(rx) * xs / 100;
+  mx.c = -std::sin(ry) * ys / 100;
+  mx.d = std::cos(ry) * ys / 100;
+}
+
+stage::MovieClip* Self(NativeCall& c) { return c.self && c.self->display ? c.self->display->AsClip() : nullptr; }
+
+void Goto(NativeCall& c, bool play) {
+  stage::MovieClip* clip = Self(c);
+  if (!clip || c.Count() == 0) return;
+  auto& stage = c.machine.GetStage();
+  const Value& f = c.Arg(0);
+  if (f.IsString()) {
+    double n = StringToNumber(f.AsString(), c.machine.Version());
+    if (std::isnan(n)) {
+      if (!stage.GotoLabel(*clip, f.AsString())) return;
+    } else if (n >= 1) {
+      stage.GotoFrame(*clip, size_t(n) - 1);
+    }
+  } else {
+    double n = c.machine.Num(f);
+    if (std::isnan(n)) return;
+    stage.GotoFrame(*clip, n < 1 ? 0 : size_t(n) - 1);
+  }
+  if (play)
+    stage.Play(*clip);
+  else
+    stage.Stop(*clip);
+}
+
+Value GotoAndPlay(NativeCall& c) {
+  Goto(c, true);
+  return Value();
+}
+Value GotoAndStop(NativeCall& c) {
+  Goto(c, false);
+  return Value();
+}
+Value Play(NativeCall& c) {
+  if (auto* clip = Self(c)) c.machine.GetStage().Play(*clip);
+  return Value();
+}
+Value Stop(NativeCall& c) {
+  if (auto* clip = Self(c)) c.machine.GetStage().Stop(*clip);
+  return Value();
+}
+Value NextFrame(NativeCall& c) {
+  if (auto* clip = Self(c)) c.machine.GetStage().NextFrame(*clip);
+  return Value();
+}
+Value PrevFrame(NativeCall& c) {
+  if (auto* clip = Self(c)) c.machine.GetStage().PrevFrame(*clip);
+  return Value();
+}
+Value GetDepth(NativeCall& c) {
+  if (!c.self || !c.self->display) return Value();
+  return Value(double(c.self->display->depth - 16384));
+}
+Value GetNextHighestDepth(NativeCall& c) {
+  auto* clip = Self(c);
+  if (!clip) return Value();
+  int32_t top = 0;
+  for (auto& [depth, child] : clip->Children()) top = std::max(top, depth - 16384 + 1);
+  return Value(double(top));
+}
+Value GetInstanceAtDepth(NativeCall& c) {
+  auto* clip = Self(c);
+  if (!clip) return Value();
+  auto* child = clip->ChildAt(int32_t(c.machine.Num(c.Arg(0))) + 16384);
+  return child ? Value(c.machine.ClipObject(child)) : Value();
+}
+Value CreateEmptyMovieClip(NativeCall& c) {
+  auto* clip = Self(c);
+  if (!clip || c.Count() < 2) return Value();
+  std::u16string name = c.machine.Str(c.Arg(0));
+  int32_t depth = ToInt32(c.machine.Num(c.Arg(1))) + 16384;
+  auto& stage = c.machine.GetStage();
+  if (auto* old = clip->ChildAt(depth)) stage.Remove(*old);
+  // An empty clip is a clip of an empty timeline: the root's character id 0 is never a sprite.
+  static const swf::TimelineData kEmpty{{}, {swf::Frame{}}, {}, false};
+  auto* made = stage.GetHeap().Make<stage::MovieClip>(clip->MoviePtr(), uint16_t(0), kEmpty);
+  made->depth = depth;
+  made->name = name;
+  made->placedByScript = true;
+  clip->Insert(made);
+  return Value(c.machine.ClipObject(made));
+}
+Value AttachMovie(NativeCall& c) {
+  auto* clip = Self(c);
+  if (!clip || c.Count() < 3) return Value();
+  std::u16string id = c.machine.Str(c.Arg(0));
+  auto it = clip->Movie().exports.find(id);
+  if (it == clip->Movie().exports.end()) return Value();
+  int32_t depth = ToInt32(c.machine.Num(c.Arg(2))) + 16384;
+  auto& stage = c.machine.GetStage();
+  if (auto* old = clip->ChildAt(depth)) stage.Remove(*old);
+  auto* made = stage.PlaceByScript(*clip, it->second, depth, c.machine.Str(c.Arg(1)));
+  if (!made) return Value();
+  Object* o = c.machine.ClipObject(made);
+  if (c.Arg(3).IsObject())
+    for (const Property& p : c.Arg(3).AsObject()->Properties()) c.machine.Set(o, p.name, p.value);
+  return Value(o);
+}
+Value DuplicateMovieClip(NativeCall& c) {
+  auto* clip = Self(c);
+  if (!clip || c.Count() < 2) return Value();
+  DuplicateClip(c.machine, *clip, c.machine.Str(c.Arg(0)), ToInt32(c.machine.Num(c.Arg(1))));
+  auto* parent = clip->Parent();
+  auto* made = parent ? parent->ChildAt(ToInt32(c.machine.Num(c.Arg(1))) + 16384) : nullptr;
+  return made ? Value(c.machine.ClipObject(made)) : Value();
+}
+Value RemoveMovieClip(NativeCall& c) {
+  if (auto* clip = Self(c)) RemoveClip(c.machine, *clip);
+  return Value();
+}
+Value SwapDepths(NativeCall& c) {
+  if (!c.self || !c.self->display) return Value();
+  stage::DisplayObject* d = c.self->display;
+  stage::Container* parent = d->Parent();
+  if (!parent) return Value();
+  int32_t target;
+  if (c.Arg(0).IsObject() && c.Arg(0).AsObject()->display) {
+    if (c.Arg(0).AsObject()->display->Parent() != parent) return Value();
+    target = c.Arg(0).AsObject()->display->depth;
+  } else {
+    double n = c.machine.Num(c.Arg(0));
+    if (std::isnan(n)) return Value();
+    target = ToInt32(n) + 16384;
+  }
+  if (target == d->depth) return Value();
+  int32_t mine = d->depth;
+  stage::DisplayObject* other = parent->RemoveAt(target);
+  parent->RemoveAt(mine);
+  d->depth = target;
+  d->transformedByScript = true;
+  parent->Insert(d);
+  if (other) {
+    other->depth = mine;
+    other->transformedByScript = true;
+    parent->Insert(other);
+  }
+  return Value();
+}
+Value GetBounds(NativeCall& c) {
+  if (!c.self || !c.self->display) return Value();
+  const stage::DisplayObject* space = c.self->display;
+  if (c.Arg(0).IsObject() && c.Arg(0).AsObject()->display) space = c.Arg(0).AsObject()->display;
+  stage::Bounds b = stage::BoundsIn(*c.self->display, space);
+  Object* o = c.machine.NewObject();
+  if (b.Empty()) b = {6710886.4, 6710886.4, 6710886.4, 6710886.4};
+  c.machine.Set(o, u"xMin", Value(b.xMin / 20));
+  c.machine.Set(o, u"xMax", Value(b.xMax / 20));
+  c.machine.Set(o, u"yMin", Value(b.yMin / 20));
+  c.machine.Set(o, u"yMax", Value(b.yMax / 20));
+  return Value(o);
+}
+
+const BuiltinMethod kMethods[] = {
+    {u"gotoAndPlay", GotoAndPlay},
+    {u"gotoAndStop", GotoAndStop},
+    {u"play", Play},
+    {u"stop", Stop},
+    {u"nextFrame", NextFrame},
+    {u"prevFrame", PrevFrame},
+    {u"getDepth", GetDepth},
+    {u"getNextHighestDepth", GetNextHighestDepth},
+    {u"getInstanceAtDepth", GetInstanceAtDepth},
+    {u"createEmptyMovieClip", CreateEmptyMovieClip},
+    {u"attachMovie", AttachMovie},
+    {u"duplicateMovieClip", DuplicateMovieClip},
+    {u"removeMovieClip", RemoveMovieClip},
+    {u"swapDepths", SwapDepths},
+    {u"getBounds", GetBounds},
+};
+
+}  // namespace
+
+const char16_t* ClipPropertyName(int index) {
+  if (index < 0 || index >= int(std::size(kPropertyNames))) return nullptr;
+  return kPropertyNames[index];
+}
+
+bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view name, Value& out) {
+  bool cs = false;  // the properties answer to any case
+  const swf::Matrix& mx = d.matrix;
+  stage::MovieClip* clip = d.AsClip();
+  if (SameName(name, u"_x", cs)) out = Value(mx.tx / 20);
+  else if (SameName(name, u"_y", cs)) out = Value(mx.ty / 20);
+  else if (SameName(name, u"_xscale", cs)) out = Value(Scale(mx.a, mx.b));
+  else if (SameName(name, u"_yscale", cs)) out = Value(Scale(mx.c, mx.d));
+  else if (SameName(name, u"_currentframe", cs)) out = Value(clip ? double(clip->CurrentFrame() + 1) : 1.0);
+  else if (SameName(name, u"_totalframes", cs) || SameName(name, u"_framesloaded", cs))
+    out = Value(clip ? double(clip->FrameCount()) : 1.0);
+  else if (SameName(name, u"_alpha", cs)) out = Value(d.colorTransform.alphaMult / 256.0 * 100);
+  else if (SameName(name, u"_visible", cs)) out = Value(d.visible);
+  else if (SameName(name, u"_width", cs) || SameName(name, u"_height", cs)) {
+    stage::Bounds b = stage::LocalBounds(d);
+    if (d.Parent()) b = b.Transformed(d.matrix);
+    double w = b.Empty() ? 0 : (SameName(name, u"_width", cs) ? b.xMax - b.xMin : b.yMax - b.yMin);
+    out = Value(Round(w / 20, 20));
+  } else if (SameName(name, u"_rotation", cs)) out = Value(std::atan2(mx.b, mx.a) * 180 / std::numbers::pi);
+  else if (SameName(name, u"_target", cs)) out = Value(m.SlashPathOf(&d));
+  else if (SameName(name, u"_name", cs)) out = Value(d.name);
+  else if (SameName(name, u"_droptarget", cs)) out = Value(u"");
+  else if (SameName(name, u"_url", cs)) out = Value(u"");
+  else if (SameName(name, u"_highquality", cs)) out = Value(1.0);
+  else if (SameName(name, u"_focusrect", cs)) out = Value(true);
+  else if (SameName(name, u"_soundbuftime", cs)) out = Value(5.0);
+  else if (SameName(name, u"_quality", cs)) out = Value(u"HIGH");
+  else if (SameName(name, u"_xmouse", cs) || SameName(name, u"_ymouse", cs)) out = Value(0.0);
+  else return false;
+  return true;
+}
+
+bool SetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view name, const Value& v) {
+  bool cs = false;
+  swf::Matrix& mx = d.matrix;
+  auto number = [&](double& out) {
+    out = m.Num(v);
+    return !std::isnan(out);
+  };
+  double n = 0;
+  if (SameName(name, u"_x", cs)) {
+    if (number(n)) mx.tx = std::round(n * 20);
+  } else if (SameName(name, u"_y", cs)) {
+    if (number(n)) mx.ty = std::round(n * 20);
+  } else if (SameName(name, u"_xscale", cs)) {
+    if (number(n)) SetScale(mx, n, Scale(mx.c, mx.d));
+  } else if (SameName(name, u"_yscale", cs)) {
+    if (number(n)) SetScale(mx, Scale(mx.a, mx.b), n);
+  } else if (SameName(name, u"_alpha", cs)) {
+    if (number(n)) d.colorTransform.alphaMult = int16_t(std::clamp(n * 2.56, -32768.0, 32767.0));
+  } else if (SameName(name, u"_visible", cs)) {
+    d.visible = m.Bool(v);
+  } else if (SameName(name, u"_rotation", cs)) {
+    if (number(n)) {
+      double xs = Scale(mx.a, mx.b), ys = Scale(mx.c, mx.d), r = n * std::numbers::pi / 180;
+      mx.a = std::cos(r) * xs / 100;
+      mx.b = std::sin(r) * xs / 100;
+      mx.c = -std::sin(r) * ys / 100;
+      mx.d = std::cos(r) * ys / 100;
+    }
+  } else if (SameName(name, u"_name", cs)) {
+    d.name = m.Str(v);
+  } else if (SameName(name, u"_width", cs) || SameName(name, u"_height", cs)) {
+    bool width = SameName(name, u"_width", cs);
+    stage::Bounds b = stage::LocalBounds(d);
+    double size = b.Empty() ? 0 : (width ? b.xMax - b.xMin : b.yMax - b.yMin);
+    if (number(n) && size > 0) {
+      double s = n * 20 / size * 100;
+      if (width)
+        SetScale(mx, s, Scale(mx.c, mx.d));
+      else
+        SetScale(mx, Scale(mx.a, mx.b), s);
+    }
+  } else {
+    Value ignored;
+    return GetClipProperty(m, d, name, ignored);  // read-only ones take nothing
+  }
+  d.transformedByScript = true;
+  return true;
+}
+
+bool GetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name, Value& out) {
+  bool cs = m.CaseSensitive();
+  if (auto* c = d.AsContainer())
+    for (auto& [depth, child] : c->Children())
+      if (!child->name.empty() && SameName(child->name, name, cs)) {
+        out = Value(m.ClipObject(child));
+        return true;
+      }
+  if (SameName(name, u"_parent", cs)) {
+    out = d.Parent() ? Value(m.ClipObject(d.Parent())) : Value();
+    return true;
+  }
+  if (SameName(name, u"_root", cs)) {
+    out = ResolveRoot(m, &d);
+    return true;
+  }
+  if (SameName(name, u"_global", cs)) {
+    out = Value(m.global);
+    return true;
+  }
+  if (name.size() > 6 && SameName(name.substr(0, 6), u"_level", cs)) {
+    int level = 0;
+    for (char16_t ch : name.substr(6)) {
+      if (ch < u'0' || ch > u'9' || level > 100000) return false;
+      level = level * 10 + (ch - u'0');
+    }
+    auto* root = m.GetStage().Level(level);
+    out = root ? Value(m.ClipObject(root)) : Value();
+    return true;
+  }
+  if (!name.empty() && name[0] == u'_') return GetClipProperty(m, d, name, out);
+  return false;
+}
+
+bool SetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name, const Value& v) {
+  if (name.empty() || name[0] != u'_') return false;
+  return SetClipProperty(m, d, name, v);
+}
+
+Value ResolveRoot(Machine& m, stage::DisplayObject* d) {
+  if (!d) {
+    auto* root = m.GetStage().Level(0);
+    return root ? Value(m.ClipObject(root)) : Value();
+  }
+  stage::DisplayObject* top = d;
+  while (top->Parent()) top = top->Parent();
+  return Value(m.ClipObject(top));
+}
+
+void DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int32_t depth) {
+  stage::Container* parent = clip.Parent();
+  if (!parent) return;
+  auto& stage = m.GetStage();
+  if (auto* old = parent->ChildAt(depth + 16384)) stage.Remove(*old);
+  stage::DisplayObject* made = stage.PlaceByScript(*parent, clip.CharacterId(), depth + 16384, std::move(name));
+  if (!made) return;
+  made->matrix = clip.matrix;
+  made->colorTransform = clip.colorTransform;
+  made->transformedByScript = true;
+  if (auto* mc = made->AsClip()) mc->clipActions = clip.clipActions;
+}
+
+void RemoveClip(Machine& m, stage::MovieClip& clip) {
+  int32_t depth = clip.depth - 16384;
+  if (clip.IsRoot() || depth < 0 || depth >= 1048576) return;
+  m.GetStage().Remove(clip);
+}
+
+void CallFrame(Machine& m, Activation& a, const Value& frame) {
+  stage::MovieClip* clip = a.target;
+  Value f = frame;
+  if (f.IsString()) {
+    std::u16string text = f.AsString();
+    size_t colon = text.rfind(u':');
+    if (colon != std::u16string::npos) {
+      clip = m.AsClip(m.ResolvePath(text.substr(0, colon), a));
+      f = Value(text.substr(colon + 1));
+    }
+  }
+  if (!clip) return;
+  const swf::TimelineData& t = clip->Timeline();
+  size_t index = 0;
+  double n = m.Num(f);
+  if (f.IsString() && std::isnan(n)) {
+    auto it = t.labels.find(f.AsString());
+    if (it == t.labels.end()) return;
+    index = it->second;
+  } else {
+    if (std::isnan(n) || n < 1 || n > double(t.frames.size())) return;
+    index = size_t(n) - 1;
+  }
+  const swf::Frame& fr = t.frames[index];
+  for (size_t i = fr.firstTag; i < fr.firstTag + fr.tagCount && i < t.tags.size(); ++i)
+    if (t.tags[i].code == swf::tag::kDoAction) m.RunBlock(clip->Movie().TagBody(t.tags[i]), clip->MoviePtr(), clip);
+}
+
+void InstallMovieClip(Machine& m) {
+  m.clipProto = m.NewObject();
+  DefineMethods(m, m.clipProto, kMethods);
+  DefineClass(m, u"MovieClip", nullptr, nullptr, m.clipProto);
+}
+
+}  // namespace parlo::avm1

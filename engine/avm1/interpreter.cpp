@@ -1,0 +1,931 @@
+#include "engine/avm1/interpreter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <random>
+
+#include "engine/avm1/builtins/movie_clip.h"
+#include "engine/avm1/conversions.h"
+#include "engine/avm1/number_text.h"
+#include "support/text_conversion.h"
+
+namespace parlo::avm1 {
+
+namespace {
+
+constexpr uint32_t kDone = UINT32_MAX;
+using AC = ActionCode;
+
+Value Pop(Activation& a) {
+  if (a.stack.empty()) return Value();
+  Value v = std::move(a.stack.back());
+  a.stack.pop_back();
+  return v;
+}
+
+void Push(Activation& a, Value v) {
+  // A runaway push loop ends the script rather than the memory.
+  if (a.stack.size() > (1u << 20)) throw ScriptAbort{u"stack overflow"};
+  a.stack.push_back(std::move(v));
+}
+
+Value Boolish(const Activation& a, bool b) { return a.version < 5 ? Value(b ? 1.0 : 0.0) : Value(b); }
+
+std::u16string TypeOfName(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Undefined: return u"undefined";
+    case Value::Type::Null: return u"null";
+    case Value::Type::Boolean: return u"boolean";
+    case Value::Type::Number: return u"number";
+    case Value::Type::String: return u"string";
+    case Value::Type::Object: {
+      Object* o = v.AsObject();
+      if (o->display) return o->display->Kind() == stage::ObjectKind::EditText ? u"object" : u"movieclip";
+      return o->IsFunction() ? u"function" : u"object";
+    }
+  }
+  return u"undefined";
+}
+
+// ECMA-262 abstract equality, with the player's conversions.
+bool LooseEquals(Machine& m, Value x, Value y) {
+  for (int guard = 0; guard < 4; ++guard) {
+    auto tx = x.type(), ty = y.type();
+    using T = Value::Type;
+    if (tx == ty) {
+      switch (tx) {
+        case T::Undefined:
+        case T::Null: return true;
+        case T::Number: return x.AsNumber() == y.AsNumber();
+        case T::String: return x.AsString() == y.AsString();
+        case T::Boolean: return x.AsBoolean() == y.AsBoolean();
+        case T::Object: return x.AsObject() == y.AsObject();
+      }
+    }
+    bool xn = tx == T::Undefined || tx == T::Null, yn = ty == T::Undefined || ty == T::Null;
+    if (xn || yn) return xn && yn;
+    if (tx == T::Number && ty == T::String) return x.AsNumber() == m.Num(y);
+    if (tx == T::String && ty == T::Number) return m.Num(x) == y.AsNumber();
+    if (tx == T::Boolean) {
+      x = Value(x.AsBoolean() ? 1.0 : 0.0);
+      continue;
+    }
+    if (ty == T::Boolean) {
+      y = Value(y.AsBoolean() ? 1.0 : 0.0);
+      continue;
+    }
+    if (tx == T::Object) {
+      Value p = m.ToPrimitive(x);
+      if (p.IsObject()) return false;
+      x = p;
+      continue;
+    }
+    if (ty == T::Object) {
+      Value p = m.ToPrimitive(y);
+      if (p.IsObject()) return false;
+      y = p;
+      continue;
+    }
+    return false;
+  }
+  return false;
+}
+
+bool StrictEquals(const Value& x, const Value& y) {
+  if (x.type() != y.type()) return false;
+  switch (x.type()) {
+    case Value::Type::Number: return x.AsNumber() == y.AsNumber();
+    case Value::Type::String: return x.AsString() == y.AsString();
+    case Value::Type::Boolean: return x.AsBoolean() == y.AsBoolean();
+    case Value::Type::Object: return x.AsObject() == y.AsObject();
+    default: return true;
+  }
+}
+
+// x < y as ECMA-262 compares: undefined when either is NaN.
+Value LessThan(Machine& m, const Value& a, const Value& b) {
+  Value x = m.ToPrimitive(a), y = m.ToPrimitive(b);
+  if (x.IsString() && y.IsString()) return Value(x.AsString() < y.AsString());
+  double p = m.Num(x), q = m.Num(y);
+  if (std::isnan(p) || std::isnan(q)) return Value();
+  return Value(p < q);
+}
+
+Value Add2(Machine& m, const Value& a, const Value& b) {
+  Value x = m.ToPrimitive(a), y = m.ToPrimitive(b);
+  if (x.IsString() || y.IsString()) return Value(m.Str(x) + m.Str(y));
+  return Value(m.Num(x) + m.Num(y));
+}
+
+int32_t ToInt(Machine& m, const Value& v) { return ToInt32(m.Num(v)); }
+
+std::vector<Value> PopArgs(Activation& a, const Value& countValue, Machine& m) {
+  double n = m.Num(countValue);
+  size_t count = std::isnan(n) || n < 0 ? 0 : size_t(std::min<double>(n, double(a.stack.size())));
+  std::vector<Value> args(count);
+  for (size_t i = 0; i < count; ++i) args[i] = Pop(a);
+  return args;
+}
+
+Value ConstantValue(const Activation& a, uint16_t index) {
+  if (a.pool && index < a.pool->strings.size()) return Value(a.pool->strings[index]);
+  return Value();
+}
+
+Value PushValue(const Activation& a, const PushItem& item) {
+  switch (item.type) {
+    case PushItem::Type::String: return Value(MovieText(item.text, a.version));
+    case PushItem::Type::Float:
+    case PushItem::Type::Double:
+    case PushItem::Type::Integer: return Value(item.number);
+    case PushItem::Type::Null: return Value(Null{});
+    case PushItem::Type::Undefined: return Value();
+    case PushItem::Type::Register:
+      return item.index < a.registers.size() ? a.registers[item.index] : Value();
+    case PushItem::Type::Boolean: return Value(item.number != 0);
+    case PushItem::Type::Constant8:
+    case PushItem::Type::Constant16: return ConstantValue(a, item.index);
+  }
+  return Value();
+}
+
+stage::MovieClip* FrameTarget(Activation& a) { return a.target; }
+
+// A frame given as a number (1-based) or a label, optionally "target:frame".
+void GotoFrameValue(Machine& m, Activation& a, const Value& frame, bool play, uint16_t bias) {
+  stage::MovieClip* clip = FrameTarget(a);
+  if (!clip) return;
+  auto& stage = m.GetStage();
+  if (frame.IsString()) {
+    std::u16string text = frame.AsString();
+    size_t colon = text.rfind(u':');
+    if (colon != std::u16string::npos) {
+      clip = m.AsClip(m.ResolvePath(text.substr(0, colon), a));
+      text = text.substr(colon + 1);
+      if (!clip) return;
+    }
+    double n = StringToNumber(text, a.version);
+    if (std::isnan(n)) {
+      if (!stage.GotoLabel(*clip, text)) return;
+    } else if (n >= 1) {
+      stage.GotoFrame(*clip, size_t(n) - 1 + bias);
+    }
+  } else {
+    double n = m.Num(frame);
+    if (std::isnan(n)) return;
+    double target = std::floor(n) - 1 + bias;
+    stage.GotoFrame(*clip, target < 0 ? 0 : size_t(target));
+  }
+  if (play)
+    stage.Play(*clip);
+  else
+    stage.Stop(*clip);
+}
+
+Object* MakeArguments(Machine& m, Activation& a, std::span<const Value> args, Object* caller) {
+  Object* o = m.NewArray(std::vector<Value>(args.begin(), args.end()));
+  o->Put(u"callee", Value(a.callee), property_flags::DontEnum);
+  o->Put(u"caller", caller ? Value(caller) : Value(Null{}), property_flags::DontEnum);
+  return o;
+}
+
+void DefineFunction(Machine& m, Activation& a, const Action& act) {
+  const auto& fd = std::get<FunctionData>(act.data);
+  auto code = std::make_shared<FunctionCode>();
+  code->script = a.script;
+  code->data = &fd;
+  code->pool = a.pool;
+  code->first = a.script->IndexAt(fd.bodyStart);
+  code->end = fd.bodyStart + fd.bodySize;
+  code->name = MovieText(fd.name, a.version);
+  for (const auto& p : fd.parameters) code->parameters.push_back(MovieText(p.name, a.version));
+  Object* fn = m.NewScriptFunction(std::move(code), a);
+  if (fd.name.empty())
+    Push(a, Value(fn));
+  else
+    SetVariable(m, a, MovieText(fd.name, a.version), Value(fn));
+  // A named function is stored where DefineLocal would put it.
+  if (!fd.name.empty()) {
+    for (size_t i = a.kinds.size(); i-- > 0;)
+      if (a.kinds[i] == kScopeLocal) {
+        a.scope[i]->Put(MovieText(fd.name, a.version), Value(fn), 0, m.CaseSensitive());
+        break;
+      }
+  }
+}
+
+void DefineLocal(Machine& m, Activation& a, const std::u16string& name, Value v) {
+  for (size_t i = a.kinds.size(); i-- > 0;)
+    if (a.kinds[i] == kScopeLocal) {
+      m.Set(a.scope[i], name, std::move(v));
+      return;
+    }
+  SetVariable(m, a, name, std::move(v));
+}
+
+uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t end);
+
+// After a nested block: where the outer range goes on (kDone for its end, or a jump outside).
+uint32_t Land(Activation& a, uint32_t r, uint32_t blockEnd, uint32_t start, uint32_t end, size_t& i) {
+  if (a.returned) return kDone;
+  uint32_t to = r == kDone ? blockEnd : r;
+  if (to >= start && to < end) {
+    i = a.script->IndexAt(to);
+    return UINT32_MAX - 1;  // go on
+  }
+  return to == end ? kDone : to;
+}
+
+void RunTry(Machine& m, Activation& a, const TryData& t, uint32_t& r) {
+  std::optional<ScriptThrow> pending;
+  uint32_t tryEnd = t.tryStart + t.trySize;
+  size_t depth = a.stack.size();
+  try {
+    r = RunRange(m, a, a.script->IndexAt(t.tryStart), t.tryStart, tryEnd);
+  } catch (ScriptThrow& e) {
+    a.stack.resize(std::min(depth, a.stack.size()));
+    if (t.hasCatch) {
+      try {
+        if (t.catchInRegister) {
+          if (t.catchRegister < a.registers.size()) a.registers[t.catchRegister] = e.value;
+        } else {
+          std::u16string name = MovieText(t.catchName, a.version);
+          DefineLocal(m, a, name, e.value);
+        }
+        r = RunRange(m, a, a.script->IndexAt(t.catchStart), t.catchStart, t.catchStart + t.catchSize);
+      } catch (ScriptThrow& e2) {
+        pending = std::move(e2);
+      }
+    } else {
+      pending = std::move(e);
+    }
+  }
+  if (t.hasFinally) {
+    bool returned = a.returned;
+    Value result = a.result;
+    a.returned = false;
+    uint32_t fr = RunRange(m, a, a.script->IndexAt(t.finallyStart), t.finallyStart, t.finallyStart + t.finallySize);
+    if (a.returned) {
+      pending.reset();
+    } else {
+      a.returned = returned;
+      a.result = std::move(result);
+      if (fr != kDone) r = fr;
+    }
+  }
+  if (pending) throw std::move(*pending);
+}
+
+Value GetPropertyByIndex(Machine& m, Activation& a, const Value& target, int index) {
+  stage::DisplayObject* d = nullptr;
+  if (target.IsString() && target.AsString().empty())
+    d = a.target;
+  else if (Object* o = m.ToObject(target.IsObject() ? target : m.ResolvePath(m.Str(target), a)))
+    d = o->display;
+  if (!d) return Value();
+  Value out;
+  if (const char16_t* name = ClipPropertyName(index)) GetClipProperty(m, *d, name, out);
+  return out;
+}
+
+void SetPropertyByIndex(Machine& m, Activation& a, const Value& target, int index, const Value& v) {
+  stage::DisplayObject* d = nullptr;
+  if (target.IsString() && target.AsString().empty())
+    d = a.target;
+  else if (Object* o = m.ToObject(target.IsObject() ? target : m.ResolvePath(m.Str(target), a)))
+    d = o->display;
+  if (!d) return;
+  if (const char16_t* name = ClipPropertyName(index)) SetClipProperty(m, *d, name, v);
+}
+
+uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t end) {
+  const auto& acts = a.script->actions;
+  while (i < acts.size() && acts[i].offset < end) {
+    m.CheckTime();
+    const Action& act = acts[i];
+    size_t next = i + 1;
+    switch (AC(act.code)) {
+      case AC::End: return kDone;
+      case AC::NextFrame:
+        if (auto* c = FrameTarget(a)) m.GetStage().NextFrame(*c);
+        break;
+      case AC::PrevFrame:
+        if (auto* c = FrameTarget(a)) m.GetStage().PrevFrame(*c);
+        break;
+      case AC::Play:
+        if (auto* c = FrameTarget(a)) m.GetStage().Play(*c);
+        break;
+      case AC::Stop:
+        if (auto* c = FrameTarget(a)) m.GetStage().Stop(*c);
+        break;
+      case AC::ToggleQuality:
+      case AC::StopSounds: break;
+      case AC::GotoFrame:
+        if (auto* c = FrameTarget(a)) {
+          m.GetStage().GotoFrame(*c, std::get<GotoFrameData>(act.data).frame);
+          m.GetStage().Stop(*c);
+        }
+        break;
+      case AC::GotoLabel:
+        if (auto* c = FrameTarget(a)) {
+          if (m.GetStage().GotoLabel(*c, MovieText(std::get<NameData>(act.data).name, a.version)))
+            m.GetStage().Stop(*c);
+        }
+        break;
+      case AC::GotoFrame2: {
+        const auto& g = std::get<GotoFrame2Data>(act.data);
+        GotoFrameValue(m, a, Pop(a), g.play, g.sceneBias);
+        break;
+      }
+      case AC::SetTarget: {
+        std::u16string path = MovieText(std::get<NameData>(act.data).name, a.version);
+        a.target = path.empty() ? a.base : m.AsClip(m.ResolvePath(path, a));
+        break;
+      }
+      case AC::SetTarget2: {
+        Value t = Pop(a);
+        if (t.IsObject())
+          a.target = m.AsClip(t);
+        else {
+          std::u16string path = m.Str(t);
+          a.target = path.empty() ? a.base : m.AsClip(m.ResolvePath(path, a));
+        }
+        break;
+      }
+      case AC::GetUrl:
+      case AC::GetUrl2:
+        if (AC(act.code) == AC::GetUrl2) {
+          Pop(a);
+          Pop(a);
+        }
+        break;
+      case AC::WaitForFrame: break;  // every frame of a movie in memory is loaded
+      case AC::WaitForFrame2: Pop(a); break;
+      case AC::Add: {
+        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        Push(a, Value(x + y));
+        break;
+      }
+      case AC::Subtract: {
+        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        Push(a, Value(x - y));
+        break;
+      }
+      case AC::Multiply: {
+        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        Push(a, Value(x * y));
+        break;
+      }
+      case AC::Divide: {
+        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        if (y == 0 && a.version < 5)
+          Push(a, Value(u"#ERROR#"));
+        else
+          Push(a, Value(x / y));
+        break;
+      }
+      case AC::Modulo: {
+        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        Push(a, Value(std::fmod(x, y)));
+        break;
+      }
+      case AC::Equals: {
+        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        Push(a, Boolish(a, x == y));
+        break;
+      }
+      case AC::Less: {
+        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        Push(a, Boolish(a, x < y));
+        break;
+      }
+      case AC::And: {
+        bool y = m.Bool(Pop(a)), x = m.Bool(Pop(a));
+        Push(a, Boolish(a, x && y));
+        break;
+      }
+      case AC::Or: {
+        bool y = m.Bool(Pop(a)), x = m.Bool(Pop(a));
+        Push(a, Boolish(a, x || y));
+        break;
+      }
+      case AC::Not: Push(a, Boolish(a, !m.Bool(Pop(a)))); break;
+      case AC::StringEquals: {
+        std::u16string y = m.Str(Pop(a)), x = m.Str(Pop(a));
+        Push(a, Boolish(a, x == y));
+        break;
+      }
+      case AC::StringLess: {
+        std::u16string y = m.Str(Pop(a)), x = m.Str(Pop(a));
+        Push(a, Boolish(a, x < y));
+        break;
+      }
+      case AC::StringGreater: {
+        std::u16string y = m.Str(Pop(a)), x = m.Str(Pop(a));
+        Push(a, Boolish(a, x > y));
+        break;
+      }
+      case AC::StringAdd: {
+        std::u16string y = m.Str(Pop(a)), x = m.Str(Pop(a));
+        Push(a, Value(x + y));
+        break;
+      }
+      case AC::StringLength:
+      case AC::MbStringLength: Push(a, Value(double(m.Str(Pop(a)).size()))); break;
+      case AC::StringExtract:
+      case AC::MbStringExtract: {
+        double count = m.Num(Pop(a)), index = m.Num(Pop(a));
+        std::u16string s = m.Str(Pop(a));
+        int64_t from = std::isnan(index) ? 0 : int64_t(std::max(1.0, std::min(index, 1e9))) - 1;
+        int64_t n = std::isnan(count) || count < 0 ? int64_t(s.size()) : int64_t(std::min(count, 1e9));
+        if (from >= int64_t(s.size()))
+          Push(a, Value(u""));
+        else
+          Push(a, Value(s.substr(size_t(from), size_t(n))));
+        break;
+      }
+      case AC::ToInteger: {
+        double n = m.Num(Pop(a));
+        Push(a, Value(std::isnan(n) ? 0.0 : std::trunc(n)));
+        break;
+      }
+      case AC::CharToAscii:
+      case AC::MbCharToAscii: {
+        std::u16string s = m.Str(Pop(a));
+        Push(a, Value(s.empty() ? 0.0 : double(s[0])));
+        break;
+      }
+      case AC::AsciiToChar:
+      case AC::MbAsciiToChar: {
+        char16_t c = char16_t(ToInt(m, Pop(a)) & 0xFFFF);
+        Push(a, Value(c ? std::u16string(1, c) : std::u16string()));
+        break;
+      }
+      case AC::Pop: Pop(a); break;
+      case AC::GetVariable: {
+        std::u16string name = m.Str(Pop(a));
+        Push(a, GetVariable(m, a, name));
+        break;
+      }
+      case AC::SetVariable: {
+        Value v = Pop(a);
+        std::u16string name = m.Str(Pop(a));
+        SetVariable(m, a, name, std::move(v));
+        break;
+      }
+      case AC::GetProperty: {
+        int index = ToInt(m, Pop(a));
+        Value target = Pop(a);
+        Push(a, GetPropertyByIndex(m, a, target, index));
+        break;
+      }
+      case AC::SetProperty: {
+        Value v = Pop(a);
+        int index = ToInt(m, Pop(a));
+        Value target = Pop(a);
+        SetPropertyByIndex(m, a, target, index, v);
+        break;
+      }
+      case AC::CloneSprite: {
+        int32_t depth = ToInt(m, Pop(a));
+        std::u16string name = m.Str(Pop(a));
+        Value source = Pop(a);
+        if (auto* c = m.AsClip(source.IsObject() ? source : m.ResolvePath(m.Str(source), a)))
+          DuplicateClip(m, *c, name, depth - 16384);
+        break;
+      }
+      case AC::RemoveSprite: {
+        Value t = Pop(a);
+        if (auto* c = m.AsClip(t.IsObject() ? t : m.ResolvePath(m.Str(t), a))) RemoveClip(m, *c);
+        break;
+      }
+      case AC::Trace: {
+        Value v = Pop(a);
+        m.TraceLine(v.IsUndefined() ? std::u16string(u"undefined") : m.Str(v));
+        break;
+      }
+      case AC::StartDrag: {
+        Pop(a);
+        if (m.Bool(Pop(a))) {
+          Pop(a);
+          Pop(a);
+          Pop(a);
+          Pop(a);
+        }
+        break;
+      }
+      case AC::EndDrag: break;
+      case AC::RandomNumber: {
+        static std::mt19937 random(12345);
+        int32_t n = ToInt(m, Pop(a));
+        Push(a, Value(n <= 0 ? 0.0 : double(random() % uint32_t(n))));
+        break;
+      }
+      case AC::GetTime: Push(a, Value(std::floor(m.NowMs()))); break;
+      case AC::Push:
+        for (const PushItem& item : std::get<PushData>(act.data).items) Push(a, PushValue(a, item));
+        break;
+      case AC::Jump:
+      case AC::If: {
+        if (AC(act.code) == AC::If && !m.Bool(Pop(a))) break;
+        uint32_t t = std::get<BranchData>(act.data).target;
+        if (t >= start && t < end) {
+          next = a.script->IndexAt(t);
+          break;
+        }
+        return t == end ? kDone : t;
+      }
+      case AC::Call: {
+        Value frame = Pop(a);
+        CallFrame(m, a, frame);
+        break;
+      }
+      case AC::Delete: {
+        std::u16string name = m.Str(Pop(a));
+        Object* o = m.ToObject(Pop(a));
+        Push(a, Value(o ? m.Delete(o, name) : false));
+        break;
+      }
+      case AC::Delete2: {
+        std::u16string name = m.Str(Pop(a));
+        bool done = false;
+        for (size_t s = a.scope.size(); s-- > 0;)
+          if (m.Has(a.scope[s], name)) {
+            done = m.Delete(a.scope[s], name);
+            break;
+          }
+        Push(a, Value(done));
+        break;
+      }
+      case AC::DefineLocal: {
+        Value v = Pop(a);
+        DefineLocal(m, a, m.Str(Pop(a)), std::move(v));
+        break;
+      }
+      case AC::DefineLocal2: {
+        std::u16string name = m.Str(Pop(a));
+        for (size_t s = a.kinds.size(); s-- > 0;)
+          if (a.kinds[s] == kScopeLocal) {
+            if (!a.scope[s]->FindOwn(name, m.CaseSensitive())) a.scope[s]->Put(name, Value());
+            break;
+          }
+        break;
+      }
+      case AC::CallFunction: {
+        std::u16string name = m.Str(Pop(a));
+        std::vector<Value> args = PopArgs(a, Pop(a), m);
+        Value fn = GetVariable(m, a, name);
+        Push(a, m.Call(fn, nullptr, args));
+        break;
+      }
+      case AC::CallMethod: {
+        Value nameValue = Pop(a);
+        Value base = Pop(a);
+        std::vector<Value> args = PopArgs(a, Pop(a), m);
+        std::u16string name = nameValue.IsUndefined() ? std::u16string() : m.Str(nameValue);
+        Object* self = m.ToObject(base);
+        if (name.empty()) {
+          Push(a, m.Call(base, nullptr, args));
+        } else if (!self) {
+          Push(a, Value());
+        } else {
+          Value fn = m.Get(self, name);
+          // super.method(): `this` stays the caller's.
+          Object* thisObject = (a.super && self == a.super) ? a.self : self;
+          Push(a, m.Call(fn, thisObject, args));
+        }
+        break;
+      }
+      case AC::Return:
+        a.result = Pop(a);
+        a.returned = true;
+        return kDone;
+      case AC::NewObject: {
+        std::u16string name = m.Str(Pop(a));
+        std::vector<Value> args = PopArgs(a, Pop(a), m);
+        Push(a, m.Construct(GetVariable(m, a, name), args));
+        break;
+      }
+      case AC::NewMethod: {
+        Value nameValue = Pop(a);
+        Value base = Pop(a);
+        std::vector<Value> args = PopArgs(a, Pop(a), m);
+        std::u16string name = nameValue.IsUndefined() ? std::u16string() : m.Str(nameValue);
+        if (name.empty())
+          Push(a, m.Construct(base, args));
+        else
+          Push(a, m.Construct(m.GetValue(base, name), args));
+        break;
+      }
+      case AC::InitArray: {
+        std::vector<Value> items = PopArgs(a, Pop(a), m);
+        Push(a, Value(m.NewArray(std::move(items))));
+        break;
+      }
+      case AC::InitObject: {
+        double n = m.Num(Pop(a));
+        size_t count = std::isnan(n) || n < 0 ? 0 : size_t(std::min<double>(n, double(a.stack.size() / 2)));
+        Object* o = m.NewObject();
+        for (size_t k = 0; k < count; ++k) {
+          Value v = Pop(a);
+          std::u16string name = m.Str(Pop(a));
+          m.Set(o, name, std::move(v));
+        }
+        Push(a, Value(o));
+        break;
+      }
+      case AC::TypeOf: Push(a, Value(TypeOfName(Pop(a)))); break;
+      case AC::TargetPath: {
+        Value v = Pop(a);
+        Object* o = v.IsObject() ? v.AsObject() : nullptr;
+        if (o && o->display)
+          Push(a, Value(m.SlashPathOf(o->display)));
+        else
+          Push(a, Value());
+        break;
+      }
+      case AC::Enumerate:
+      case AC::Enumerate2: {
+        Value v = Pop(a);
+        if (AC(act.code) == AC::Enumerate) v = GetVariable(m, a, m.Str(v));
+        Object* o = m.ToObject(v);
+        Push(a, Value(Null{}));
+        if (o && !v.IsString() && !v.IsNumber() && !v.IsBoolean())
+          for (auto& name : m.EnumerableNames(o)) Push(a, Value(std::move(name)));
+        break;
+      }
+      case AC::Add2: {
+        Value y = Pop(a), x = Pop(a);
+        Push(a, Add2(m, x, y));
+        break;
+      }
+      case AC::Less2: {
+        Value y = Pop(a), x = Pop(a);
+        Push(a, LessThan(m, x, y));
+        break;
+      }
+      case AC::Greater: {
+        Value y = Pop(a), x = Pop(a);
+        Push(a, LessThan(m, y, x));
+        break;
+      }
+      case AC::Equals2: {
+        Value y = Pop(a), x = Pop(a);
+        Push(a, Value(LooseEquals(m, x, y)));
+        break;
+      }
+      case AC::StrictEquals: {
+        Value y = Pop(a), x = Pop(a);
+        Push(a, Value(StrictEquals(x, y)));
+        break;
+      }
+      case AC::ToNumber: Push(a, Value(m.Num(Pop(a)))); break;
+      case AC::ToString: Push(a, Value(m.Str(Pop(a)))); break;
+      case AC::PushDuplicate: {
+        Value v = a.stack.empty() ? Value() : a.stack.back();
+        Push(a, std::move(v));
+        break;
+      }
+      case AC::StackSwap: {
+        Value y = Pop(a), x = Pop(a);
+        Push(a, std::move(y));
+        Push(a, std::move(x));
+        break;
+      }
+      case AC::GetMember: {
+        Value nameValue = Pop(a);
+        Value base = Pop(a);
+        Push(a, m.GetValue(base, m.Str(nameValue)));
+        break;
+      }
+      case AC::SetMember: {
+        Value v = Pop(a);
+        std::u16string name = m.Str(Pop(a));
+        if (Object* o = m.ToObject(Pop(a))) m.Set(o, name, std::move(v));
+        break;
+      }
+      case AC::Increment: Push(a, Value(m.Num(Pop(a)) + 1)); break;
+      case AC::Decrement: Push(a, Value(m.Num(Pop(a)) - 1)); break;
+      case AC::BitAnd: {
+        int32_t y = ToInt(m, Pop(a)), x = ToInt(m, Pop(a));
+        Push(a, Value(double(x & y)));
+        break;
+      }
+      case AC::BitOr: {
+        int32_t y = ToInt(m, Pop(a)), x = ToInt(m, Pop(a));
+        Push(a, Value(double(x | y)));
+        break;
+      }
+      case AC::BitXor: {
+        int32_t y = ToInt(m, Pop(a)), x = ToInt(m, Pop(a));
+        Push(a, Value(double(x ^ y)));
+        break;
+      }
+      case AC::BitLShift: {
+        int32_t y = ToInt(m, Pop(a)), x = ToInt(m, Pop(a));
+        Push(a, Value(double(int32_t(uint32_t(x) << (y & 31)))));
+        break;
+      }
+      case AC::BitRShift: {
+        int32_t y = ToInt(m, Pop(a)), x = ToInt(m, Pop(a));
+        Push(a, Value(double(x >> (y & 31))));
+        break;
+      }
+      case AC::BitURShift: {
+        int32_t y = ToInt(m, Pop(a));
+        uint32_t x = ToUint32(m.Num(Pop(a)));
+        Push(a, Value(double(x >> (y & 31))));
+        break;
+      }
+      case AC::StoreRegister: {
+        uint8_t r = std::get<RegisterData>(act.data).reg;
+        if (r < a.registers.size()) a.registers[r] = a.stack.empty() ? Value() : a.stack.back();
+        break;
+      }
+      case AC::ConstantPool: {
+        auto pool = std::make_shared<ConstantPool>();
+        for (const auto& s : std::get<ConstantPoolData>(act.data).strings)
+          pool->strings.push_back(MovieText(s, a.version));
+        a.pool = std::move(pool);
+        break;
+      }
+      case AC::With: {
+        const auto& w = std::get<WithData>(act.data);
+        Object* o = m.ToObject(Pop(a));
+        uint32_t bodyEnd = w.bodyStart + w.bodySize;
+        uint32_t r = kDone;
+        if (o) {
+          a.scope.push_back(o);
+          a.kinds.push_back(kScopeWith);
+          try {
+            r = RunRange(m, a, a.script->IndexAt(w.bodyStart), w.bodyStart, bodyEnd);
+          } catch (...) {
+            a.scope.pop_back();
+            a.kinds.pop_back();
+            throw;
+          }
+          a.scope.pop_back();
+          a.kinds.pop_back();
+        }
+        uint32_t go = Land(a, r, bodyEnd, start, end, next);
+        if (go != UINT32_MAX - 1) return go;
+        break;
+      }
+      case AC::DefineFunction:
+      case AC::DefineFunction2: {
+        DefineFunction(m, a, act);
+        const auto& fd = std::get<FunctionData>(act.data);
+        uint32_t bodyEnd = fd.bodyStart + fd.bodySize;
+        if (bodyEnd >= end) return kDone;
+        next = a.script->IndexAt(bodyEnd);
+        break;
+      }
+      case AC::InstanceOf: {
+        Value ctor = Pop(a);
+        Value v = Pop(a);
+        Object* o = v.IsObject() ? v.AsObject() : nullptr;
+        Push(a, Value(o && ctor.IsObject() && m.InstanceOf(o, ctor.AsObject())));
+        break;
+      }
+      case AC::Throw: throw ScriptThrow{Pop(a)};
+      case AC::CastOp: {
+        Value v = Pop(a);
+        Value ctor = Pop(a);
+        Object* o = v.IsObject() ? v.AsObject() : nullptr;
+        Push(a, o && ctor.IsObject() && m.InstanceOf(o, ctor.AsObject()) ? v : Value(Null{}));
+        break;
+      }
+      case AC::ImplementsOp: {
+        Value ctor = Pop(a);
+        std::vector<Value> list = PopArgs(a, Pop(a), m);
+        Object* c = m.ToObject(ctor);
+        if (!c) break;
+        Value proto = m.Get(c, u"prototype");
+        if (!proto.IsObject()) break;
+        for (auto& i : list)
+          if (i.IsObject()) proto.AsObject()->interfaces.push_back(i.AsObject());
+        break;
+      }
+      case AC::Extends: {
+        Value super = Pop(a);
+        Value sub = Pop(a);
+        Object* sc = m.ToObject(sub);
+        Object* base = m.ToObject(super);
+        if (!sc || !base) break;
+        Value baseProto = m.Get(base, u"prototype");
+        Object* p = m.Make(baseProto.IsObject() ? baseProto.AsObject() : nullptr);
+        p->Put(u"__constructor__", Value(base), property_flags::DontEnum);
+        sc->Put(u"prototype", Value(p), 0);
+        break;
+      }
+      case AC::Try: {
+        const auto& t = std::get<TryData>(act.data);
+        uint32_t r = kDone;
+        RunTry(m, a, t, r);
+        uint32_t blockEnd = t.tryStart + t.trySize + t.catchSize + t.finallySize;
+        uint32_t go = Land(a, r, blockEnd, start, end, next);
+        if (go != UINT32_MAX - 1) return go;
+        break;
+      }
+      case AC::FsCommand2:
+      case AC::StrictMode: break;
+      default: break;  // codes no version defines are skipped
+    }
+    i = next;
+  }
+  return kDone;
+}
+
+size_t Separator(std::u16string_view name) {
+  size_t colon = name.rfind(u':');
+  if (colon != std::u16string_view::npos) return colon;
+  size_t dot = name.rfind(u'.');
+  if (dot != std::u16string_view::npos && dot > 0 && name[dot - 1] != u'.') return dot;
+  return std::u16string_view::npos;
+}
+
+bool IsSpecialName(std::u16string_view name, Machine& m, Activation& a, Value& out) {
+  bool cs = m.CaseSensitive();
+  if (SameName(name, u"this", cs)) {
+    out = a.self ? Value(a.self) : (a.target ? Value(m.ClipObject(a.target)) : Value());
+    return true;
+  }
+  if (SameName(name, u"_global", cs) && a.version >= 6) {
+    out = Value(m.global);
+    return true;
+  }
+  if (SameName(name, u"_root", cs)) {
+    out = ResolveRoot(m, a.base ? a.base : a.target);
+    return true;
+  }
+  if (name.size() > 6 && SameName(name.substr(0, 6), u"_level", cs)) {
+    int level = 0;
+    for (char16_t c : name.substr(6)) {
+      if (c < u'0' || c > u'9') return false;
+      level = level * 10 + (c - u'0');
+      if (level > 100000) return false;
+    }
+    auto* clip = m.GetStage().Level(level);
+    out = clip ? Value(m.ClipObject(clip)) : Value();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::u16string MovieText(const std::string& bytes, int version) {
+  std::u16string out;
+  if (version >= 6 && Utf8ToUtf16(bytes, out)) return out;
+  out.clear();
+  for (unsigned char c : bytes) out.push_back(char16_t(c));
+  return out;
+}
+
+Value GetVariable(Machine& m, Activation& a, std::u16string_view name) {
+  size_t sep = Separator(name);
+  if (sep != std::u16string_view::npos) {
+    Value base = m.ResolvePath(name.substr(0, sep), a);
+    Object* o = m.ToObject(base);
+    return o ? m.Get(o, name.substr(sep + 1)) : Value();
+  }
+  if (name.find(u'/') != std::u16string_view::npos) return m.ResolvePath(name, a);
+  Value special;
+  for (size_t i = a.scope.size(); i-- > 0;) {
+    if (a.kinds[i] == kScopeGlobal && IsSpecialName(name, m, a, special)) return special;
+    if (m.Has(a.scope[i], name)) return m.Get(a.scope[i], name);
+  }
+  if (IsSpecialName(name, m, a, special)) return special;
+  return Value();
+}
+
+void SetVariable(Machine& m, Activation& a, std::u16string_view name, Value v) {
+  size_t sep = Separator(name);
+  if (sep != std::u16string_view::npos) {
+    Object* o = m.ToObject(m.ResolvePath(name.substr(0, sep), a));
+    if (o) m.Set(o, name.substr(sep + 1), std::move(v));
+    return;
+  }
+  for (size_t i = a.scope.size(); i-- > 0;) {
+    if (a.kinds[i] == kScopeTarget || m.Has(a.scope[i], name)) {
+      m.Set(a.scope[i], name, std::move(v));
+      return;
+    }
+  }
+  if (!a.scope.empty()) m.Set(a.scope.back(), name, std::move(v));
+}
+
+void Execute(Machine& m, Activation& a, size_t first, uint32_t start, uint32_t end) {
+  Activation* outer = m.Current();
+  m.SetCurrent(&a);
+  try {
+    RunRange(m, a, first, start, end);
+  } catch (...) {
+    m.SetCurrent(outer);
+    throw;
+  }
+  m.SetCurrent(outer);
+}
+
+}  // namespace parlo::avm1

@@ -1,0 +1,684 @@
+#include "engine/avm1/machine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/builtins/movie_clip.h"
+#include "engine/avm1/conversions.h"
+#include "engine/avm1/interpreter.h"
+#include "engine/avm1/number_text.h"
+
+namespace parlo::avm1 {
+
+namespace {
+
+constexpr size_t kMaxArrayLength = size_t(1) << 24;  // bounded memory on any index a script sets
+
+bool ArrayIndex(std::u16string_view name, size_t& out) {
+  if (name.empty() || name.size() > 9) return false;
+  size_t v = 0;
+  for (char16_t c : name) {
+    if (c < u'0' || c > u'9') return false;
+    v = v * 10 + size_t(c - u'0');
+  }
+  if (name.size() > 1 && name[0] == u'0') return false;
+  out = v;
+  return true;
+}
+
+const std::u16string kRecursionMessage =
+    u"256 levels of recursion were exceeded in one action list.\nThis is probably an infinite loop.\n"
+    u"Further execution of actions has been disabled in this movie.";
+
+}  // namespace
+
+Machine::Machine(stage::Stage& stage) : stage_(stage) {
+  objectProto = Make(nullptr);
+  functionProto = Make(objectProto, ObjectClass::Function);
+  global = Make(objectProto);
+  InstallBuiltins(*this);
+}
+
+Machine::~Machine() = default;
+
+Object* Machine::Make(Object* prototype, ObjectClass cls) { return GetHeap().Make<Object>(prototype, cls); }
+
+Object* Machine::NewArray(std::vector<Value> elements) {
+  Object* o = Make(arrayProto, ObjectClass::Array);
+  o->elements = std::move(elements);
+  return o;
+}
+
+Object* Machine::NewNative(NativeFunction fn, NativeFunction construct) {
+  Object* o = Make(functionProto, ObjectClass::Function);
+  o->native = fn;
+  o->nativeConstruct = construct;
+  return o;
+}
+
+Object* Machine::NewScriptFunction(std::shared_ptr<const FunctionCode> code, const Activation& where) {
+  Object* fn = Make(functionProto, ObjectClass::Function);
+  fn->code = std::move(code);
+  fn->scope = where.scope;
+  fn->scopeKinds = where.kinds;
+  // Version 5 has no closures: a function sees the globals and its timeline only.
+  if (where.version < 6) {
+    std::vector<Object*> s;
+    std::vector<int> k;
+    for (size_t i = 0; i < where.scope.size(); ++i)
+      if (where.kinds[i] == kScopeGlobal || where.kinds[i] == kScopeTarget) {
+        s.push_back(where.scope[i]);
+        k.push_back(where.kinds[i]);
+      }
+    fn->scope = std::move(s);
+    fn->scopeKinds = std::move(k);
+  }
+  Object* proto = NewObject();
+  proto->Put(u"constructor", Value(fn), property_flags::DontEnum);
+  fn->Put(u"prototype", Value(proto), property_flags::DontEnum);
+  return fn;
+}
+
+Object* Machine::ToObject(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Object: return v.AsObject();
+    case Value::Type::String: {
+      Object* o = Make(stringProto, ObjectClass::String);
+      o->primitive = v;
+      return o;
+    }
+    case Value::Type::Number: {
+      Object* o = Make(numberProto, ObjectClass::Number);
+      o->primitive = v;
+      return o;
+    }
+    case Value::Type::Boolean: {
+      Object* o = Make(booleanProto, ObjectClass::Boolean);
+      o->primitive = v;
+      return o;
+    }
+    default: return nullptr;
+  }
+}
+
+Object* Machine::ClipObject(stage::DisplayObject* d) {
+  if (!d) return nullptr;
+  if (d->scriptObject) return static_cast<Object*>(d->scriptObject);
+  Object* o = Make(d->Kind() == stage::ObjectKind::MovieClip ? clipProto : objectProto, ObjectClass::Clip);
+  o->display = d;
+  d->scriptObject = o;
+  return o;
+}
+
+stage::MovieClip* Machine::AsClip(const Value& v) const {
+  if (!v.IsObject() || !v.AsObject()->display) return nullptr;
+  return v.AsObject()->display->AsClip();
+}
+
+Property* Machine::FindProperty(Object* o, std::u16string_view name, Object** holder) {
+  bool cs = CaseSensitive();
+  for (int guard = 0; o && guard < 256; ++guard, o = o->proto)
+    if (Property* p = o->FindOwn(name, cs)) {
+      if (holder) *holder = o;
+      return p;
+    }
+  return nullptr;
+}
+
+Value Machine::Get(Object* o, std::u16string_view name) {
+  if (!o) return Value();
+  bool cs = CaseSensitive();
+  if (SameName(name, u"__proto__", cs)) return o->proto ? Value(o->proto) : Value();
+  size_t index = 0;
+  if (o->cls == ObjectClass::Array) {
+    if (SameName(name, u"length", cs)) return Value(double(o->elements.size()));
+    if (ArrayIndex(name, index)) return index < o->elements.size() ? o->elements[index] : Value();
+  }
+  if (o->cls == ObjectClass::String && o->primitive.IsString() && SameName(name, u"length", cs))
+    return Value(double(o->primitive.AsString().size()));
+  if (o->display) {
+    if (Property* p = o->FindOwn(name, cs))
+      return p->getter ? Call(Value(p->getter), o, {}) : p->value;
+    Value out;
+    if (GetClipMember(*this, *o->display, name, out)) return out;
+  }
+  if (Property* p = FindProperty(o, name)) return p->getter ? Call(Value(p->getter), o, {}) : p->value;
+  if (!SameName(name, u"__resolve", cs)) {
+    Property* r = FindProperty(o, u"__resolve");
+    if (r && r->value.IsObject() && r->value.AsObject()->IsFunction()) {
+      Value arg(std::u16string{name});
+      return Call(r->value, o, std::span<const Value>(&arg, 1));
+    }
+  }
+  return Value();
+}
+
+Value Machine::GetValue(const Value& base, std::u16string_view name) {
+  if (base.IsString() && SameName(name, u"length", CaseSensitive())) return Value(double(base.AsString().size()));
+  Object* o = ToObject(base);
+  return o ? Get(o, name) : Value();
+}
+
+void Machine::Set(Object* o, std::u16string_view name, Value v) {
+  if (!o) return;
+  bool cs = CaseSensitive();
+  if (SameName(name, u"__proto__", cs)) {
+    if (v.IsObject()) o->proto = v.AsObject();
+    else if (v.IsNull()) o->proto = nullptr;
+    return;
+  }
+  size_t index = 0;
+  if (o->cls == ObjectClass::Array) {
+    if (SameName(name, u"length", cs)) {
+      double n = Num(v);
+      if (n >= 0 && n <= double(kMaxArrayLength)) o->elements.resize(size_t(n));
+      return;
+    }
+    if (ArrayIndex(name, index)) {
+      if (index >= kMaxArrayLength) return;
+      if (index >= o->elements.size()) o->elements.resize(index + 1);
+      o->elements[index] = std::move(v);
+      return;
+    }
+  }
+  if (o->display && SetClipMember(*this, *o->display, name, v)) return;
+  if (o->watchers) {
+    if (Property* w = o->watchers->FindOwn(name, cs); w && w->value.IsObject()) {
+      Object* pair = w->value.AsObject();
+      Value old = Get(o, name);
+      Value args[3] = {Value(std::u16string(name)), old, pair->elements.size() > 1 ? pair->elements[1] : Value()};
+      args[2] = pair->elements.size() > 1 ? pair->elements[1] : Value();
+      Value callArgs[4] = {args[0], args[1], v, args[2]};
+      v = Call(pair->elements.empty() ? Value() : pair->elements[0], o, callArgs);
+    }
+  }
+  Object* holder = nullptr;
+  if (Property* p = FindProperty(o, name, &holder)) {
+    if (p->getter || p->setter) {
+      if (p->setter) {
+        Object* setter = p->setter;
+        Call(Value(setter), o, std::span<const Value>(&v, 1));
+      }
+      return;
+    }
+    if (holder == o) {
+      if (!(p->flags & property_flags::ReadOnly)) p->value = std::move(v);
+      return;
+    }
+  }
+  o->Put(name, std::move(v), 0, cs);
+}
+
+bool Machine::Has(Object* o, std::u16string_view name) {
+  if (!o) return false;
+  size_t index = 0;
+  if (o->cls == ObjectClass::Array &&
+      (SameName(name, u"length", CaseSensitive()) || (ArrayIndex(name, index) && index < o->elements.size())))
+    return true;
+  if (FindProperty(o, name)) return true;
+  if (o->display) {
+    Value out;
+    return GetClipMember(*this, *o->display, name, out);
+  }
+  return false;
+}
+
+bool Machine::Delete(Object* o, std::u16string_view name) {
+  size_t index = 0;
+  if (o->cls == ObjectClass::Array && ArrayIndex(name, index)) {
+    if (index >= o->elements.size()) return false;
+    o->elements[index] = Value();
+    return true;
+  }
+  Property* p = o->FindOwn(name, CaseSensitive());
+  if (!p || (p->flags & property_flags::DontDelete)) return false;
+  return o->RemoveOwn(name, CaseSensitive());
+}
+
+std::vector<std::u16string> Machine::EnumerableNames(Object* o) {
+  std::vector<std::u16string> names;
+  auto seen = [&](std::u16string_view n) {
+    return std::any_of(names.begin(), names.end(), [&](const std::u16string& s) { return SameName(s, n, CaseSensitive()); });
+  };
+  std::vector<std::u16string> shadowed;
+  for (int guard = 0; o && guard < 256; ++guard, o = o->proto) {
+    if (o->display)
+      if (auto* c = o->display->AsContainer())
+        for (auto& [depth, child] : c->Children())
+          if (!child->name.empty() && !seen(child->name)) names.push_back(child->name);
+    for (size_t i = o->elements.size(); i-- > 0;) names.push_back(NumberToString(double(i)));
+    for (const Property& p : o->Properties()) {
+      if (seen(p.name) || std::find(shadowed.begin(), shadowed.end(), p.name) != shadowed.end()) continue;
+      if (p.flags & property_flags::DontEnum)
+        shadowed.push_back(p.name);
+      else
+        names.push_back(p.name);
+    }
+  }
+  return names;
+}
+
+Value Machine::Call(const Value& fn, Object* self, std::span<const Value> args) {
+  if (!fn.IsObject() || !fn.AsObject()->IsFunction()) return Value();
+  return Invoke(fn.AsObject(), self, args);
+}
+
+Value Machine::CallMethod(Object* self, std::u16string_view name, std::span<const Value> args) {
+  return Call(Get(self, name), self, args);
+}
+
+Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
+  if (depth_ >= maxDepth_) throw ScriptAbort{kRecursionMessage};
+  struct DepthGuard {
+    int& d;
+    explicit DepthGuard(int& x) : d(x) { ++d; }
+    ~DepthGuard() { --d; }
+  } guard(depth_);
+  if (fn->native) {
+    NativeCall c{*this, self, args, fn};
+    return fn->native(c);
+  }
+  if (!fn->code) return Value();
+  const FunctionCode& code = *fn->code;
+  const FunctionData& fd = *code.data;
+  Activation act;
+  act.script = code.script;
+  act.pool = code.pool;
+  act.version = code.script->version;
+  act.scope = fn->scope;
+  act.kinds = fn->scopeKinds;
+  Object* local = Make(nullptr);
+  act.scope.push_back(local);
+  act.kinds.push_back(kScopeLocal);
+  act.self = self;
+  act.callee = fn;
+  for (size_t i = act.scope.size(); i-- > 0;)
+    if (act.kinds[i] == kScopeTarget && act.scope[i]->display) {
+      act.base = act.target = act.scope[i]->display->AsClip();
+      break;
+    }
+  Object* caller = current_ ? current_->callee : nullptr;
+  if (self && self->proto) act.super = self->proto->proto;
+  Value superCtor = self && self->proto ? Get(self->proto, u"__constructor__") : Value();
+  int saved = version_;
+  version_ = act.version;
+  Object* argsObject = nullptr;
+  auto arguments = [&] {
+    if (!argsObject) {
+      argsObject = NewArray(std::vector<Value>(args.begin(), args.end()));
+      argsObject->Put(u"callee", Value(fn), property_flags::DontEnum);
+      argsObject->Put(u"caller", caller ? Value(caller) : Value(Null{}), property_flags::DontEnum);
+    }
+    return Value(argsObject);
+  };
+  Object* superObject = nullptr;
+  auto super = [&] {
+    if (!superObject) {
+      superObject = Make(act.super, ObjectClass::Function);
+      superObject->primitive = superCtor;
+      act.super = superObject;
+    }
+    return Value(superObject);
+  };
+  if (fd.version2) {
+    act.registers.resize(std::max<size_t>(fd.registerCount, 1));
+    size_t r = 1;
+    auto preload = [&](Value v) {
+      if (r < act.registers.size()) act.registers[r] = std::move(v);
+      ++r;
+    };
+    using namespace function_flags;
+    if (fd.flags & PreloadThis) preload(self ? Value(self) : Value());
+    if (fd.flags & PreloadArguments) preload(arguments());
+    if (fd.flags & PreloadSuper) preload(super());
+    if (fd.flags & PreloadRoot) preload(ResolveRoot(*this, act.base));
+    if (fd.flags & PreloadParent)
+      preload(act.base && act.base->Parent() ? Value(ClipObject(act.base->Parent())) : Value());
+    if (fd.flags & PreloadGlobal) preload(Value(global));
+    if (!(fd.flags & (PreloadArguments | SuppressArguments))) local->Put(u"arguments", arguments());
+    if (!(fd.flags & (PreloadSuper | SuppressSuper))) local->Put(u"super", super());
+  } else {
+    act.registers.resize(4);
+    local->Put(u"arguments", arguments());
+    local->Put(u"super", super());
+  }
+  for (size_t i = 0; i < fd.parameters.size(); ++i) {
+    Value v = i < args.size() ? args[i] : Value();
+    if (fd.version2 && fd.parameters[i].reg) {
+      if (fd.parameters[i].reg < act.registers.size()) act.registers[fd.parameters[i].reg] = std::move(v);
+    } else {
+      local->Put(code.parameters[i], std::move(v), 0, CaseSensitive());
+    }
+  }
+  try {
+    Execute(*this, act, code.first, fd.bodyStart, code.end);
+  } catch (...) {
+    version_ = saved;
+    throw;
+  }
+  version_ = saved;
+  return act.returned ? act.result : Value();
+}
+
+Value Machine::Construct(const Value& ctorValue, std::span<const Value> args) {
+  if (!ctorValue.IsObject() || !ctorValue.AsObject()->IsFunction()) return Value();
+  Object* ctor = ctorValue.AsObject();
+  if (ctor->nativeConstruct) {
+    NativeCall c{*this, nullptr, args, ctor};
+    return ctor->nativeConstruct(c);
+  }
+  Value proto = Get(ctor, u"prototype");
+  Object* o = Make(proto.IsObject() ? proto.AsObject() : objectProto);
+  o->Put(u"__constructor__", Value(ctor), property_flags::DontEnum);
+  if (version_ < 7) o->Put(u"constructor", Value(ctor), property_flags::DontEnum);
+  Invoke(ctor, o, args);
+  return Value(o);
+}
+
+Value Machine::ToPrimitive(const Value& v, bool stringHint) {
+  if (!v.IsObject()) return v;
+  Object* o = v.AsObject();
+  if (o->display && stringHint) return Value(TargetPathOf(o->display));
+  if (o->cls == ObjectClass::Date && !stringHint) stringHint = true;
+  const char16_t* order[2] = {u"valueOf", u"toString"};
+  if (stringHint) std::swap(order[0], order[1]);
+  for (const char16_t* name : order) {
+    Value fn = Get(o, name);
+    if (fn.IsObject() && fn.AsObject()->IsFunction()) {
+      Value r = Call(fn, o, {});
+      if (!r.IsObject()) return r;
+      if (r.AsObject() == o && o->display) return Value(TargetPathOf(o->display));
+    }
+  }
+  return v;
+}
+
+double Machine::Num(const Value& v) {
+  if (!v.IsObject()) return ToNumber(v, version_);
+  Value p = ToPrimitive(v);
+  return p.IsObject() ? std::nan("") : ToNumber(p, version_);
+}
+
+std::u16string Machine::Str(const Value& v) {
+  if (!v.IsObject()) return ToString(v, version_);
+  Value p = ToPrimitive(v, true);
+  if (!p.IsObject()) return ToString(p, version_);
+  if (p.AsObject()->display) return TargetPathOf(p.AsObject()->display);
+  return p.AsObject()->IsFunction() ? u"[type Function]" : u"[type Object]";
+}
+
+bool Machine::Bool(const Value& v) const { return ToBoolean(v, version_); }
+
+bool Machine::InstanceOf(Object* o, Object* ctor) {
+  Value proto = Get(ctor, u"prototype");
+  if (!proto.IsObject()) return false;
+  Object* target = proto.AsObject();
+  std::vector<Object*> work;
+  for (Object* p = o->proto; p; p = p->proto) {
+    work.push_back(p);
+    if (work.size() > 256) break;
+  }
+  for (size_t i = 0; i < work.size() && i < 4096; ++i) {
+    if (work[i] == target) return true;
+    for (Object* iface : work[i]->interfaces) {
+      Value ip = Get(iface, u"prototype");
+      if (ip.IsObject()) work.push_back(ip.AsObject());
+    }
+  }
+  return false;
+}
+
+Value Machine::ResolvePath(std::u16string_view path, Activation& a) {
+  stage::DisplayObject* start = a.target ? a.target : a.base;
+  if (path.empty()) return start ? Value(ClipObject(start)) : Value();
+  Value cur;
+  size_t i = 0;
+  bool slash = path.find(u'/') != std::u16string_view::npos;
+  if (path[0] == u'/') {
+    cur = ResolveRoot(*this, start);
+    i = 1;
+  }
+  bool first = cur.IsUndefined();
+  while (i < path.size()) {
+    size_t j = i;
+    std::u16string_view seg;
+    if (path.substr(i, 2) == u"..") {
+      seg = path.substr(i, 2);
+      j = i + 2;
+    } else {
+      while (j < path.size() && path[j] != u'/' && path[j] != u'.' && path[j] != u':') ++j;
+      seg = path.substr(i, j - i);
+    }
+    if (j < path.size()) ++j;
+    i = j;
+    if (seg.empty()) continue;
+    if (seg == u"..") {
+      Object* o = first ? ClipObject(start) : ToObject(cur);
+      cur = o && o->display && o->display->Parent() ? Value(ClipObject(o->display->Parent())) : Value();
+    } else if (first) {
+      cur = slash ? Get(ClipObject(start), seg) : GetVariable(*this, a, seg);
+    } else {
+      Object* o = ToObject(cur);
+      cur = o ? Get(o, seg) : Value();
+    }
+    first = false;
+    if (cur.IsUndefined() || cur.IsNull()) return Value();
+  }
+  return cur;
+}
+
+std::u16string Machine::TargetPathOf(stage::DisplayObject* d) const {
+  std::vector<const stage::DisplayObject*> chain;
+  for (const stage::DisplayObject* p = d; p; p = p->Parent()) chain.push_back(p);
+  std::u16string out;
+  const stage::DisplayObject* top = chain.back();
+  const stage::MovieClip* root = top->AsClip();
+  out = u"_level" + NumberToString(root && root->IsRoot() ? root->Level() : 0);
+  for (size_t i = chain.size() - 1; i-- > 0;) out += u"." + chain[i]->name;
+  return out;
+}
+
+std::u16string Machine::SlashPathOf(stage::DisplayObject* d) const {
+  std::vector<const stage::DisplayObject*> chain;
+  for (const stage::DisplayObject* p = d; p; p = p->Parent()) chain.push_back(p);
+  if (chain.size() == 1) {
+    const stage::MovieClip* root = chain[0]->AsClip();
+    return root && root->IsRoot() && root->Level() != 0 ? u"_level" + NumberToString(root->Level()) : u"/";
+  }
+  std::u16string out;
+  for (size_t i = chain.size() - 1; i-- > 0;) out += u"/" + chain[i]->name;
+  return out;
+}
+
+int Machine::AddInterval(Interval interval) {
+  if (intervals_.size() >= 10000) return 0;
+  interval.id = nextInterval_++;
+  interval.nextMs = nowMs_ + interval.periodMs;
+  intervals_.push_back(std::move(interval));
+  return intervals_.back().id;
+}
+
+bool Machine::RemoveInterval(int id) {
+  auto it = std::find_if(intervals_.begin(), intervals_.end(), [&](const Interval& i) { return i.id == id; });
+  if (it == intervals_.end()) return false;
+  intervals_.erase(it);
+  return true;
+}
+
+stage::MovieClip* Machine::CurrentTarget() const { return current_ ? current_->target : nullptr; }
+
+void Machine::CheckTime() {
+  if (deadline_ != std::chrono::steady_clock::time_point{} && std::chrono::steady_clock::now() > deadline_)
+    throw ScriptAbort{u"A script in this movie is causing the player to run slowly; it was stopped."};
+}
+
+void Machine::SetLimits(const swf::Movie& movie) {
+  version_ = movie.version;
+  maxDepth_ = 256;
+  timeoutSeconds_ = 15;
+  if (movie.scriptLimits) {
+    if (movie.scriptLimits->maxRecursionDepth) maxDepth_ = std::min<int>(movie.scriptLimits->maxRecursionDepth, 1000);
+    if (movie.scriptLimits->timeoutSeconds) timeoutSeconds_ = std::min<int>(movie.scriptLimits->timeoutSeconds, 60);
+  }
+}
+
+std::shared_ptr<const Script> Machine::Decode(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie) {
+  auto it = scripts_.find(code.data());
+  if (it != scripts_.end() && it->second->movie == movie) return it->second;
+  auto script = std::make_shared<Script>();
+  script->movie = movie;
+  script->version = movie ? movie->version : 10;
+  DecodeError error;
+  if (!DecodeActions(code, ActionBlock::Script, script->actions, error)) script->actions.clear();
+  script->end = script->actions.empty() ? 0 : script->actions.back().offset + script->actions.back().size;
+  if (scripts_.size() > 100000) scripts_.clear();
+  scripts_[code.data()] = script;
+  return script;
+}
+
+void Machine::RunScript(const std::shared_ptr<const Script>& script, stage::MovieClip* clip) {
+  if (aborted_ || script->actions.empty()) return;
+  Activation act;
+  act.script = script;
+  act.version = script->version;
+  act.base = act.target = clip;
+  act.scope = {global};
+  act.kinds = {kScopeGlobal};
+  if (clip) {
+    act.scope.push_back(ClipObject(clip));
+    act.kinds.push_back(kScopeTarget);
+  }
+  act.registers.resize(4);
+  bool outermost = depth_ == 0 && current_ == nullptr;
+  if (outermost) deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeoutSeconds_ * 1000));
+  try {
+    Execute(*this, act, 0, 0, script->end);
+  } catch (ScriptThrow&) {
+    // An uncaught throw ends this script only.
+  } catch (ScriptAbort& abort) {
+    TraceLine(abort.message);
+    if (!outermost) throw;
+    aborted_ = true;
+  }
+  if (outermost) deadline_ = {};
+}
+
+void Machine::RunBlock(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie, stage::MovieClip* clip) {
+  if (movie) SetLimits(*movie);
+  RunScript(Decode(code, movie), clip);
+}
+
+void Machine::LevelLoaded(int level, stage::MovieClip& root) {
+  (void)level;
+  aborted_ = false;
+  SetLimits(root.Movie());
+}
+
+void Machine::Run(const stage::QueuedAction& a) {
+  if (aborted_) return;
+  if (a.movie) SetLimits(*a.movie);
+  switch (a.kind) {
+    case stage::QueuedAction::Kind::InitAction:
+    case stage::QueuedAction::Kind::Frame:
+    case stage::QueuedAction::Kind::ButtonEvent: RunBlock(a.actions, a.movie, a.clip); break;
+    case stage::QueuedAction::Kind::Construct: Construct(a.clip); break;
+    case stage::QueuedAction::Kind::ClipEvent: ClipEvent(a.clip, a.event, a.movie); break;
+  }
+}
+
+void Machine::Construct(stage::MovieClip* clip) {
+  if (!clip) return;
+  Object* o = ClipObject(clip);
+  Object* ctor = nullptr;
+  for (const auto& [name, id] : clip->Movie().exports)
+    if (id == clip->CharacterId() && !clip->IsRoot()) {
+      auto it = registeredClasses.find(name);
+      if (it != registeredClasses.end()) ctor = it->second;
+    }
+  if (ctor) {
+    Value proto = Get(ctor, u"prototype");
+    if (proto.IsObject()) o->proto = proto.AsObject();
+  }
+  ClipEvent(clip, stage::kClipEventLoad, clip->MoviePtr());
+  if (ctor) {
+    try {
+      Invoke(ctor, o, {});
+    } catch (ScriptThrow&) {
+    } catch (ScriptAbort& abort) {
+      TraceLine(abort.message);
+      aborted_ = true;
+    }
+  }
+}
+
+void Machine::ClipEvent(stage::MovieClip* clip, uint32_t event, const std::shared_ptr<const swf::Movie>& movie) {
+  if (!clip) return;
+  for (const auto& record : clip->clipActions)
+    if (record.events & event) RunBlock(record.actions, movie ? movie : clip->MoviePtr(), clip);
+  if (event == stage::kClipEventEnterFrame) CallHandler(clip, u"onEnterFrame");
+  if (event == stage::kClipEventUnload) CallHandler(clip, u"onUnload");
+  if (event == stage::kClipEventLoad) CallHandler(clip, u"onLoad");
+}
+
+void Machine::CallHandler(stage::MovieClip* clip, std::u16string_view name) {
+  if (aborted_) return;
+  Object* o = ClipObject(clip);
+  try {
+    Value fn = Get(o, name);
+    if (fn.IsObject() && fn.AsObject()->IsFunction()) Call(fn, o, {});
+  } catch (ScriptThrow&) {
+  } catch (ScriptAbort& abort) {
+    TraceLine(abort.message);
+    aborted_ = true;
+  }
+}
+
+void Machine::Timers(double nowMs) {
+  if (startMs_ < 0) startMs_ = nowMs;
+  nowMs_ = nowMs - startMs_;
+  std::vector<int> due;
+  for (const Interval& i : intervals_)
+    if (i.nextMs <= nowMs_) due.push_back(i.id);
+  for (int id : due) {
+    auto it = std::find_if(intervals_.begin(), intervals_.end(), [&](const Interval& i) { return i.id == id; });
+    if (it == intervals_.end()) continue;
+    Interval copy = *it;
+    if (copy.once)
+      intervals_.erase(it);
+    else
+      it->nextMs = nowMs_ + std::max(copy.periodMs, 1.0);
+    if (aborted_) return;
+    try {
+      if (copy.target)
+        CallMethod(copy.target, copy.method, copy.args);
+      else
+        Call(copy.function, nullptr, copy.args);
+    } catch (ScriptThrow&) {
+    } catch (ScriptAbort& abort) {
+      TraceLine(abort.message);
+      aborted_ = true;
+    }
+  }
+}
+
+void Machine::TraceRoots(stage::Tracer& t) const {
+  t.Mark(global);
+  t.Mark(objectProto);
+  t.Mark(functionProto);
+  t.Mark(arrayProto);
+  t.Mark(stringProto);
+  t.Mark(numberProto);
+  t.Mark(booleanProto);
+  t.Mark(clipProto);
+  t.Mark(errorProto);
+  for (const auto& [name, ctor] : registeredClasses) t.Mark(ctor);
+  for (const Interval& i : intervals_) {
+    if (i.function.IsObject()) t.Mark(i.function.AsObject());
+    t.Mark(i.target);
+    for (const Value& v : i.args)
+      if (v.IsObject()) t.Mark(v.AsObject());
+  }
+}
+
+}  // namespace parlo::avm1

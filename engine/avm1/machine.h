@@ -1,0 +1,156 @@
+// Machine: the AVM1 script engine of one player, the stage's script host. It holds the globals
+// and the built-in prototypes on the stage's heap, runs the queued actions, timers and calls,
+// and converts values the way scripts see them (valueOf, toString).
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/avm1/function_code.h"
+#include "engine/avm1/object.h"
+#include "engine/avm1/value.h"
+#include "engine/stage/script_host.h"
+#include "engine/stage/stage.h"
+
+namespace parlo::avm1 {
+
+// A script's throw, carried through native code back to the nearest Try.
+struct ScriptThrow {
+  Value value;
+};
+// A bound was reached (recursion, time): the whole script ends.
+struct ScriptAbort {
+  std::u16string message;
+};
+
+// The kinds of the entries of a scope chain.
+enum ScopeKind : int { kScopeGlobal, kScopeTarget, kScopeLocal, kScopeWith };
+
+struct Activation;
+
+class Machine final : public stage::ScriptHost {
+ public:
+  explicit Machine(stage::Stage& stage);
+  ~Machine() override;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  void SetTraceOutput(std::function<void(std::u16string_view)> out) { trace_ = std::move(out); }
+  void TraceLine(std::u16string_view text) const {
+    if (trace_) trace_(text);
+  }
+
+  // ScriptHost.
+  void LevelLoaded(int level, stage::MovieClip& root) override;
+  void Run(const stage::QueuedAction& action) override;
+  void Timers(double nowMs) override;
+  void TraceRoots(stage::Tracer& t) const override;
+
+  // Runs a DoAction-like block on `clip`'s timeline.
+  void RunBlock(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie, stage::MovieClip* clip);
+
+  stage::Stage& GetStage() { return stage_; }
+  stage::Heap& GetHeap() { return stage_.GetHeap(); }
+  int Version() const { return version_; }
+  bool CaseSensitive() const { return version_ >= 7; }
+  double NowMs() const { return nowMs_; }
+
+  // Objects.
+  Object* Make(Object* prototype, ObjectClass cls = ObjectClass::Object);
+  Object* NewObject() { return Make(objectProto); }
+  Object* NewArray(std::vector<Value> elements = {});
+  Object* NewNative(NativeFunction fn, NativeFunction construct = nullptr);
+  Object* NewScriptFunction(std::shared_ptr<const FunctionCode> code, const Activation& where);
+  Object* ToObject(const Value& v);  // nullptr for undefined and null
+  Object* ClipObject(stage::DisplayObject* d);
+  stage::MovieClip* AsClip(const Value& v) const;
+
+  // Properties, as scripts see them: getters, setters, the prototype chain, arrays and clips.
+  Value Get(Object* o, std::u16string_view name);
+  Value GetValue(const Value& base, std::u16string_view name);
+  void Set(Object* o, std::u16string_view name, Value v);
+  bool Has(Object* o, std::u16string_view name);
+  Property* FindProperty(Object* o, std::u16string_view name, Object** holder = nullptr);
+  bool Delete(Object* o, std::u16string_view name);
+  // The enumerable names, own first then inherited, as for..in meets them.
+  std::vector<std::u16string> EnumerableNames(Object* o);
+
+  // Calls and conversions.
+  Value Call(const Value& fn, Object* self, std::span<const Value> args);
+  Value CallMethod(Object* self, std::u16string_view name, std::span<const Value> args);
+  Value Construct(const Value& ctor, std::span<const Value> args);
+  Value ToPrimitive(const Value& v, bool stringHint = false);
+  double Num(const Value& v);
+  std::u16string Str(const Value& v);
+  bool Bool(const Value& v) const;
+  bool InstanceOf(Object* o, Object* ctor);
+
+  // Target paths ("/a/b", "_level0.a", "../b") from `base`; nullptr when nothing answers.
+  Value ResolvePath(std::u16string_view path, Activation& act);
+  std::u16string TargetPathOf(stage::DisplayObject* d) const;  // "_level0.a.b"
+  std::u16string SlashPathOf(stage::DisplayObject* d) const;   // "/a/b"
+
+  // Built-ins reach these.
+  Object* global = nullptr;
+  Object* objectProto = nullptr;
+  Object* functionProto = nullptr;
+  Object* arrayProto = nullptr;
+  Object* stringProto = nullptr;
+  Object* numberProto = nullptr;
+  Object* booleanProto = nullptr;
+  Object* clipProto = nullptr;
+  Object* errorProto = nullptr;
+  std::map<std::u16string, Object*> registeredClasses;  // export name -> constructor
+
+  struct Interval {
+    int id = 0;
+    Value function;  // or, with `target`, the method named `method`
+    Object* target = nullptr;
+    std::u16string method;
+    std::vector<Value> args;
+    double periodMs = 0, nextMs = 0;
+    bool once = false;
+  };
+  int AddInterval(Interval interval);
+  bool RemoveInterval(int id);
+
+  // Runs a function's body; used by Call.
+  Value Invoke(Object* fn, Object* self, std::span<const Value> args);
+  // The clip whose timeline scripts of the running code act on; nullptr outside scripts.
+  stage::MovieClip* CurrentTarget() const;
+  Activation* Current() const { return current_; }
+  void SetCurrent(Activation* a) { current_ = a; }
+  int& Depth() { return depth_; }
+  int MaxDepth() const { return maxDepth_; }
+  void CheckTime();
+
+ private:
+  void RunScript(const std::shared_ptr<const Script>& script, stage::MovieClip* clip);
+  std::shared_ptr<const Script> Decode(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie);
+  void Construct(stage::MovieClip* clip);
+  void ClipEvent(stage::MovieClip* clip, uint32_t event, const std::shared_ptr<const swf::Movie>& movie);
+  void CallHandler(stage::MovieClip* clip, std::u16string_view name);
+  void SetLimits(const swf::Movie& movie);
+
+  stage::Stage& stage_;
+  std::function<void(std::u16string_view)> trace_;
+  int version_ = 10;
+  double nowMs_ = 0, startMs_ = -1;
+  std::map<const uint8_t*, std::shared_ptr<const Script>> scripts_;
+  std::vector<Interval> intervals_;
+  int nextInterval_ = 1;
+  Activation* current_ = nullptr;
+  int depth_ = 0;
+  int maxDepth_ = 256;
+  double timeoutSeconds_ = 15;
+  std::chrono::steady_clock::time_point deadline_{};
+  bool aborted_ = false;
+};
+
+}  // namespace parlo::avm1

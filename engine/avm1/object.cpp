@@ -1,0 +1,76 @@
+#include "engine/avm1/object.h"
+
+#include "engine/avm1/function_code.h"
+#include "engine/stage/display_object.h"
+
+namespace parlo::avm1 {
+
+namespace {
+char16_t Fold(char16_t c) {
+  if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return char16_t(c + 32);
+  return c;
+}
+const Value kUndefined;
+}  // namespace
+
+bool SameName(std::u16string_view a, std::u16string_view b, bool caseSensitive) {
+  if (a.size() != b.size()) return false;
+  if (caseSensitive) return a == b;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  return true;
+}
+
+const Value& NativeCall::Arg(size_t i) const { return i < args.size() ? args[i] : kUndefined; }
+
+Property* Object::FindOwn(std::u16string_view name, bool caseSensitive) {
+  auto it = index_.find(std::u16string(name));
+  if (it != index_.end()) return &props_[it->second];
+  if (caseSensitive) return nullptr;
+  for (Property& p : props_)
+    if (SameName(p.name, name, false)) return &p;
+  return nullptr;
+}
+
+Property& Object::Put(std::u16string_view name, Value value, uint8_t flags, bool caseSensitive) {
+  if (Property* p = FindOwn(name, caseSensitive)) {
+    p->value = std::move(value);
+    p->getter = p->setter = nullptr;
+    return *p;
+  }
+  index_.emplace(std::u16string(name), uint32_t(props_.size()));
+  props_.push_back(Property{std::u16string(name), std::move(value), flags});
+  return props_.back();
+}
+
+bool Object::RemoveOwn(std::u16string_view name, bool caseSensitive) {
+  Property* p = FindOwn(name, caseSensitive);
+  if (!p) return false;
+  props_.erase(props_.begin() + (p - props_.data()));
+  index_.clear();
+  for (uint32_t i = 0; i < props_.size(); ++i) index_.emplace(props_[i].name, i);
+  return true;
+}
+
+namespace {
+void MarkValue(stage::Tracer& t, const Value& v) {
+  if (v.IsObject()) t.Mark(v.AsObject());
+}
+}  // namespace
+
+void Object::Trace(stage::Tracer& t) const {
+  t.Mark(proto);
+  MarkValue(t, primitive);
+  for (Object* o : scope) t.Mark(o);
+  t.Mark(display);
+  for (const Value& v : elements) MarkValue(t, v);
+  for (Object* o : interfaces) t.Mark(o);
+  t.Mark(watchers);
+  for (const Property& p : props_) {
+    MarkValue(t, p.value);
+    t.Mark(p.getter);
+    t.Mark(p.setter);
+  }
+}
+
+}  // namespace parlo::avm1

@@ -1,0 +1,90 @@
+// Object: a script object on the stage's heap. A prototype link and an ordered map of properties,
+// each with its flags; functions, arrays, wrappers of primitives and clips are objects with a
+// little more.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/avm1/value.h"
+#include "engine/stage/heap.h"
+
+namespace parlo::stage {
+class DisplayObject;
+}
+
+namespace parlo::avm1 {
+
+// The flags as ASSetPropFlags takes them.
+namespace property_flags {
+constexpr uint8_t DontEnum = 1, DontDelete = 2, ReadOnly = 4;
+}
+
+class Machine;
+struct FunctionCode;
+
+// What a native function gets: the machine, `this` (nullptr for none) and the arguments.
+struct NativeCall {
+  Machine& machine;
+  Object* self;
+  std::span<const Value> args;
+  Object* callee;
+  const Value& Arg(size_t i) const;
+  size_t Count() const { return args.size(); }
+};
+using NativeFunction = Value (*)(NativeCall&);
+
+struct Property {
+  std::u16string name;
+  Value value;
+  uint8_t flags = 0;
+  Object* getter = nullptr;  // addProperty: the value is the getter's answer
+  Object* setter = nullptr;
+};
+
+enum class ObjectClass { Object, Function, Array, String, Number, Boolean, Clip, Error, Date };
+
+class Object final : public stage::Cell {
+ public:
+  explicit Object(Object* prototype, ObjectClass type = ObjectClass::Object) : proto(prototype), cls(type) {}
+
+  Object* proto;
+  ObjectClass cls;
+  Value primitive;                        // String, Number, Boolean, Date: the wrapped value
+  NativeFunction native = nullptr;        // a native function
+  NativeFunction nativeConstruct = nullptr;  // what `new` calls, when it differs from native
+  std::shared_ptr<const FunctionCode> code;  // a script function
+  std::vector<Object*> scope;             // a script function's captured scope chain
+  std::vector<int> scopeKinds;            // the kind of each captured scope (machine.h)
+  stage::DisplayObject* display = nullptr;  // Clip: the instance this object stands for
+  std::vector<Value> elements;            // Array
+  std::vector<Object*> interfaces;        // ImplementsOp
+  Object* watchers = nullptr;             // Object.watch: name -> [callback, data] pairs
+
+  bool IsFunction() const { return cls == ObjectClass::Function; }
+
+  // Own properties, in the order they were made.
+  const std::vector<Property>& Properties() const { return props_; }
+  Property* FindOwn(std::u16string_view name, bool caseSensitive);
+  const Property* FindOwn(std::u16string_view name, bool caseSensitive) const {
+    return const_cast<Object*>(this)->FindOwn(name, caseSensitive);
+  }
+  // Adds or replaces the plain value of an own property; flags are those of a new one.
+  Property& Put(std::u16string_view name, Value value, uint8_t flags = 0, bool caseSensitive = true);
+  bool RemoveOwn(std::u16string_view name, bool caseSensitive);
+
+  void Trace(stage::Tracer& t) const override;
+
+ private:
+  std::vector<Property> props_;
+  std::unordered_map<std::u16string, uint32_t> index_;
+};
+
+// Names compare case-insensitively (ASCII and Latin-1 letters) before version 7.
+bool SameName(std::u16string_view a, std::u16string_view b, bool caseSensitive);
+
+}  // namespace parlo::avm1
