@@ -30,7 +30,9 @@ void Push(Activation& a, Value v) {
   a.stack.push_back(std::move(v));
 }
 
+// Version 4 has no booleans: its comparisons answer 1 and 0.
 Value Boolish(const Activation& a, bool b) { return a.version < 5 ? Value(b ? 1.0 : 0.0) : Value(b); }
+Value Compared(const Activation& a, Value v) { return v.IsBoolean() ? Boolish(a, v.AsBoolean()) : v; }
 
 std::u16string TypeOfName(const Value& v) {
   switch (v.type()) {
@@ -502,7 +504,9 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       }
       case AC::Trace: {
         Value v = Pop(a);
-        m.TraceLine(v.IsUndefined() ? std::u16string(u"undefined") : m.Str(v));
+        std::u16string text = v.IsUndefined() ? std::u16string(u"undefined") : m.Str(v);
+        std::replace(text.begin(), text.end(), u'\r', u'\n');  // the player writes CR as a line end
+        m.TraceLine(text);
         break;
       }
       case AC::StartDrag: {
@@ -576,7 +580,9 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         std::u16string name = m.Str(Pop(a));
         std::vector<Value> args = PopArgs(a, Pop(a), m);
         Value fn = GetVariable(m, a, name);
-        Push(a, m.Call(fn, nullptr, args));
+        // A plain call gets the timeline it runs on as `this`.
+        stage::MovieClip* clip = a.target ? a.target : a.base;
+        Push(a, m.Call(fn, clip ? m.ClipObject(clip) : nullptr, args));
         break;
       }
       case AC::CallMethod: {
@@ -585,7 +591,9 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         std::vector<Value> args = PopArgs(a, Pop(a), m);
         std::u16string name = nameValue.IsUndefined() ? std::u16string() : m.Str(nameValue);
         Object* self = m.ToObject(base);
-        if (name.empty()) {
+        if (name.empty() && self && self == a.super) {
+          Push(a, m.Call(self->primitive, a.self, args));  // super(): the base constructor
+        } else if (name.empty()) {
           Push(a, m.Call(base, nullptr, args));
         } else if (!self) {
           Push(a, Value());
@@ -640,7 +648,7 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         Value v = Pop(a);
         Object* o = v.IsObject() ? v.AsObject() : nullptr;
         if (o && o->display)
-          Push(a, Value(m.SlashPathOf(o->display)));
+          Push(a, Value(m.TargetPathOf(o->display)));
         else
           Push(a, Value());
         break;
@@ -662,22 +670,22 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       }
       case AC::Less2: {
         Value y = Pop(a), x = Pop(a);
-        Push(a, LessThan(m, x, y));
+        Push(a, Compared(a, LessThan(m, x, y)));
         break;
       }
       case AC::Greater: {
         Value y = Pop(a), x = Pop(a);
-        Push(a, LessThan(m, y, x));
+        Push(a, Compared(a, LessThan(m, y, x)));
         break;
       }
       case AC::Equals2: {
         Value y = Pop(a), x = Pop(a);
-        Push(a, Value(LooseEquals(m, x, y)));
+        Push(a, Boolish(a, LooseEquals(m, x, y)));
         break;
       }
       case AC::StrictEquals: {
         Value y = Pop(a), x = Pop(a);
-        Push(a, Value(StrictEquals(x, y)));
+        Push(a, Boolish(a, StrictEquals(x, y)));
         break;
       }
       case AC::ToNumber: Push(a, Value(m.Num(Pop(a)))); break;

@@ -246,8 +246,8 @@ std::vector<std::u16string> Machine::EnumerableNames(Object* o) {
     if (o->display)
       if (auto* c = o->display->AsContainer())
         for (auto& [depth, child] : c->Children())
-          if (!child->name.empty() && !seen(child->name)) names.push_back(child->name);
-    for (size_t i = o->elements.size(); i-- > 0;) names.push_back(NumberToString(double(i)));
+          if (!seen(InstanceName(*child))) names.push_back(InstanceName(*child));
+    for (size_t i = 0; i < o->elements.size(); ++i) names.push_back(NumberToString(double(i)));
     for (const Property& p : o->Properties()) {
       if (seen(p.name) || std::find(shadowed.begin(), shadowed.end(), p.name) != shadowed.end()) continue;
       if (p.flags & property_flags::DontEnum)
@@ -475,7 +475,7 @@ std::u16string Machine::TargetPathOf(stage::DisplayObject* d) const {
   const stage::DisplayObject* top = chain.back();
   const stage::MovieClip* root = top->AsClip();
   out = u"_level" + NumberToString(root && root->IsRoot() ? root->Level() : 0);
-  for (size_t i = chain.size() - 1; i-- > 0;) out += u"." + chain[i]->name;
+  for (size_t i = chain.size() - 1; i-- > 0;) out += u"." + InstanceName(*chain[i]);
   return out;
 }
 
@@ -487,7 +487,7 @@ std::u16string Machine::SlashPathOf(stage::DisplayObject* d) const {
     return root && root->IsRoot() && root->Level() != 0 ? u"_level" + NumberToString(root->Level()) : u"/";
   }
   std::u16string out;
-  for (size_t i = chain.size() - 1; i-- > 0;) out += u"/" + chain[i]->name;
+  for (size_t i = chain.size() - 1; i-- > 0;) out += u"/" + InstanceName(*chain[i]);
   return out;
 }
 

@@ -9,13 +9,13 @@ namespace parlo::avm1 {
 namespace {
 
 Value ParseIntFn(NativeCall& c) {
-  if (c.Count() == 0) return Value(std::nan(""));
+  if (c.Count() == 0) return Value();
   std::optional<int32_t> radix;
   if (c.Count() > 1 && !c.Arg(1).IsUndefined()) radix = ToInt32(c.machine.Num(c.Arg(1)));
   return Value(ParseInt(c.machine.Str(c.Arg(0)), radix));
 }
 Value ParseFloatFn(NativeCall& c) {
-  if (c.Count() == 0) return Value(std::nan(""));
+  if (c.Count() == 0) return Value();
   return Value(ParseFloat(c.machine.Str(c.Arg(0))));
 }
 Value IsNaNFn(NativeCall& c) { return Value(std::isnan(c.machine.Num(c.Arg(0)))); }
@@ -44,6 +44,7 @@ Value StartInterval(NativeCall& c, bool once) {
   } else {
     return Value();
   }
+  if (c.Count() <= at || c.Arg(at).IsUndefined()) return Value();
   double period = c.machine.Num(c.Arg(at));
   i.periodMs = std::isnan(period) || period < 0 ? 0 : period;
   for (size_t k = at + 1; k < c.Count(); ++k) i.args.push_back(c.Arg(k));

@@ -202,6 +202,12 @@ const BuiltinMethod kMethods[] = {
 
 }  // namespace
 
+std::u16string InstanceName(const stage::DisplayObject& d) {
+  if (!d.name.empty() || !d.Parent()) return d.name;
+  // Unnamed instances answer to "instanceN", N counting the instances made (the level root first).
+  return u"instance" + NumberToString(double(d.serial > 1 ? d.serial - 1 : d.serial));
+}
+
 const char16_t* ClipPropertyName(int index) {
   if (index < 0 || index >= int(std::size(kPropertyNames))) return nullptr;
   return kPropertyNames[index];
@@ -227,7 +233,7 @@ bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
     out = Value(Round(w / 20, 20));
   } else if (SameName(name, u"_rotation", cs)) out = Value(std::atan2(mx.b, mx.a) * 180 / std::numbers::pi);
   else if (SameName(name, u"_target", cs)) out = Value(m.SlashPathOf(&d));
-  else if (SameName(name, u"_name", cs)) out = Value(d.name);
+  else if (SameName(name, u"_name", cs)) out = Value(InstanceName(d));
   else if (SameName(name, u"_droptarget", cs)) out = Value(u"");
   else if (SameName(name, u"_url", cs)) out = Value(u"");
   else if (SameName(name, u"_highquality", cs)) out = Value(1.0);
@@ -292,7 +298,7 @@ bool GetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name
   bool cs = m.CaseSensitive();
   if (auto* c = d.AsContainer())
     for (auto& [depth, child] : c->Children())
-      if (!child->name.empty() && SameName(child->name, name, cs)) {
+      if (SameName(InstanceName(*child), name, cs)) {
         out = Value(m.ClipObject(child));
         return true;
       }
