@@ -154,6 +154,17 @@ Value PushValue(const Activation& a, const PushItem& item) {
 
 stage::MovieClip* FrameTarget(Activation& a) { return a.target; }
 
+// SetTarget: frame actions and the timeline's variables now belong to `clip`.
+void Retarget(Machine& m, Activation& a, stage::MovieClip* clip) {
+  a.target = clip;
+  if (!clip) return;
+  for (size_t i = a.kinds.size(); i-- > 0;)
+    if (a.kinds[i] == kScopeTarget) {
+      a.scope[i] = m.ClipObject(clip);
+      return;
+    }
+}
+
 // A frame given as a number (1-based) or a label, optionally "target:frame".
 void GotoFrameValue(Machine& m, Activation& a, const Value& frame, bool play, uint16_t bias) {
   stage::MovieClip* clip = FrameTarget(a);
@@ -176,8 +187,8 @@ void GotoFrameValue(Machine& m, Activation& a, const Value& frame, bool play, ui
   } else {
     double n = m.Num(frame);
     if (std::isnan(n)) return;
-    double target = std::floor(n) - 1 + bias;
-    stage.GotoFrame(*clip, target < 0 ? 0 : size_t(target));
+    if (n < 1) return;  // no frame before the first
+    stage.GotoFrame(*clip, size_t(n) - 1 + bias);
   }
   if (play)
     stage.Play(*clip);
@@ -342,16 +353,16 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       }
       case AC::SetTarget: {
         std::u16string path = MovieText(std::get<NameData>(act.data).name, a.version);
-        a.target = path.empty() ? a.base : m.AsClip(m.ResolvePath(path, a));
+        Retarget(m, a, path.empty() ? a.base : m.AsClip(m.ResolvePath(path, a)));
         break;
       }
       case AC::SetTarget2: {
         Value t = Pop(a);
-        if (t.IsObject())
-          a.target = m.AsClip(t);
-        else {
+        if (t.IsObject()) {
+          Retarget(m, a, m.AsClip(t));
+        } else {
           std::u16string path = m.Str(t);
-          a.target = path.empty() ? a.base : m.AsClip(m.ResolvePath(path, a));
+          Retarget(m, a, path.empty() ? a.base : m.AsClip(m.ResolvePath(path, a)));
         }
         break;
       }

@@ -217,6 +217,7 @@ bool Machine::Has(Object* o, std::u16string_view name) {
       (SameName(name, u"length", CaseSensitive()) || (ArrayIndex(name, index) && index < o->elements.size())))
     return true;
   if (FindProperty(o, name)) return true;
+  if (o->cls == ObjectClass::String && SameName(name, u"length", CaseSensitive())) return true;
   if (o->display) {
     Value out;
     return GetClipMember(*this, *o->display, name, out);
@@ -247,7 +248,9 @@ std::vector<std::u16string> Machine::EnumerableNames(Object* o) {
       if (auto* c = o->display->AsContainer())
         for (auto& [depth, child] : c->Children())
           if (!seen(InstanceName(*child))) names.push_back(InstanceName(*child));
-    for (size_t i = 0; i < o->elements.size(); ++i) names.push_back(NumberToString(double(i)));
+    // An element never set (or set to undefined) is a hole for..in does not meet.
+    for (size_t i = 0; i < o->elements.size(); ++i)
+      if (!o->elements[i].IsUndefined()) names.push_back(NumberToString(double(i)));
     for (const Property& p : o->Properties()) {
       if (seen(p.name) || std::find(shadowed.begin(), shadowed.end(), p.name) != shadowed.end()) continue;
       if (p.flags & property_flags::DontEnum)
@@ -551,7 +554,7 @@ void Machine::RunScript(const std::shared_ptr<const Script>& script, stage::Movi
   }
   act.registers.resize(4);
   bool outermost = depth_ == 0 && current_ == nullptr;
-  if (outermost) deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeoutSeconds_ * 1000));
+  if (outermost) deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeLimitMs_ > 0 ? timeLimitMs_ : timeoutSeconds_ * 1000));
   try {
     Execute(*this, act, 0, 0, script->end);
   } catch (ScriptThrow&) {

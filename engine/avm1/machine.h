@@ -41,6 +41,8 @@ class Machine final : public stage::ScriptHost {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
+  // A time limit per script that overrides the movie's (tests and fuzzing); 0 for the movie's own.
+  void SetTimeLimitMs(double ms) { timeLimitMs_ = ms; }
   void SetTraceOutput(std::function<void(std::u16string_view)> out) { trace_ = std::move(out); }
   void TraceLine(std::u16string_view text) const {
     if (trace_) trace_(text);
@@ -149,6 +151,7 @@ class Machine final : public stage::ScriptHost {
   int depth_ = 0;
   int maxDepth_ = 256;
   double timeoutSeconds_ = 15;
+  double timeLimitMs_ = 0;
   std::chrono::steady_clock::time_point deadline_{};
   bool aborted_ = false;
 };

@@ -46,8 +46,8 @@ void Goto(NativeCall& c, bool play) {
     }
   } else {
     double n = c.machine.Num(f);
-    if (std::isnan(n)) return;
-    stage.GotoFrame(*clip, n < 1 ? 0 : size_t(n) - 1);
+    if (std::isnan(n) || n < 1) return;
+    stage.GotoFrame(*clip, size_t(n) - 1);
   }
   if (play)
     stage.Play(*clip);
