@@ -26,7 +26,7 @@ Value Pop(Activation& a) {
 
 void Push(Activation& a, Value v) {
   // A runaway push loop ends the script rather than the memory.
-  if (a.stack.size() > (1u << 20)) throw ScriptAbort{u"stack overflow"};
+  if (a.stack.size() > (1u << 20)) throw ScriptAbort{};
   a.stack.push_back(std::move(v));
 }
 
@@ -194,13 +194,6 @@ void GotoFrameValue(Machine& m, Activation& a, const Value& frame, bool play, ui
     stage.Play(*clip);
   else
     stage.Stop(*clip);
-}
-
-Object* MakeArguments(Machine& m, Activation& a, std::span<const Value> args, Object* caller) {
-  Object* o = m.NewArray(std::vector<Value>(args.begin(), args.end()));
-  o->Put(u"callee", Value(a.callee), property_flags::DontEnum);
-  o->Put(u"caller", caller ? Value(caller) : Value(Null{}), property_flags::DontEnum);
-  return o;
 }
 
 void DefineFunction(Machine& m, Activation& a, const Action& act) {
@@ -459,8 +452,7 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::ToInteger: {
-        double n = m.Num(Pop(a));
-        Push(a, Value(std::isnan(n) ? 0.0 : std::trunc(n)));
+        Push(a, Value(double(ToInt(m, Pop(a)))));
         break;
       }
       case AC::CharToAscii:

@@ -13,6 +13,11 @@ namespace parlo::avm1 {
 
 namespace {
 
+#ifdef _WIN32
+constexpr std::ptrdiff_t kMaxStackBytes = 640 * 1024;  // of the 1 MiB main thread stack
+#else
+constexpr std::ptrdiff_t kMaxStackBytes = 4 * 1024 * 1024;
+#endif
 constexpr size_t kMaxArrayLength = size_t(1) << 24;  // bounded memory on any index a script sets
 
 bool ArrayIndex(std::u16string_view name, size_t& out) {
@@ -26,10 +31,6 @@ bool ArrayIndex(std::u16string_view name, size_t& out) {
   out = v;
   return true;
 }
-
-const std::u16string kRecursionMessage =
-    u"256 levels of recursion were exceeded in one action list.\nThis is probably an infinite loop.\n"
-    u"Further execution of actions has been disabled in this movie.";
 
 }  // namespace
 
@@ -272,7 +273,10 @@ Value Machine::CallMethod(Object* self, std::u16string_view name, std::span<cons
 }
 
 Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
-  if (depth_ >= maxDepth_) throw ScriptAbort{kRecursionMessage};
+  // The machine stack bounds recursion too: nested native calls (getters, toString, sort's
+  // comparer) cost more than script frames, and builds differ in frame size.
+  char here = 0;
+  if (depth_ >= maxDepth_ || (stackBase_ && stackBase_ - &here > kMaxStackBytes)) throw ScriptAbort{};
   struct DepthGuard {
     int& d;
     explicit DepthGuard(int& x) : d(x) { ++d; }
@@ -513,7 +517,7 @@ stage::MovieClip* Machine::CurrentTarget() const { return current_ ? current_->t
 
 void Machine::CheckTime() {
   if (deadline_ != std::chrono::steady_clock::time_point{} && std::chrono::steady_clock::now() > deadline_)
-    throw ScriptAbort{u"A script in this movie is causing the player to run slowly; it was stopped."};
+    throw ScriptAbort{};
 }
 
 void Machine::SetLimits(const swf::Movie& movie) {
@@ -540,8 +544,33 @@ std::shared_ptr<const Script> Machine::Decode(std::span<const uint8_t> code, con
   return script;
 }
 
+template <class F>
+void Machine::Guarded(F&& run) {
+  // The outermost entry into scripts sets the bounds every nested call is held to.
+  bool outermost = stackBase_ == nullptr;
+  char here = 0;
+  if (outermost) {
+    stackBase_ = &here;
+    deadline_ = std::chrono::steady_clock::now() +
+                std::chrono::milliseconds(int(timeLimitMs_ > 0 ? timeLimitMs_ : timeoutSeconds_ * 1000));
+  }
+  try {
+    run();
+  } catch (ScriptThrow&) {
+    // An uncaught throw ends this action list only.
+  } catch (ScriptAbort&) {
+    // A bound reached ends everything up to the outermost entry; the player reports it in its
+    // own log, not the movie's trace.
+    if (!outermost) throw;
+  }
+  if (outermost) {
+    deadline_ = {};
+    stackBase_ = nullptr;
+  }
+}
+
 void Machine::RunScript(const std::shared_ptr<const Script>& script, stage::MovieClip* clip) {
-  if (aborted_ || script->actions.empty()) return;
+  if (script->actions.empty()) return;
   Activation act;
   act.script = script;
   act.version = script->version;
@@ -553,18 +582,7 @@ void Machine::RunScript(const std::shared_ptr<const Script>& script, stage::Movi
     act.kinds.push_back(kScopeTarget);
   }
   act.registers.resize(4);
-  bool outermost = depth_ == 0 && current_ == nullptr;
-  if (outermost) deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeLimitMs_ > 0 ? timeLimitMs_ : timeoutSeconds_ * 1000));
-  try {
-    Execute(*this, act, 0, 0, script->end);
-  } catch (ScriptThrow&) {
-    // An uncaught throw ends this script only.
-  } catch (ScriptAbort& abort) {
-    TraceLine(abort.message);
-    if (!outermost) throw;
-    aborted_ = true;
-  }
-  if (outermost) deadline_ = {};
+  Guarded([&] { Execute(*this, act, 0, 0, script->end); });
 }
 
 void Machine::RunBlock(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie, stage::MovieClip* clip) {
@@ -574,12 +592,10 @@ void Machine::RunBlock(std::span<const uint8_t> code, const std::shared_ptr<cons
 
 void Machine::LevelLoaded(int level, stage::MovieClip& root) {
   (void)level;
-  aborted_ = false;
   SetLimits(root.Movie());
 }
 
 void Machine::Run(const stage::QueuedAction& a) {
-  if (aborted_) return;
   if (a.movie) SetLimits(*a.movie);
   switch (a.kind) {
     case stage::QueuedAction::Kind::InitAction:
@@ -604,15 +620,7 @@ void Machine::Construct(stage::MovieClip* clip) {
     if (proto.IsObject()) o->proto = proto.AsObject();
   }
   ClipEvent(clip, stage::kClipEventLoad, clip->MoviePtr());
-  if (ctor) {
-    try {
-      Invoke(ctor, o, {});
-    } catch (ScriptThrow&) {
-    } catch (ScriptAbort& abort) {
-      TraceLine(abort.message);
-      aborted_ = true;
-    }
-  }
+  if (ctor) Guarded([&] { Invoke(ctor, o, {}); });
 }
 
 void Machine::ClipEvent(stage::MovieClip* clip, uint32_t event, const std::shared_ptr<const swf::Movie>& movie) {
@@ -625,16 +633,11 @@ void Machine::ClipEvent(stage::MovieClip* clip, uint32_t event, const std::share
 }
 
 void Machine::CallHandler(stage::MovieClip* clip, std::u16string_view name) {
-  if (aborted_) return;
   Object* o = ClipObject(clip);
-  try {
+  Guarded([&] {
     Value fn = Get(o, name);
     if (fn.IsObject() && fn.AsObject()->IsFunction()) Call(fn, o, {});
-  } catch (ScriptThrow&) {
-  } catch (ScriptAbort& abort) {
-    TraceLine(abort.message);
-    aborted_ = true;
-  }
+  });
 }
 
 void Machine::Timers(double nowMs) {
@@ -651,17 +654,12 @@ void Machine::Timers(double nowMs) {
       intervals_.erase(it);
     else
       it->nextMs = nowMs_ + std::max(copy.periodMs, 1.0);
-    if (aborted_) return;
-    try {
+    Guarded([&] {
       if (copy.target)
         CallMethod(copy.target, copy.method, copy.args);
       else
         Call(copy.function, nullptr, copy.args);
-    } catch (ScriptThrow&) {
-    } catch (ScriptAbort& abort) {
-      TraceLine(abort.message);
-      aborted_ = true;
-    }
+    });
   }
 }
 

@@ -25,9 +25,7 @@ struct ScriptThrow {
   Value value;
 };
 // A bound was reached (recursion, time): the whole script ends.
-struct ScriptAbort {
-  std::u16string message;
-};
+struct ScriptAbort {};
 
 // The kinds of the entries of a scope chain.
 enum ScopeKind : int { kScopeGlobal, kScopeTarget, kScopeLocal, kScopeWith };
@@ -133,6 +131,9 @@ class Machine final : public stage::ScriptHost {
   void CheckTime();
 
  private:
+  // Runs `run` within the bounds of scripts: time, recursion and stack; throws end there.
+  template <class F>
+  void Guarded(F&& run);
   void RunScript(const std::shared_ptr<const Script>& script, stage::MovieClip* clip);
   std::shared_ptr<const Script> Decode(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie);
   void Construct(stage::MovieClip* clip);
@@ -152,8 +153,8 @@ class Machine final : public stage::ScriptHost {
   int maxDepth_ = 256;
   double timeoutSeconds_ = 15;
   double timeLimitMs_ = 0;
+  const char* stackBase_ = nullptr;  // where the outermost script's frame began
   std::chrono::steady_clock::time_point deadline_{};
-  bool aborted_ = false;
 };
 
 }  // namespace parlo::avm1
