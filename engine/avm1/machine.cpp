@@ -120,7 +120,7 @@ stage::MovieClip* Machine::AsClip(const Value& v) const {
 Property* Machine::FindProperty(Object* o, std::u16string_view name, Object** holder) {
   bool cs = CaseSensitive();
   for (int guard = 0; o && guard < 256; ++guard, o = o->proto)
-    if (Property* p = o->FindOwn(name, cs)) {
+    if (Property* p = o->FindOwn(name, cs); p && VisibleTo(p->flags, version_)) {
       if (holder) *holder = o;
       return p;
     }
@@ -254,7 +254,7 @@ std::vector<std::u16string> Machine::EnumerableNames(Object* o) {
       if (!o->elements[i].IsUndefined()) names.push_back(NumberToString(double(i)));
     for (const Property& p : o->Properties()) {
       if (seen(p.name) || std::find(shadowed.begin(), shadowed.end(), p.name) != shadowed.end()) continue;
-      if (p.flags & property_flags::DontEnum)
+      if ((p.flags & property_flags::DontEnum) || !VisibleTo(p.flags, version_))
         shadowed.push_back(p.name);
       else
         names.push_back(p.name);

@@ -21,6 +21,16 @@ bool SameName(std::u16string_view a, std::u16string_view b, bool caseSensitive) 
   return true;
 }
 
+bool VisibleTo(uint16_t flags, int version) {
+  using namespace property_flags;
+  if (flags & Version10) return version >= 10;
+  if (flags & Version9) return version >= 9;
+  if (flags & Version8) return version >= 8;
+  if (flags & Version7) return version >= 7;
+  if (flags & Version6) return version >= 6;
+  return true;
+}
+
 const Value& NativeCall::Arg(size_t i) const { return i < args.size() ? args[i] : kUndefined; }
 
 Property* Object::FindOwn(std::u16string_view name, bool caseSensitive) {
@@ -32,7 +42,7 @@ Property* Object::FindOwn(std::u16string_view name, bool caseSensitive) {
   return nullptr;
 }
 
-Property& Object::Put(std::u16string_view name, Value value, uint8_t flags, bool caseSensitive) {
+Property& Object::Put(std::u16string_view name, Value value, uint16_t flags, bool caseSensitive) {
   if (Property* p = FindOwn(name, caseSensitive)) {
     p->value = std::move(value);
     p->getter = p->setter = nullptr;

@@ -21,8 +21,14 @@ namespace parlo::avm1 {
 
 // The flags as ASSetPropFlags takes them.
 namespace property_flags {
-constexpr uint8_t DontEnum = 1, DontDelete = 2, ReadOnly = 4;
+constexpr uint16_t DontEnum = 1, DontDelete = 2, ReadOnly = 4;
+// Visible only to movies of that version and later.
+constexpr uint16_t Version6 = 1 << 7, Version7 = 1 << 10, Version8 = 1 << 12, Version9 = 1 << 13,
+                   Version10 = 1 << 14;
+constexpr uint16_t All = DontEnum | DontDelete | ReadOnly | Version6 | Version7 | Version8 | Version9 | Version10;
 }
+// Whether a property with `flags` exists for a movie of `version`.
+bool VisibleTo(uint16_t flags, int version);
 
 class Machine;
 struct FunctionCode;
@@ -41,7 +47,7 @@ using NativeFunction = Value (*)(NativeCall&);
 struct Property {
   std::u16string name;
   Value value;
-  uint8_t flags = 0;
+  uint16_t flags = 0;
   Object* getter = nullptr;  // addProperty: the value is the getter's answer
   Object* setter = nullptr;
 };
@@ -74,7 +80,7 @@ class Object final : public stage::Cell {
     return const_cast<Object*>(this)->FindOwn(name, caseSensitive);
   }
   // Adds or replaces the plain value of an own property; flags are those of a new one.
-  Property& Put(std::u16string_view name, Value value, uint8_t flags = 0, bool caseSensitive = true);
+  Property& Put(std::u16string_view name, Value value, uint16_t flags = 0, bool caseSensitive = true);
   bool RemoveOwn(std::u16string_view name, bool caseSensitive);
 
   void Trace(stage::Tracer& t) const override;

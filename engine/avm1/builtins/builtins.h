@@ -10,7 +10,7 @@ namespace parlo::avm1 {
 struct BuiltinMethod {
   const char16_t* name;
   NativeFunction function;
-  uint8_t flags = property_flags::DontEnum | property_flags::DontDelete;
+  uint16_t flags = property_flags::DontEnum | property_flags::DontDelete;
 };
 
 // Puts each function of the table on `target`.

@@ -64,7 +64,7 @@ Value AsSetPropFlags(NativeCall& c) {
   if (!o || c.Count() < 3) return Value();
   int32_t set = ToInt32(c.machine.Num(c.Arg(2)));
   int32_t clear = c.Count() > 3 ? ToInt32(c.machine.Num(c.Arg(3))) : 0;
-  auto apply = [&](Property& p) { p.flags = uint8_t((p.flags & ~clear) | set) & 7; };
+  auto apply = [&](Property& p) { p.flags = uint16_t(((p.flags & ~clear) | set) & property_flags::All); };
   const Value& names = c.Arg(1);
   if (names.IsNull()) {
     for (const Property& p : o->Properties())
