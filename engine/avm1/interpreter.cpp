@@ -601,10 +601,12 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         } else if (!self) {
           Push(a, Value());
         } else {
-          Value fn = m.Get(self, name);
           // super.method(): `this` stays the caller's.
           Object* thisObject = (a.super && self == a.super) ? a.self : self;
-          Push(a, m.Call(fn, thisObject, args));
+          Object* holder = nullptr;
+          m.FindProperty(self, name, &holder);
+          Value fn = m.Get(self, name);
+          Push(a, m.CallFound(fn, thisObject, holder, args));
         }
         break;
       }
@@ -892,6 +894,17 @@ std::u16string MovieText(const std::string& bytes, int version) {
   out.clear();
   for (unsigned char c : bytes) out.push_back(char16_t(c));
   return out;
+}
+
+Value GetPathRoot(Machine& m, Activation& a, std::u16string_view name) {
+  // The first name of a dotted path is never a function's local.
+  Value special;
+  for (size_t i = a.scope.size(); i-- > 0;) {
+    if (a.kinds[i] == kScopeLocal) continue;
+    if (a.kinds[i] == kScopeGlobal && IsSpecialName(name, m, a, special)) return special;
+    if (m.Has(a.scope[i], name)) return m.Get(a.scope[i], name);
+  }
+  return IsSpecialName(name, m, a, special) ? special : Value();
 }
 
 Value GetVariable(Machine& m, Activation& a, std::u16string_view name) {

@@ -34,6 +34,8 @@ void Execute(Machine& m, Activation& a, size_t first, std::uint32_t start, std::
 // Variables by name, with paths ("a.b", "/a/b:c", "_root.x"), through the scope chain.
 Value GetVariable(Machine& m, Activation& a, std::u16string_view name);
 void SetVariable(Machine& m, Activation& a, std::u16string_view name, Value v);
+// The object the first name of a path names.
+Value GetPathRoot(Machine& m, Activation& a, std::u16string_view name);
 
 // A movie's string in the engine's text: UTF-8 from version 6, 8-bit characters before.
 std::u16string MovieText(const std::string& bytes, int version);

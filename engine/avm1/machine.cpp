@@ -272,6 +272,12 @@ Value Machine::CallMethod(Object* self, std::u16string_view name, std::span<cons
   return Call(Get(self, name), self, args);
 }
 
+Value Machine::CallFound(const Value& fn, Object* self, Object* base, std::span<const Value> args) {
+  if (!fn.IsObject() || !fn.AsObject()->IsFunction()) return Value();
+  callBase_ = base;
+  return Invoke(fn.AsObject(), self, args);
+}
+
 Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
   // The machine stack bounds recursion too: nested native calls (getters, toString, sort's
   // comparer) cost more than script frames, and builds differ in frame size.
@@ -283,6 +289,7 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
     ~DepthGuard() { --d; }
   } guard(depth_);
   if (fn->native) {
+    callBase_ = nullptr;
     NativeCall c{*this, self, args, fn};
     return fn->native(c);
   }
@@ -306,8 +313,10 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
       break;
     }
   Object* caller = current_ ? current_->callee : nullptr;
-  if (self && self->proto) act.super = self->proto->proto;
-  Value superCtor = self && self->proto ? Get(self->proto, u"__constructor__") : Value();
+  // `super` stands for the prototype above the one the function was found on.
+  Object* base = callBase_ ? callBase_ : (self ? self->proto : nullptr);
+  callBase_ = nullptr;
+  Value superCtor = base ? Get(base, u"__constructor__") : Value();
   int saved = version_;
   version_ = act.version;
   Object* argsObject = nullptr;
@@ -322,7 +331,7 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
   Object* superObject = nullptr;
   auto super = [&] {
     if (!superObject) {
-      superObject = Make(act.super, ObjectClass::Function);
+      superObject = Make(base ? base->proto : nullptr, ObjectClass::Function);
       superObject->primitive = superCtor;
       act.super = superObject;
     }
@@ -379,7 +388,7 @@ Value Machine::Construct(const Value& ctorValue, std::span<const Value> args) {
   Object* o = Make(proto.IsObject() ? proto.AsObject() : objectProto);
   o->Put(u"__constructor__", Value(ctor), property_flags::DontEnum);
   if (version_ < 7) o->Put(u"constructor", Value(ctor), property_flags::DontEnum);
-  Invoke(ctor, o, args);
+  CallFound(Value(ctor), o, o->proto, args);
   return Value(o);
 }
 
@@ -436,43 +445,57 @@ bool Machine::InstanceOf(Object* o, Object* ctor) {
   return false;
 }
 
-Value Machine::ResolvePath(std::u16string_view path, Activation& a) {
-  stage::DisplayObject* start = a.target ? a.target : a.base;
-  if (path.empty()) return start ? Value(ClipObject(start)) : Value();
-  Value cur;
+namespace {
+
+// A path's names: "..", and the names between "/", "." and ":".
+std::vector<std::u16string_view> PathSegments(std::u16string_view path) {
+  std::vector<std::u16string_view> out;
   size_t i = 0;
-  bool slash = path.find(u'/') != std::u16string_view::npos;
-  if (path[0] == u'/') {
-    cur = ResolveRoot(*this, start);
-    i = 1;
-  }
-  bool first = cur.IsUndefined();
   while (i < path.size()) {
     size_t j = i;
-    std::u16string_view seg;
     if (path.substr(i, 2) == u"..") {
-      seg = path.substr(i, 2);
       j = i + 2;
     } else {
       while (j < path.size() && path[j] != u'/' && path[j] != u'.' && path[j] != u':') ++j;
-      seg = path.substr(i, j - i);
     }
-    if (j < path.size()) ++j;
-    i = j;
-    if (seg.empty()) continue;
-    if (seg == u"..") {
-      Object* o = first ? ClipObject(start) : ToObject(cur);
-      cur = o && o->display && o->display->Parent() ? Value(ClipObject(o->display->Parent())) : Value();
-    } else if (first) {
-      cur = slash ? Get(ClipObject(start), seg) : GetVariable(*this, a, seg);
-    } else {
-      Object* o = ToObject(cur);
-      cur = o ? Get(o, seg) : Value();
-    }
-    first = false;
-    if (cur.IsUndefined() || cur.IsNull()) return Value();
+    if (j > i) out.push_back(path.substr(i, j - i));
+    i = j < path.size() && j > i ? j + 1 : j + (j == i);
   }
-  return cur;
+  return out;
+}
+
+}  // namespace
+
+Value Machine::WalkPath(Value cur, std::span<const std::u16string_view> segments) {
+  for (std::u16string_view seg : segments) {
+    if (!cur.IsObject()) return Value();
+    Object* o = cur.AsObject();
+    if (seg == u"..")
+      cur = o->display && o->display->Parent() ? Value(ClipObject(o->display->Parent())) : Value();
+    else
+      cur = Get(o, seg);
+  }
+  return cur.IsObject() ? cur : Value();
+}
+
+Value Machine::ResolvePath(std::u16string_view path, Activation& a) {
+  stage::DisplayObject* start = a.target ? a.target : a.base;
+  if (path.empty()) return start ? Value(ClipObject(start)) : Value();
+  std::vector<std::u16string_view> segments = PathSegments(path);
+  if (path[0] == u'/') return WalkPath(ResolveRoot(*this, start), segments);
+  bool slash = path.find(u'/') != std::u16string_view::npos;
+  if (slash || segments.empty() || segments[0] == u"..")
+    return WalkPath(start ? Value(ClipObject(start)) : Value(), segments);
+  // A dotted path: the first scope where the whole path leads to an object answers.
+  std::span<const std::u16string_view> rest(segments.data() + 1, segments.size() - 1);
+  for (size_t i = a.scope.size(); i-- > 0;) {
+    if (a.kinds[i] == kScopeLocal && segments.size() > 1) continue;
+    if (!Has(a.scope[i], segments[0])) continue;
+    Value found = WalkPath(Get(a.scope[i], segments[0]), rest);
+    if (found.IsObject()) return found;
+  }
+  Value special = GetPathRoot(*this, a, segments[0]);
+  return WalkPath(special, rest);
 }
 
 std::u16string Machine::TargetPathOf(stage::DisplayObject* d) const {

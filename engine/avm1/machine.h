@@ -93,6 +93,8 @@ class Machine final : public stage::ScriptHost {
 
   // Target paths ("/a/b", "_level0.a", "../b") from `base`; nullptr when nothing answers.
   Value ResolvePath(std::u16string_view path, Activation& act);
+  // Follows the names of a path from `cur`; undefined unless every step is an object.
+  Value WalkPath(Value cur, std::span<const std::u16string_view> segments);
   std::u16string TargetPathOf(stage::DisplayObject* d) const;  // "_level0.a.b"
   std::u16string SlashPathOf(stage::DisplayObject* d) const;   // "/a/b"
 
@@ -120,6 +122,9 @@ class Machine final : public stage::ScriptHost {
   int AddInterval(Interval interval);
   bool RemoveInterval(int id);
 
+  // Calls a method found on `base` (the object of `self`'s prototype chain that holds it), which
+  // decides what `super` means inside.
+  Value CallFound(const Value& fn, Object* self, Object* base, std::span<const Value> args);
   // Runs a function's body; used by Call.
   Value Invoke(Object* fn, Object* self, std::span<const Value> args);
   // The clip whose timeline scripts of the running code act on; nullptr outside scripts.
@@ -149,6 +154,7 @@ class Machine final : public stage::ScriptHost {
   std::vector<Interval> intervals_;
   int nextInterval_ = 1;
   Activation* current_ = nullptr;
+  Object* callBase_ = nullptr;  // CallFound's base, for the Invoke it makes
   int depth_ = 0;
   int maxDepth_ = 256;
   double timeoutSeconds_ = 15;

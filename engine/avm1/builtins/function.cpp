@@ -30,13 +30,16 @@ Value Apply(NativeCall& c) {
 }
 Value ToStringMethod(NativeCall&) { return Value(u"[type Function]"); }
 
+// Function(f) answers f; there is no compiler behind it.
+Value FunctionCall(NativeCall& c) { return c.Arg(0).IsObject() ? c.Arg(0) : Value(c.machine.NewObject()); }
+
 const BuiltinMethod kPrototype[] = {{u"call", CallMethod}, {u"apply", Apply}, {u"toString", ToStringMethod}};
 
 }  // namespace
 
 void InstallFunction(Machine& m) {
   DefineMethods(m, m.functionProto, kPrototype);
-  DefineClass(m, u"Function", nullptr, nullptr, m.functionProto);
+  DefineClass(m, u"Function", FunctionCall, FunctionCall, m.functionProto);
 }
 
 }  // namespace parlo::avm1
