@@ -19,6 +19,8 @@ constexpr std::ptrdiff_t kMaxStackBytes = 640 * 1024;  // of the 1 MiB main thre
 constexpr std::ptrdiff_t kMaxStackBytes = 4 * 1024 * 1024;
 #endif
 constexpr size_t kMaxArrayLength = size_t(1) << 24;  // bounded memory on any index a script sets
+// Clip event flags beyond the stage's, as PlaceObject stores them.
+constexpr uint32_t kClipEventInitialize = 0x200, kClipEventConstruct = 0x40000;
 
 bool ArrayIndex(std::u16string_view name, size_t& out) {
   if (name.empty() || name.size() > 9) return false;
@@ -642,8 +644,12 @@ void Machine::Construct(stage::MovieClip* clip) {
     Value proto = Get(ctor, u"prototype");
     if (proto.IsObject()) o->proto = proto.AsObject();
   }
-  ClipEvent(clip, stage::kClipEventLoad, clip->MoviePtr());
+  // Initialize and construct handlers, then the class's constructor; the load event follows
+  // with the frame actions.
+  ClipEvent(clip, kClipEventInitialize, clip->MoviePtr());
+  ClipEvent(clip, kClipEventConstruct, clip->MoviePtr());
   if (ctor) Guarded([&] { Invoke(ctor, o, {}); });
+  stage_.Actions().Push({stage::QueuedAction::Kind::ClipEvent, clip, clip->MoviePtr(), {}, 0, stage::kClipEventLoad});
 }
 
 void Machine::ClipEvent(stage::MovieClip* clip, uint32_t event, const std::shared_ptr<const swf::Movie>& movie) {
