@@ -39,7 +39,7 @@ bool ArrayIndex(std::u16string_view name, size_t& out) {
 Machine::Machine(stage::Stage& stage) : stage_(stage) {
   objectProto = Make(nullptr);
   functionProto = Make(objectProto, ObjectClass::Function);
-  global = Make(objectProto);
+  global = Make(nullptr);  // _global inherits nothing, not even Object's methods
   InstallBuiltins(*this);
 }
 
@@ -250,7 +250,7 @@ std::vector<std::u16string> Machine::EnumerableNames(Object* o) {
     if (o->display)
       if (auto* c = o->display->AsContainer())
         for (auto& [depth, child] : c->Children())
-          if (!seen(InstanceName(*child))) names.push_back(InstanceName(*child));
+          if (IsScriptVisible(*child) && !seen(InstanceName(*child))) names.push_back(InstanceName(*child));
     // An element never set (or set to undefined) is a hole for..in does not meet.
     for (size_t i = 0; i < o->elements.size(); ++i)
       if (!o->elements[i].IsUndefined()) names.push_back(NumberToString(double(i)));
@@ -407,6 +407,8 @@ Value Machine::ToPrimitive(const Value& v, bool stringHint) {
       Value r = Call(fn, o, {});
       if (!r.IsObject()) return r;
       if (r.AsObject() == o && o->display) return Value(TargetPathOf(o->display));
+    } else if (!stringHint) {
+      return Value();  // without valueOf an object's number is that of undefined
     }
   }
   return v;

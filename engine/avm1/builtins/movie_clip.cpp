@@ -94,7 +94,9 @@ Value GetInstanceAtDepth(NativeCall& c) {
   auto* clip = Self(c);
   if (!clip) return Value();
   auto* child = clip->ChildAt(int32_t(c.machine.Num(c.Arg(0))) + 16384);
-  return child ? Value(c.machine.ClipObject(child)) : Value();
+  if (!child) return Value();
+  // Shapes and static texts have no script object: the clip holding them answers.
+  return Value(c.machine.ClipObject(IsScriptVisible(*child) ? child : clip));
 }
 Value CreateEmptyMovieClip(NativeCall& c) {
   auto* clip = Self(c);
@@ -294,11 +296,17 @@ bool SetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
   return true;
 }
 
+bool IsScriptVisible(const stage::DisplayObject& d) {
+  auto k = d.Kind();
+  return k == stage::ObjectKind::MovieClip || k == stage::ObjectKind::Button || k == stage::ObjectKind::EditText ||
+         k == stage::ObjectKind::Video;
+}
+
 bool GetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name, Value& out) {
   bool cs = m.CaseSensitive();
   if (auto* c = d.AsContainer())
     for (auto& [depth, child] : c->Children())
-      if (SameName(InstanceName(*child), name, cs)) {
+      if (IsScriptVisible(*child) && SameName(InstanceName(*child), name, cs)) {
         out = Value(m.ClipObject(child));
         return true;
       }
