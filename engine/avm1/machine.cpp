@@ -397,21 +397,16 @@ Value Machine::Construct(const Value& ctorValue, std::span<const Value> args) {
 Value Machine::ToPrimitive(const Value& v, bool stringHint) {
   if (!v.IsObject()) return v;
   Object* o = v.AsObject();
-  if (o->display && stringHint) return Value(TargetPathOf(o->display));
-  if (o->cls == ObjectClass::Date && !stringHint) stringHint = true;
-  const char16_t* order[2] = {u"valueOf", u"toString"};
-  if (stringHint) std::swap(order[0], order[1]);
-  for (const char16_t* name : order) {
-    Value fn = Get(o, name);
-    if (fn.IsObject() && fn.AsObject()->IsFunction()) {
-      Value r = Call(fn, o, {});
-      if (!r.IsObject()) return r;
-      if (r.AsObject() == o && o->display) return Value(TargetPathOf(o->display));
-    } else if (!stringHint) {
-      return Value();  // without valueOf an object's number is that of undefined
-    }
+  if (stringHint) {
+    if (o->display) return Value(TargetPathOf(o->display));
+    Value fn = Get(o, u"toString");
+    if (fn.IsObject() && fn.AsObject()->IsFunction()) return Call(fn, o, {});
+    return v;
   }
-  return v;
+  // Only valueOf: an object it answers stays an object (a number of NaN, a text by toString).
+  Value fn = Get(o, u"valueOf");
+  if (fn.IsObject() && fn.AsObject()->IsFunction()) return Call(fn, o, {});
+  return Value();
 }
 
 double Machine::Num(const Value& v) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "engine/avm1/builtins/builtins.h"
 
@@ -16,18 +17,16 @@ double Abs(double x) { return std::fabs(x); }
 double Round(double x) { return std::floor(x + 0.5); }
 Value Atan2(NativeCall& c) { return Value(std::atan2(c.machine.Num(c.Arg(0)), c.machine.Num(c.Arg(1)))); }
 Value Pow(NativeCall& c) { return Value(std::pow(c.machine.Num(c.Arg(0)), c.machine.Num(c.Arg(1)))); }
-Value Max(NativeCall& c) {
-  if (c.Count() == 0) return Value(-INFINITY);
-  if (c.Count() < 2) return Value(std::nan(""));
-  double a = c.machine.Num(c.Arg(0)), b = c.machine.Num(c.Arg(1));
-  return Value(std::isnan(a) || std::isnan(b) ? std::nan("") : std::max(a, b));
+// Every argument is converted (valueOf runs for each), then the first two are compared.
+Value Extreme(NativeCall& c, bool max) {
+  std::vector<double> n;
+  for (const Value& v : c.args) n.push_back(c.machine.Num(v));
+  if (n.empty()) return Value(max ? -INFINITY : INFINITY);
+  if (n.size() < 2 || std::isnan(n[0]) || std::isnan(n[1])) return Value(std::nan(""));
+  return Value(max ? std::max(n[0], n[1]) : std::min(n[0], n[1]));
 }
-Value Min(NativeCall& c) {
-  if (c.Count() == 0) return Value(INFINITY);
-  if (c.Count() < 2) return Value(std::nan(""));
-  double a = c.machine.Num(c.Arg(0)), b = c.machine.Num(c.Arg(1));
-  return Value(std::isnan(a) || std::isnan(b) ? std::nan("") : std::min(a, b));
-}
+Value Max(NativeCall& c) { return Extreme(c, true); }
+Value Min(NativeCall& c) { return Extreme(c, false); }
 Value Random(NativeCall&) {
   static std::mt19937_64 random(20261218);
   return Value(std::uniform_real_distribution<double>(0, 1)(random));
