@@ -182,13 +182,13 @@ void GotoFrameValue(Machine& m, Activation& a, const Value& frame, bool play, ui
     if (std::isnan(n)) {
       if (!stage.GotoLabel(*clip, text)) return;
     } else if (n >= 1) {
-      stage.GotoFrame(*clip, size_t(n) - 1 + bias);
+      GotoNumber(stage, *clip, n + bias);
     }
   } else {
     double n = m.Num(frame);
     if (std::isnan(n)) return;
     if (n < 1) return;  // no frame before the first
-    stage.GotoFrame(*clip, size_t(n) - 1 + bias);
+    GotoNumber(stage, *clip, n + bias);
   }
   if (play)
     stage.Play(*clip);
@@ -329,7 +329,7 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       case AC::StopSounds: break;
       case AC::GotoFrame:
         if (auto* c = FrameTarget(a)) {
-          m.GetStage().GotoFrame(*c, std::get<GotoFrameData>(act.data).frame);
+          GotoNumber(m.GetStage(), *c, std::get<GotoFrameData>(act.data).frame + 1.0);
           m.GetStage().Stop(*c);
         }
         break;

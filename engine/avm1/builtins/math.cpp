@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -11,7 +12,12 @@ namespace {
 
 template <double (*F)(double)>
 Value Unary(NativeCall& c) {
-  return Value(c.Count() ? F(c.machine.Num(c.Arg(0))) : std::nan(""));
+  double first = std::nan("");
+  for (size_t i = 0; i < std::min<size_t>(c.Count(), 2); ++i) {
+    double n = c.machine.Num(c.Arg(i));  // the player converts the first two arguments
+    if (i == 0) first = n;
+  }
+  return Value(c.Count() ? F(first) : std::nan(""));
 }
 double Abs(double x) { return std::fabs(x); }
 double Round(double x) { return std::floor(x + 0.5); }

@@ -42,12 +42,12 @@ void Goto(NativeCall& c, bool play) {
     if (std::isnan(n)) {
       if (!stage.GotoLabel(*clip, f.AsString())) return;
     } else if (n >= 1) {
-      stage.GotoFrame(*clip, size_t(n) - 1);
+      GotoNumber(stage, *clip, n);
     }
   } else {
     double n = c.machine.Num(f);
     if (std::isnan(n) || n < 1) return;
-    stage.GotoFrame(*clip, size_t(n) - 1);
+    GotoNumber(stage, *clip, n);
   }
   if (play)
     stage.Play(*clip);
@@ -349,6 +349,14 @@ Value ResolveRoot(Machine& m, stage::DisplayObject* d) {
   stage::DisplayObject* top = d;
   while (top->Parent()) top = top->Parent();
   return Value(m.ClipObject(top));
+}
+
+void GotoNumber(stage::Stage& stage, stage::MovieClip& clip, double frame) {
+  // Frame numbers wrap at 32 bits; a frame past the end is the last one.
+  uint32_t n = ToUint32(frame);
+  if (n == 0) return;
+  size_t last = clip.FrameCount() ? clip.FrameCount() - 1 : 0;
+  stage.GotoFrame(clip, std::min(size_t(n) - 1, last));
 }
 
 void DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int32_t depth) {

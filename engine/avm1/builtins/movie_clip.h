@@ -20,6 +20,8 @@ bool GetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name
 bool SetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name, const Value& v);
 // The root clip of the level `d` is in, as a value.
 Value ResolveRoot(Machine& m, stage::DisplayObject* d);
+// Goes to the 1-based `frame` (at least 1) of the clip, the last one when it has fewer.
+void GotoNumber(stage::Stage& stage, stage::MovieClip& clip, double frame);
 void DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int32_t depth);
 void RemoveClip(Machine& m, stage::MovieClip& clip);
 // The Call action: runs a frame's actions of the target clip now.
