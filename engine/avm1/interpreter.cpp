@@ -480,14 +480,16 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::GetProperty: {
-        int index = ToInt(m, Pop(a));
+        double n = m.Num(Pop(a));
+        int index = std::isnan(n) ? -1 : ToInt32(n);
         Value target = Pop(a);
         Push(a, GetPropertyByIndex(m, a, target, index));
         break;
       }
       case AC::SetProperty: {
         Value v = Pop(a);
-        int index = ToInt(m, Pop(a));
+        double n = m.Num(Pop(a));
+        int index = std::isnan(n) ? -1 : ToInt32(n);
         Value target = Pop(a);
         SetPropertyByIndex(m, a, target, index, v);
         break;

@@ -223,7 +223,7 @@ bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
   else if (SameName(name, u"_y", cs)) out = Value(mx.ty / 20);
   else if (SameName(name, u"_xscale", cs)) out = Value(Scale(mx.a, mx.b));
   else if (SameName(name, u"_yscale", cs)) out = Value(Scale(mx.c, mx.d));
-  else if (SameName(name, u"_currentframe", cs)) out = Value(clip ? double(clip->CurrentFrame() + 1) : 1.0);
+  else if (SameName(name, u"_currentframe", cs)) out = Value(clip ? (clip->Entered() ? double(clip->CurrentFrame() + 1) : 0.0) : 1.0);
   else if (SameName(name, u"_totalframes", cs) || SameName(name, u"_framesloaded", cs))
     out = Value(clip ? double(clip->FrameCount()) : 1.0);
   else if (SameName(name, u"_alpha", cs)) out = Value(d.colorTransform.alphaMult / 256.0 * 100);
@@ -239,7 +239,7 @@ bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
   else if (SameName(name, u"_droptarget", cs)) out = Value(u"");
   else if (SameName(name, u"_url", cs)) out = Value(u"");
   else if (SameName(name, u"_highquality", cs)) out = Value(1.0);
-  else if (SameName(name, u"_focusrect", cs)) out = Value(true);
+  else if (SameName(name, u"_focusrect", cs)) out = Value(Null{});
   else if (SameName(name, u"_soundbuftime", cs)) out = Value(5.0);
   else if (SameName(name, u"_quality", cs)) out = Value(u"HIGH");
   else if (SameName(name, u"_xmouse", cs) || SameName(name, u"_ymouse", cs)) out = Value(0.0);
