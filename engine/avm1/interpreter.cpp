@@ -863,7 +863,7 @@ size_t Separator(std::u16string_view name) {
 bool IsSpecialName(std::u16string_view name, Machine& m, Activation& a, Value& out) {
   bool cs = m.CaseSensitive();
   if (SameName(name, u"this", cs)) {
-    out = a.self ? Value(a.self) : (a.target ? Value(m.ClipObject(a.target)) : Value());
+    out = a.self && a.selfByName ? Value(a.self) : (a.target ? Value(m.ClipObject(a.target)) : Value());
     return true;
   }
   if (SameName(name, u"_global", cs) && a.version >= 6) {
@@ -918,6 +918,8 @@ Value GetVariable(Machine& m, Activation& a, std::u16string_view name) {
   }
   if (name.find(u'/') != std::u16string_view::npos) return m.ResolvePath(name, a);
   Value special;
+  // `this` is never a property of a scope object.
+  if (SameName(name, u"this", m.CaseSensitive()) && IsSpecialName(name, m, a, special)) return special;
   for (size_t i = a.scope.size(); i-- > 0;) {
     if (a.kinds[i] == kScopeGlobal && IsSpecialName(name, m, a, special)) return special;
     if (m.Has(a.scope[i], name)) return m.Get(a.scope[i], name);

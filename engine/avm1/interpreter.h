@@ -17,6 +17,9 @@ struct Activation {
   std::vector<Object*> scope;  // outermost first
   std::vector<int> kinds;      // ScopeKind of each
   Object* self = nullptr;
+  // Whether the name `this` means `self`: not in a function that preloads or suppresses it,
+  // where the name falls back to the timeline.
+  bool selfByName = true;
   stage::MovieClip* base = nullptr;    // the clip the code belongs to
   stage::MovieClip* target = nullptr;  // SetTarget's clip, else base
   std::vector<Value> registers;

@@ -347,6 +347,7 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
       ++r;
     };
     using namespace function_flags;
+    act.selfByName = !(fd.flags & (PreloadThis | SuppressThis));
     if (fd.flags & PreloadThis) preload(self ? Value(self) : Value());
     if (fd.flags & PreloadArguments) preload(arguments());
     if (fd.flags & PreloadSuper) preload(super());
