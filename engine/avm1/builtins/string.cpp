@@ -15,9 +15,7 @@ std::u16string Text(NativeCall& c) {
 }
 int64_t Int(NativeCall& c, size_t i, int64_t otherwise) {
   if (i >= c.Count() || c.Arg(i).IsUndefined()) return otherwise;
-  double n = c.machine.Num(c.Arg(i));
-  if (std::isnan(n)) return 0;
-  return int64_t(std::clamp(n, -1e15, 1e15));
+  return ToInt32(c.machine.Num(c.Arg(i)));  // positions wrap at 32 bits
 }
 Value ToStringMethod(NativeCall& c) { return Value(Text(c)); }
 Value CharAt(NativeCall& c) {
@@ -72,8 +70,12 @@ Value Substr(NativeCall& c) {
   int64_t a = Int(c, 0, 0), len = Int(c, 1, n);
   if (a < 0) a = std::max<int64_t>(0, a + n);
   a = std::min(a, n);
-  if (len < 0) len = std::max<int64_t>(0, len + n);
-  len = std::min(len, n - a);
+  if (len < 0) {
+    // A negative length counts from the end; one reaching the end gives nothing.
+    len += n;
+    if (len < 0 || a + len >= n) len = 0;
+  }
+  len = std::clamp<int64_t>(len, 0, n - a);
   return Value(s.substr(size_t(a), size_t(len)));
 }
 Value Split(NativeCall& c) {
@@ -120,7 +122,8 @@ Value FromCharCode(NativeCall& c) {
   std::u16string s;
   for (const Value& v : c.args) {
     char16_t ch = char16_t(ToUint32(c.machine.Num(v)) & 0xFFFF);
-    if (ch) s.push_back(ch);
+    if (!ch) break;  // a zero ends the text, as it ended the player's strings
+    s.push_back(ch);
   }
   return Value(s);
 }
