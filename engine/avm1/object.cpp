@@ -6,8 +6,21 @@
 namespace parlo::avm1 {
 
 namespace {
+// Lower case for the scripts most movies name things in: Latin, Greek and Cyrillic.
 char16_t Fold(char16_t c) {
   if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return char16_t(c + 32);
+  if (c < 0x100) return c;
+  bool even = (c & 1) == 0;
+  if ((c <= 0x137 && even) || (c >= 0x139 && c <= 0x148 && !even) || (c >= 0x14A && c <= 0x177 && even) ||
+      (c >= 0x179 && c <= 0x17E && !even))
+    return char16_t(c + 1);
+  if (c == 0x1C4 || c == 0x1C5) return 0x1C6;  // the digraphs: capital and title case fold alike
+  if (c == 0x1C7 || c == 0x1C8) return 0x1C9;
+  if (c == 0x1CA || c == 0x1CB) return 0x1CC;
+  if (c == 0x1F1 || c == 0x1F2) return 0x1F3;
+  if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) return char16_t(c + 32);
+  if (c >= 0x400 && c <= 0x40F) return char16_t(c + 80);
+  if (c >= 0x460 && c <= 0x4FF && even) return char16_t(c + 1);
   return c;
 }
 const Value kUndefined;
