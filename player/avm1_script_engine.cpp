@@ -23,7 +23,8 @@ avm1::Object* Avm1ScriptEngine::TargetOf(const VariablePath& path) {
 void Avm1ScriptEngine::SetRootVariables(int level, const VariableList& variables) {
   stage::MovieClip* root = machine_.GetStage().Level(level);
   if (!root) return;
-  for (const auto& [name, value] : variables) machine_.Set(machine_.ClipObject(root), name, avm1::Value(value));
+  for (const auto& [name, value] : variables)
+    machine_.Set(machine_.ClipObject(root), name, avm1::Value(value));
 }
 
 bool Avm1ScriptEngine::SetVariable(const VariablePath& path, std::u16string_view value) {

@@ -33,7 +33,8 @@ std::optional<int> TargetLevel(std::u16string_view target) {
 
 Player::Player(PlayerContainer& container, const EngineParts& parts) : container_(container) {
   if (parts.makeRenderer) renderer_ = parts.makeRenderer(*this);
-  script_ = parts.makeScriptEngine ? parts.makeScriptEngine(*this) : std::make_unique<Avm1ScriptEngine>(*this);
+  script_ =
+      parts.makeScriptEngine ? parts.makeScriptEngine(*this) : std::make_unique<Avm1ScriptEngine>(*this);
   stage_.SetScriptHost(script_.get());
   stage_.SetWarningOutput([this](std::string_view text) {
     Trace(u"Warning: " + std::u16string(text.begin(), text.end()));  // the warnings are ASCII

@@ -25,7 +25,7 @@ struct Script {
 
 struct FunctionCode {
   std::shared_ptr<const Script> script;
-  const FunctionData* data = nullptr;  // inside script->actions
+  const FunctionData* data = nullptr;        // inside script->actions
   std::shared_ptr<const ConstantPool> pool;  // the pool in force where it was defined
   size_t first = 0;                          // index of the body's first action
   std::uint32_t end = 0;                     // offset past the body

@@ -36,11 +36,16 @@ Value Compared(const Activation& a, Value v) { return v.IsBoolean() ? Boolish(a,
 
 std::u16string TypeOfName(const Value& v) {
   switch (v.type()) {
-    case Value::Type::Undefined: return u"undefined";
-    case Value::Type::Null: return u"null";
-    case Value::Type::Boolean: return u"boolean";
-    case Value::Type::Number: return u"number";
-    case Value::Type::String: return u"string";
+    case Value::Type::Undefined:
+      return u"undefined";
+    case Value::Type::Null:
+      return u"null";
+    case Value::Type::Boolean:
+      return u"boolean";
+    case Value::Type::Number:
+      return u"number";
+    case Value::Type::String:
+      return u"string";
     case Value::Type::Object: {
       Object* o = v.AsObject();
       if (o->display) return o->display->Kind() == stage::ObjectKind::EditText ? u"object" : u"movieclip";
@@ -58,11 +63,16 @@ bool LooseEquals(Machine& m, Value x, Value y) {
     if (tx == ty) {
       switch (tx) {
         case T::Undefined:
-        case T::Null: return true;
-        case T::Number: return x.AsNumber() == y.AsNumber();
-        case T::String: return x.AsString() == y.AsString();
-        case T::Boolean: return x.AsBoolean() == y.AsBoolean();
-        case T::Object: return x.AsObject() == y.AsObject();
+        case T::Null:
+          return true;
+        case T::Number:
+          return x.AsNumber() == y.AsNumber();
+        case T::String:
+          return x.AsString() == y.AsString();
+        case T::Boolean:
+          return x.AsBoolean() == y.AsBoolean();
+        case T::Object:
+          return x.AsObject() == y.AsObject();
       }
     }
     bool xn = tx == T::Undefined || tx == T::Null, yn = ty == T::Undefined || ty == T::Null;
@@ -97,11 +107,16 @@ bool LooseEquals(Machine& m, Value x, Value y) {
 bool StrictEquals(const Value& x, const Value& y) {
   if (x.type() != y.type()) return false;
   switch (x.type()) {
-    case Value::Type::Number: return x.AsNumber() == y.AsNumber();
-    case Value::Type::String: return x.AsString() == y.AsString();
-    case Value::Type::Boolean: return x.AsBoolean() == y.AsBoolean();
-    case Value::Type::Object: return x.AsObject() == y.AsObject();
-    default: return true;
+    case Value::Type::Number:
+      return x.AsNumber() == y.AsNumber();
+    case Value::Type::String:
+      return x.AsString() == y.AsString();
+    case Value::Type::Boolean:
+      return x.AsBoolean() == y.AsBoolean();
+    case Value::Type::Object:
+      return x.AsObject() == y.AsObject();
+    default:
+      return true;
   }
 }
 
@@ -137,17 +152,23 @@ Value ConstantValue(const Activation& a, uint16_t index) {
 
 Value PushValue(const Activation& a, const PushItem& item) {
   switch (item.type) {
-    case PushItem::Type::String: return Value(MovieText(item.text, a.version));
+    case PushItem::Type::String:
+      return Value(MovieText(item.text, a.version));
     case PushItem::Type::Float:
     case PushItem::Type::Double:
-    case PushItem::Type::Integer: return Value(item.number);
-    case PushItem::Type::Null: return Value(Null{});
-    case PushItem::Type::Undefined: return Value();
+    case PushItem::Type::Integer:
+      return Value(item.number);
+    case PushItem::Type::Null:
+      return Value(Null{});
+    case PushItem::Type::Undefined:
+      return Value();
     case PushItem::Type::Register:
       return item.index < a.registers.size() ? a.registers[item.index] : Value();
-    case PushItem::Type::Boolean: return Value(item.number != 0);
+    case PushItem::Type::Boolean:
+      return Value(item.number != 0);
     case PushItem::Type::Constant8:
-    case PushItem::Type::Constant16: return ConstantValue(a, item.index);
+    case PushItem::Type::Constant16:
+      return ConstantValue(a, item.index);
   }
   return Value();
 }
@@ -271,7 +292,8 @@ void RunTry(Machine& m, Activation& a, const TryData& t, uint32_t& r) {
     bool returned = a.returned;
     Value result = a.result;
     a.returned = false;
-    uint32_t fr = RunRange(m, a, a.script->IndexAt(t.finallyStart), t.finallyStart, t.finallyStart + t.finallySize);
+    uint32_t fr =
+        RunRange(m, a, a.script->IndexAt(t.finallyStart), t.finallyStart, t.finallyStart + t.finallySize);
     if (a.returned) {
       pending.reset();
     } else {
@@ -312,7 +334,8 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
     const Action& act = acts[i];
     size_t next = i + 1;
     switch (AC(act.code)) {
-      case AC::End: return kDone;
+      case AC::End:
+        return kDone;
       case AC::NextFrame:
         if (auto* c = FrameTarget(a)) m.GetStage().NextFrame(*c);
         break;
@@ -326,7 +349,8 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         if (auto* c = FrameTarget(a)) m.GetStage().Stop(*c);
         break;
       case AC::ToggleQuality:
-      case AC::StopSounds: break;
+      case AC::StopSounds:
+        break;
       case AC::GotoFrame:
         if (auto* c = FrameTarget(a)) {
           GotoNumber(m.GetStage(), *c, std::get<GotoFrameData>(act.data).frame + 1.0);
@@ -366,8 +390,11 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
           Pop(a);
         }
         break;
-      case AC::WaitForFrame: break;  // every frame of a movie in memory is loaded
-      case AC::WaitForFrame2: Pop(a); break;
+      case AC::WaitForFrame:
+        break;  // every frame of a movie in memory is loaded
+      case AC::WaitForFrame2:
+        Pop(a);
+        break;
       case AC::Add: {
         double y = m.Num(Pop(a)), x = m.Num(Pop(a));
         Push(a, Value(x + y));
@@ -416,7 +443,9 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         Push(a, Boolish(a, x || y));
         break;
       }
-      case AC::Not: Push(a, Boolish(a, !m.Bool(Pop(a)))); break;
+      case AC::Not:
+        Push(a, Boolish(a, !m.Bool(Pop(a))));
+        break;
       case AC::StringEquals: {
         std::u16string y = m.Str(Pop(a)), x = m.Str(Pop(a));
         Push(a, Boolish(a, x == y));
@@ -438,7 +467,9 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::StringLength:
-      case AC::MbStringLength: Push(a, Value(double(m.Str(Pop(a)).size()))); break;
+      case AC::MbStringLength:
+        Push(a, Value(double(m.Str(Pop(a)).size())));
+        break;
       case AC::StringExtract:
       case AC::MbStringExtract: {
         double count = m.Num(Pop(a)), index = m.Num(Pop(a));
@@ -467,7 +498,9 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         Push(a, Value(c ? std::u16string(1, c) : std::u16string()));
         break;
       }
-      case AC::Pop: Pop(a); break;
+      case AC::Pop:
+        Pop(a);
+        break;
       case AC::GetVariable: {
         std::u16string name = m.Str(Pop(a));
         Push(a, GetVariable(m, a, name));
@@ -524,14 +557,17 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         }
         break;
       }
-      case AC::EndDrag: break;
+      case AC::EndDrag:
+        break;
       case AC::RandomNumber: {
         static std::mt19937 random(12345);
         int32_t n = ToInt(m, Pop(a));
         Push(a, Value(n <= 0 ? 0.0 : double(random() % uint32_t(n))));
         break;
       }
-      case AC::GetTime: Push(a, Value(std::floor(m.NowMs()))); break;
+      case AC::GetTime:
+        Push(a, Value(std::floor(m.NowMs())));
+        break;
       case AC::Push:
         for (const PushItem& item : std::get<PushData>(act.data).items) Push(a, PushValue(a, item));
         break;
@@ -650,7 +686,9 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         Push(a, Value(o));
         break;
       }
-      case AC::TypeOf: Push(a, Value(TypeOfName(Pop(a)))); break;
+      case AC::TypeOf:
+        Push(a, Value(TypeOfName(Pop(a))));
+        break;
       case AC::TargetPath: {
         Value v = Pop(a);
         Object* o = v.IsObject() ? v.AsObject() : nullptr;
@@ -695,8 +733,12 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         Push(a, Boolish(a, StrictEquals(x, y)));
         break;
       }
-      case AC::ToNumber: Push(a, Value(m.Num(Pop(a)))); break;
-      case AC::ToString: Push(a, Value(m.Str(Pop(a)))); break;
+      case AC::ToNumber:
+        Push(a, Value(m.Num(Pop(a))));
+        break;
+      case AC::ToString:
+        Push(a, Value(m.Str(Pop(a))));
+        break;
       case AC::PushDuplicate: {
         Value v = a.stack.empty() ? Value() : a.stack.back();
         Push(a, std::move(v));
@@ -720,8 +762,12 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         if (Object* o = m.ToObject(Pop(a))) m.Set(o, name, std::move(v));
         break;
       }
-      case AC::Increment: Push(a, Value(m.Num(Pop(a)) + 1)); break;
-      case AC::Decrement: Push(a, Value(m.Num(Pop(a)) - 1)); break;
+      case AC::Increment:
+        Push(a, Value(m.Num(Pop(a)) + 1));
+        break;
+      case AC::Decrement:
+        Push(a, Value(m.Num(Pop(a)) - 1));
+        break;
       case AC::BitAnd: {
         int32_t y = ToInt(m, Pop(a)), x = ToInt(m, Pop(a));
         Push(a, Value(double(x & y)));
@@ -803,7 +849,8 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         Push(a, Value(o && ctor.IsObject() && m.InstanceOf(o, ctor.AsObject())));
         break;
       }
-      case AC::Throw: throw ScriptThrow{Pop(a)};
+      case AC::Throw:
+        throw ScriptThrow{Pop(a)};
       case AC::CastOp: {
         Value v = Pop(a);
         Value ctor = Pop(a);
@@ -844,8 +891,10 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::FsCommand2:
-      case AC::StrictMode: break;
-      default: break;  // codes no version defines are skipped
+      case AC::StrictMode:
+        break;
+      default:
+        break;  // codes no version defines are skipped
     }
     i = next;
   }

@@ -85,7 +85,8 @@ Object* Machine::NewScriptFunction(std::shared_ptr<const FunctionCode> code, con
 
 Object* Machine::ToObject(const Value& v) {
   switch (v.type()) {
-    case Value::Type::Object: return v.AsObject();
+    case Value::Type::Object:
+      return v.AsObject();
     case Value::Type::String: {
       Object* o = Make(stringProto, ObjectClass::String);
       o->primitive = v;
@@ -101,7 +102,8 @@ Object* Machine::ToObject(const Value& v) {
       o->primitive = v;
       return o;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -141,8 +143,7 @@ Value Machine::Get(Object* o, std::u16string_view name) {
   if (o->cls == ObjectClass::String && o->primitive.IsString() && SameName(name, u"length", cs))
     return Value(double(o->primitive.AsString().size()));
   if (o->display) {
-    if (Property* p = o->FindOwn(name, cs))
-      return p->getter ? Call(Value(p->getter), o, {}) : p->value;
+    if (Property* p = o->FindOwn(name, cs)) return p->getter ? Call(Value(p->getter), o, {}) : p->value;
     Value out;
     if (GetClipMember(*this, *o->display, name, out)) return out;
   }
@@ -158,7 +159,8 @@ Value Machine::Get(Object* o, std::u16string_view name) {
 }
 
 Value Machine::GetValue(const Value& base, std::u16string_view name) {
-  if (base.IsString() && SameName(name, u"length", CaseSensitive())) return Value(double(base.AsString().size()));
+  if (base.IsString() && SameName(name, u"length", CaseSensitive()))
+    return Value(double(base.AsString().size()));
   Object* o = ToObject(base);
   return o ? Get(o, name) : Value();
 }
@@ -167,8 +169,10 @@ void Machine::Set(Object* o, std::u16string_view name, Value v) {
   if (!o) return;
   bool cs = CaseSensitive();
   if (SameName(name, u"__proto__", cs)) {
-    if (v.IsObject()) o->proto = v.AsObject();
-    else if (v.IsNull()) o->proto = nullptr;
+    if (v.IsObject())
+      o->proto = v.AsObject();
+    else if (v.IsNull())
+      o->proto = nullptr;
     return;
   }
   size_t index = 0;
@@ -190,7 +194,8 @@ void Machine::Set(Object* o, std::u16string_view name, Value v) {
     if (Property* w = o->watchers->FindOwn(name, cs); w && w->value.IsObject()) {
       Object* pair = w->value.AsObject();
       Value old = Get(o, name);
-      Value args[3] = {Value(std::u16string(name)), old, pair->elements.size() > 1 ? pair->elements[1] : Value()};
+      Value args[3] = {Value(std::u16string(name)), old,
+                       pair->elements.size() > 1 ? pair->elements[1] : Value()};
       args[2] = pair->elements.size() > 1 ? pair->elements[1] : Value();
       Value callArgs[4] = {args[0], args[1], v, args[2]};
       v = Call(pair->elements.empty() ? Value() : pair->elements[0], o, callArgs);
@@ -243,7 +248,8 @@ bool Machine::Delete(Object* o, std::u16string_view name) {
 std::vector<std::u16string> Machine::EnumerableNames(Object* o) {
   std::vector<std::u16string> names;
   auto seen = [&](std::u16string_view n) {
-    return std::any_of(names.begin(), names.end(), [&](const std::u16string& s) { return SameName(s, n, CaseSensitive()); });
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::u16string& s) { return SameName(s, n, CaseSensitive()); });
   };
   std::vector<std::u16string> shadowed;
   for (int guard = 0; o && guard < 256; ++guard, o = o->proto) {
@@ -548,12 +554,15 @@ void Machine::SetLimits(const swf::Movie& movie) {
   maxDepth_ = 256;
   timeoutSeconds_ = 15;
   if (movie.scriptLimits) {
-    if (movie.scriptLimits->maxRecursionDepth) maxDepth_ = std::min<int>(movie.scriptLimits->maxRecursionDepth, 1000);
-    if (movie.scriptLimits->timeoutSeconds) timeoutSeconds_ = std::min<int>(movie.scriptLimits->timeoutSeconds, 60);
+    if (movie.scriptLimits->maxRecursionDepth)
+      maxDepth_ = std::min<int>(movie.scriptLimits->maxRecursionDepth, 1000);
+    if (movie.scriptLimits->timeoutSeconds)
+      timeoutSeconds_ = std::min<int>(movie.scriptLimits->timeoutSeconds, 60);
   }
 }
 
-std::shared_ptr<const Script> Machine::Decode(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie) {
+std::shared_ptr<const Script> Machine::Decode(std::span<const uint8_t> code,
+                                              const std::shared_ptr<const swf::Movie>& movie) {
   auto it = scripts_.find(code.data());
   if (it != scripts_.end() && it->second->movie == movie) return it->second;
   auto script = std::make_shared<Script>();
@@ -608,7 +617,8 @@ void Machine::RunScript(const std::shared_ptr<const Script>& script, stage::Movi
   Guarded([&] { Execute(*this, act, 0, 0, script->end); });
 }
 
-void Machine::RunBlock(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie, stage::MovieClip* clip) {
+void Machine::RunBlock(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie,
+                       stage::MovieClip* clip) {
   if (movie) SetLimits(*movie);
   RunScript(Decode(code, movie), clip);
 }
@@ -623,9 +633,15 @@ void Machine::Run(const stage::QueuedAction& a) {
   switch (a.kind) {
     case stage::QueuedAction::Kind::InitAction:
     case stage::QueuedAction::Kind::Frame:
-    case stage::QueuedAction::Kind::ButtonEvent: RunBlock(a.actions, a.movie, a.clip); break;
-    case stage::QueuedAction::Kind::Construct: Construct(a.clip); break;
-    case stage::QueuedAction::Kind::ClipEvent: ClipEvent(a.clip, a.event, a.movie); break;
+    case stage::QueuedAction::Kind::ButtonEvent:
+      RunBlock(a.actions, a.movie, a.clip);
+      break;
+    case stage::QueuedAction::Kind::Construct:
+      Construct(a.clip);
+      break;
+    case stage::QueuedAction::Kind::ClipEvent:
+      ClipEvent(a.clip, a.event, a.movie);
+      break;
   }
 }
 
@@ -647,10 +663,12 @@ void Machine::Construct(stage::MovieClip* clip) {
   ClipEvent(clip, kClipEventInitialize, clip->MoviePtr());
   ClipEvent(clip, kClipEventConstruct, clip->MoviePtr());
   if (ctor) Guarded([&] { Invoke(ctor, o, {}); });
-  stage_.Actions().Push({stage::QueuedAction::Kind::ClipEvent, clip, clip->MoviePtr(), {}, 0, stage::kClipEventLoad});
+  stage_.Actions().Push(
+      {stage::QueuedAction::Kind::ClipEvent, clip, clip->MoviePtr(), {}, 0, stage::kClipEventLoad});
 }
 
-void Machine::ClipEvent(stage::MovieClip* clip, uint32_t event, const std::shared_ptr<const swf::Movie>& movie) {
+void Machine::ClipEvent(stage::MovieClip* clip, uint32_t event,
+                        const std::shared_ptr<const swf::Movie>& movie) {
   if (!clip) return;
   for (const auto& record : clip->clipActions)
     if (record.events & event) RunBlock(record.actions, movie ? movie : clip->MoviePtr(), clip);
@@ -674,7 +692,8 @@ void Machine::Timers(double nowMs) {
   for (const Interval& i : intervals_)
     if (i.nextMs <= nowMs_) due.push_back(i.id);
   for (int id : due) {
-    auto it = std::find_if(intervals_.begin(), intervals_.end(), [&](const Interval& i) { return i.id == id; });
+    auto it =
+        std::find_if(intervals_.begin(), intervals_.end(), [&](const Interval& i) { return i.id == id; });
     if (it == intervals_.end()) continue;
     Interval copy = *it;
     if (copy.once)

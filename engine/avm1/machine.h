@@ -53,7 +53,8 @@ class Machine final : public stage::ScriptHost {
   void TraceRoots(stage::Tracer& t) const override;
 
   // Runs a DoAction-like block on `clip`'s timeline.
-  void RunBlock(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie, stage::MovieClip* clip);
+  void RunBlock(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie,
+                stage::MovieClip* clip);
 
   stage::Stage& GetStage() { return stage_; }
   stage::Heap& GetHeap() { return stage_.GetHeap(); }
@@ -140,7 +141,8 @@ class Machine final : public stage::ScriptHost {
   template <class F>
   void Guarded(F&& run);
   void RunScript(const std::shared_ptr<const Script>& script, stage::MovieClip* clip);
-  std::shared_ptr<const Script> Decode(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie);
+  std::shared_ptr<const Script> Decode(std::span<const uint8_t> code,
+                                       const std::shared_ptr<const swf::Movie>& movie);
   void Construct(stage::MovieClip* clip);
   void ClipEvent(stage::MovieClip* clip, uint32_t event, const std::shared_ptr<const swf::Movie>& movie);
   void CallHandler(stage::MovieClip* clip, std::u16string_view name);

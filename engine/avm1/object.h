@@ -25,8 +25,9 @@ constexpr uint16_t DontEnum = 1, DontDelete = 2, ReadOnly = 4;
 // Visible only to movies of that version and later.
 constexpr uint16_t Version6 = 1 << 7, Version7 = 1 << 10, Version8 = 1 << 12, Version9 = 1 << 13,
                    Version10 = 1 << 14;
-constexpr uint16_t All = DontEnum | DontDelete | ReadOnly | Version6 | Version7 | Version8 | Version9 | Version10;
-}
+constexpr uint16_t All =
+    DontEnum | DontDelete | ReadOnly | Version6 | Version7 | Version8 | Version9 | Version10;
+}  // namespace property_flags
 // Whether a property with `flags` exists for a movie of `version`.
 bool VisibleTo(uint16_t flags, int version);
 
@@ -60,16 +61,16 @@ class Object final : public stage::Cell {
 
   Object* proto;
   ObjectClass cls;
-  Value primitive;                        // String, Number, Boolean, Date: the wrapped value
-  NativeFunction native = nullptr;        // a native function
+  Value primitive;                           // String, Number, Boolean, Date: the wrapped value
+  NativeFunction native = nullptr;           // a native function
   NativeFunction nativeConstruct = nullptr;  // what `new` calls, when it differs from native
   std::shared_ptr<const FunctionCode> code;  // a script function
-  std::vector<Object*> scope;             // a script function's captured scope chain
-  std::vector<int> scopeKinds;            // the kind of each captured scope (machine.h)
-  stage::DisplayObject* display = nullptr;  // Clip: the instance this object stands for
-  std::vector<Value> elements;            // Array
-  std::vector<Object*> interfaces;        // ImplementsOp
-  Object* watchers = nullptr;             // Object.watch: name -> [callback, data] pairs
+  std::vector<Object*> scope;                // a script function's captured scope chain
+  std::vector<int> scopeKinds;               // the kind of each captured scope (machine.h)
+  stage::DisplayObject* display = nullptr;   // Clip: the instance this object stands for
+  std::vector<Value> elements;               // Array
+  std::vector<Object*> interfaces;           // ImplementsOp
+  Object* watchers = nullptr;                // Object.watch: name -> [callback, data] pairs
 
   bool IsFunction() const { return cls == ObjectClass::Function; }
 

@@ -78,9 +78,12 @@ Value Join(NativeCall& c) {
   std::vector<Value> copy = *e;
   for (size_t i = 0; i < copy.size(); ++i) {
     if (i) out += sep;
-    if (!copy[i].IsUndefined() && !copy[i].IsNull()) out += c.machine.Str(copy[i]);
-    else if (copy[i].IsNull()) out += u"null";
-    else if (c.machine.Version() >= 7) out += u"undefined";
+    if (!copy[i].IsUndefined() && !copy[i].IsNull())
+      out += c.machine.Str(copy[i]);
+    else if (copy[i].IsNull())
+      out += u"null";
+    else if (c.machine.Version() >= 7)
+      out += u"undefined";
   }
   return Value(out);
 }
@@ -172,9 +175,10 @@ Value ArrayConstruct(NativeCall& c) {
 }
 
 const BuiltinMethod kPrototype[] = {
-    {u"push", Push},     {u"pop", Pop},       {u"concat", Concat},   {u"shift", Shift},
-    {u"unshift", Unshift}, {u"slice", Slice}, {u"join", Join},       {u"splice", Splice},
-    {u"toString", ToStringMethod}, {u"sort", Sort}, {u"reverse", Reverse},
+    {u"push", Push},   {u"pop", Pop},         {u"concat", Concat},
+    {u"shift", Shift}, {u"unshift", Unshift}, {u"slice", Slice},
+    {u"join", Join},   {u"splice", Splice},   {u"toString", ToStringMethod},
+    {u"sort", Sort},   {u"reverse", Reverse},
 };
 
 }  // namespace
@@ -183,11 +187,14 @@ void InstallArray(Machine& m) {
   m.arrayProto = m.NewObject();
   DefineMethods(m, m.arrayProto, kPrototype);
   Object* ctor = DefineClass(m, u"Array", ArrayConstruct, ArrayConstruct, m.arrayProto);
-  const std::pair<const char16_t*, int> flags[] = {{u"CASEINSENSITIVE", kCaseInsensitive}, {u"DESCENDING", kDescending},
-                                                   {u"UNIQUESORT", kUniqueSort}, {u"RETURNINDEXEDARRAY", kReturnIndexedArray},
+  const std::pair<const char16_t*, int> flags[] = {{u"CASEINSENSITIVE", kCaseInsensitive},
+                                                   {u"DESCENDING", kDescending},
+                                                   {u"UNIQUESORT", kUniqueSort},
+                                                   {u"RETURNINDEXEDARRAY", kReturnIndexedArray},
                                                    {u"NUMERIC", kNumeric}};
   for (auto& [name, value] : flags)
-    ctor->Put(name, Value(double(value)), property_flags::DontEnum | property_flags::DontDelete | property_flags::ReadOnly);
+    ctor->Put(name, Value(double(value)),
+              property_flags::DontEnum | property_flags::DontDelete | property_flags::ReadOnly);
 }
 
 }  // namespace parlo::avm1

@@ -5,7 +5,8 @@ namespace parlo::avm1 {
 namespace {
 
 Value Own(NativeCall& c) {
-  if (c.self && c.self->cls == ObjectClass::Boolean && c.self->primitive.IsBoolean()) return c.self->primitive;
+  if (c.self && c.self->cls == ObjectClass::Boolean && c.self->primitive.IsBoolean())
+    return c.self->primitive;
   return Value();
 }
 Value ToStringMethod(NativeCall& c) {

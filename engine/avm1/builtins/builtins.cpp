@@ -6,7 +6,8 @@ void DefineMethods(Machine& m, Object* target, std::span<const BuiltinMethod> ta
   for (const BuiltinMethod& b : table) target->Put(b.name, Value(m.NewNative(b.function)), b.flags);
 }
 
-Object* DefineClass(Machine& m, const char16_t* name, NativeFunction call, NativeFunction construct, Object* prototype) {
+Object* DefineClass(Machine& m, const char16_t* name, NativeFunction call, NativeFunction construct,
+                    Object* prototype) {
   Object* ctor = m.NewNative(call, construct);
   ctor->Put(u"prototype", Value(prototype), property_flags::DontEnum | property_flags::DontDelete);
   prototype->Put(u"constructor", Value(ctor), property_flags::DontEnum | property_flags::DontDelete);

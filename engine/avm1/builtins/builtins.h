@@ -16,7 +16,8 @@ struct BuiltinMethod {
 // Puts each function of the table on `target`.
 void DefineMethods(Machine& m, Object* target, std::span<const BuiltinMethod> table);
 // A constructor with its prototype linked both ways, stored as a global.
-Object* DefineClass(Machine& m, const char16_t* name, NativeFunction call, NativeFunction construct, Object* prototype);
+Object* DefineClass(Machine& m, const char16_t* name, NativeFunction call, NativeFunction construct,
+                    Object* prototype);
 
 void InstallObject(Machine& m);
 void InstallFunction(Machine& m);

@@ -9,7 +9,9 @@ Value ErrorConstruct(NativeCall& c) {
   if (!c.Arg(0).IsUndefined()) c.machine.Set(o, u"message", c.Arg(0));
   return Value(o);
 }
-Value ToStringMethod(NativeCall& c) { return c.self ? Value(c.machine.Str(c.machine.Get(c.self, u"message"))) : Value(); }
+Value ToStringMethod(NativeCall& c) {
+  return c.self ? Value(c.machine.Str(c.machine.Get(c.self, u"message"))) : Value();
+}
 
 const BuiltinMethod kPrototype[] = {{u"toString", ToStringMethod}};
 

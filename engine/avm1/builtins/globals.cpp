@@ -90,10 +90,18 @@ Value AsSetPropFlags(NativeCall& c) {
 }
 
 const BuiltinMethod kGlobals[] = {
-    {u"parseInt", ParseIntFn},     {u"parseFloat", ParseFloatFn},     {u"isNaN", IsNaNFn},
-    {u"isFinite", IsFiniteFn},     {u"escape", EscapeFn},             {u"unescape", UnescapeFn},
-    {u"getTimer", GetTimerFn},     {u"getVersion", GetVersionFn},     {u"setInterval", SetIntervalFn},
-    {u"setTimeout", SetTimeoutFn}, {u"clearInterval", ClearIntervalFn}, {u"clearTimeout", ClearIntervalFn},
+    {u"parseInt", ParseIntFn},
+    {u"parseFloat", ParseFloatFn},
+    {u"isNaN", IsNaNFn},
+    {u"isFinite", IsFiniteFn},
+    {u"escape", EscapeFn},
+    {u"unescape", UnescapeFn},
+    {u"getTimer", GetTimerFn},
+    {u"getVersion", GetVersionFn},
+    {u"setInterval", SetIntervalFn},
+    {u"setTimeout", SetTimeoutFn},
+    {u"clearInterval", ClearIntervalFn},
+    {u"clearTimeout", ClearIntervalFn},
     {u"ASSetPropFlags", AsSetPropFlags},
 };
 

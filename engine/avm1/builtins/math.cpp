@@ -51,11 +51,24 @@ double Floor(double x) { return std::floor(x); }
 double Ceil(double x) { return std::ceil(x); }
 
 const BuiltinMethod kStatics[] = {
-    {u"abs", Unary<Abs>},   {u"min", Min},           {u"max", Max},           {u"sin", Unary<Sin>},
-    {u"cos", Unary<Cos>},   {u"atan2", Atan2},       {u"tan", Unary<Tan>},    {u"exp", Unary<Exp>},
-    {u"log", Unary<Log>},   {u"sqrt", Unary<Sqrt>},  {u"round", Unary<Round>}, {u"random", Random},
-    {u"floor", Unary<Floor>}, {u"ceil", Unary<Ceil>}, {u"atan", Unary<Atan>},  {u"asin", Unary<Asin>},
-    {u"acos", Unary<Acos>}, {u"pow", Pow},
+    {u"abs", Unary<Abs>},
+    {u"min", Min},
+    {u"max", Max},
+    {u"sin", Unary<Sin>},
+    {u"cos", Unary<Cos>},
+    {u"atan2", Atan2},
+    {u"tan", Unary<Tan>},
+    {u"exp", Unary<Exp>},
+    {u"log", Unary<Log>},
+    {u"sqrt", Unary<Sqrt>},
+    {u"round", Unary<Round>},
+    {u"random", Random},
+    {u"floor", Unary<Floor>},
+    {u"ceil", Unary<Ceil>},
+    {u"atan", Unary<Atan>},
+    {u"asin", Unary<Asin>},
+    {u"acos", Unary<Acos>},
+    {u"pow", Pow},
 };
 
 }  // namespace
@@ -64,10 +77,14 @@ void InstallMath(Machine& m) {
   Object* math = m.NewObject();
   DefineMethods(m, math, kStatics);
   const uint8_t f = property_flags::DontEnum | property_flags::DontDelete | property_flags::ReadOnly;
-  const std::pair<const char16_t*, double> constants[] = {
-      {u"E", std::numbers::e},         {u"LN10", std::numbers::ln10},   {u"LN2", std::numbers::ln2},
-      {u"LOG10E", std::numbers::log10e}, {u"LOG2E", std::numbers::log2e}, {u"PI", std::numbers::pi},
-      {u"SQRT1_2", 1 / std::numbers::sqrt2}, {u"SQRT2", std::numbers::sqrt2}};
+  const std::pair<const char16_t*, double> constants[] = {{u"E", std::numbers::e},
+                                                          {u"LN10", std::numbers::ln10},
+                                                          {u"LN2", std::numbers::ln2},
+                                                          {u"LOG10E", std::numbers::log10e},
+                                                          {u"LOG2E", std::numbers::log2e},
+                                                          {u"PI", std::numbers::pi},
+                                                          {u"SQRT1_2", 1 / std::numbers::sqrt2},
+                                                          {u"SQRT2", std::numbers::sqrt2}};
   for (auto& [name, value] : constants) math->Put(name, Value(value), f);
   m.global->Put(u"Math", Value(math), property_flags::DontEnum);
 }

@@ -14,10 +14,10 @@ namespace parlo::avm1 {
 namespace {
 
 constexpr const char16_t* kPropertyNames[] = {
-    u"_x",       u"_y",        u"_xscale", u"_yscale",     u"_currentframe", u"_totalframes",
-    u"_alpha",   u"_visible",  u"_width",  u"_height",     u"_rotation",     u"_target",
-    u"_framesloaded", u"_name", u"_droptarget", u"_url",   u"_highquality",  u"_focusrect",
-    u"_soundbuftime", u"_quality", u"_xmouse", u"_ymouse"};
+    u"_x",          u"_y",     u"_xscale",      u"_yscale",    u"_currentframe", u"_totalframes",  u"_alpha",
+    u"_visible",    u"_width", u"_height",      u"_rotation",  u"_target",       u"_framesloaded", u"_name",
+    u"_droptarget", u"_url",   u"_highquality", u"_focusrect", u"_soundbuftime", u"_quality",      u"_xmouse",
+    u"_ymouse"};
 
 double Scale(double a, double b) { return std::sqrt(a * a + b * b) * 100; }
 double Round(double v, double step) { return std::round(v * step) / step; }
@@ -30,7 +30,9 @@ void SetScale(swf::Matrix& mx, double xs, double ys) {
   mx.d = std::cos(ry) * ys / 100;
 }
 
-stage::MovieClip* Self(NativeCall& c) { return c.self && c.self->display ? c.self->display->AsClip() : nullptr; }
+stage::MovieClip* Self(NativeCall& c) {
+  return c.self && c.self->display ? c.self->display->AsClip() : nullptr;
+}
 
 void Goto(NativeCall& c, bool play) {
   stage::MovieClip* clip = Self(c);
@@ -219,31 +221,49 @@ bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
   bool cs = false;  // the properties answer to any case
   const swf::Matrix& mx = d.matrix;
   stage::MovieClip* clip = d.AsClip();
-  if (SameName(name, u"_x", cs)) out = Value(mx.tx / 20);
-  else if (SameName(name, u"_y", cs)) out = Value(mx.ty / 20);
-  else if (SameName(name, u"_xscale", cs)) out = Value(Scale(mx.a, mx.b));
-  else if (SameName(name, u"_yscale", cs)) out = Value(Scale(mx.c, mx.d));
-  else if (SameName(name, u"_currentframe", cs)) out = Value(clip ? (clip->Entered() ? double(clip->CurrentFrame() + 1) : 0.0) : 1.0);
+  if (SameName(name, u"_x", cs))
+    out = Value(mx.tx / 20);
+  else if (SameName(name, u"_y", cs))
+    out = Value(mx.ty / 20);
+  else if (SameName(name, u"_xscale", cs))
+    out = Value(Scale(mx.a, mx.b));
+  else if (SameName(name, u"_yscale", cs))
+    out = Value(Scale(mx.c, mx.d));
+  else if (SameName(name, u"_currentframe", cs))
+    out = Value(clip ? (clip->Entered() ? double(clip->CurrentFrame() + 1) : 0.0) : 1.0);
   else if (SameName(name, u"_totalframes", cs) || SameName(name, u"_framesloaded", cs))
     out = Value(clip ? double(clip->FrameCount()) : 1.0);
-  else if (SameName(name, u"_alpha", cs)) out = Value(d.colorTransform.alphaMult / 256.0 * 100);
-  else if (SameName(name, u"_visible", cs)) out = Value(d.visible);
+  else if (SameName(name, u"_alpha", cs))
+    out = Value(d.colorTransform.alphaMult / 256.0 * 100);
+  else if (SameName(name, u"_visible", cs))
+    out = Value(d.visible);
   else if (SameName(name, u"_width", cs) || SameName(name, u"_height", cs)) {
     stage::Bounds b = stage::LocalBounds(d);
     if (d.Parent()) b = b.Transformed(d.matrix);
     double w = b.Empty() ? 0 : (SameName(name, u"_width", cs) ? b.xMax - b.xMin : b.yMax - b.yMin);
     out = Value(Round(w / 20, 20));
-  } else if (SameName(name, u"_rotation", cs)) out = Value(std::atan2(mx.b, mx.a) * 180 / std::numbers::pi);
-  else if (SameName(name, u"_target", cs)) out = Value(m.SlashPathOf(&d));
-  else if (SameName(name, u"_name", cs)) out = Value(InstanceName(d));
-  else if (SameName(name, u"_droptarget", cs)) out = Value(u"");
-  else if (SameName(name, u"_url", cs)) out = Value(u"");
-  else if (SameName(name, u"_highquality", cs)) out = Value(1.0);
-  else if (SameName(name, u"_focusrect", cs)) out = Value(Null{});
-  else if (SameName(name, u"_soundbuftime", cs)) out = Value(5.0);
-  else if (SameName(name, u"_quality", cs)) out = Value(u"HIGH");
-  else if (SameName(name, u"_xmouse", cs) || SameName(name, u"_ymouse", cs)) out = Value(0.0);
-  else return false;
+  } else if (SameName(name, u"_rotation", cs))
+    out = Value(std::atan2(mx.b, mx.a) * 180 / std::numbers::pi);
+  else if (SameName(name, u"_target", cs))
+    out = Value(m.SlashPathOf(&d));
+  else if (SameName(name, u"_name", cs))
+    out = Value(InstanceName(d));
+  else if (SameName(name, u"_droptarget", cs))
+    out = Value(u"");
+  else if (SameName(name, u"_url", cs))
+    out = Value(u"");
+  else if (SameName(name, u"_highquality", cs))
+    out = Value(1.0);
+  else if (SameName(name, u"_focusrect", cs))
+    out = Value(Null{});
+  else if (SameName(name, u"_soundbuftime", cs))
+    out = Value(5.0);
+  else if (SameName(name, u"_quality", cs))
+    out = Value(u"HIGH");
+  else if (SameName(name, u"_xmouse", cs) || SameName(name, u"_ymouse", cs))
+    out = Value(0.0);
+  else
+    return false;
   return true;
 }
 
@@ -298,8 +318,8 @@ bool SetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
 
 bool IsScriptVisible(const stage::DisplayObject& d) {
   auto k = d.Kind();
-  return k == stage::ObjectKind::MovieClip || k == stage::ObjectKind::Button || k == stage::ObjectKind::EditText ||
-         k == stage::ObjectKind::Video;
+  return k == stage::ObjectKind::MovieClip || k == stage::ObjectKind::Button ||
+         k == stage::ObjectKind::EditText || k == stage::ObjectKind::Video;
 }
 
 bool GetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name, Value& out) {
@@ -364,7 +384,8 @@ void DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int3
   if (!parent) return;
   auto& stage = m.GetStage();
   if (auto* old = parent->ChildAt(depth + 16384)) stage.Remove(*old);
-  stage::DisplayObject* made = stage.PlaceByScript(*parent, clip.CharacterId(), depth + 16384, std::move(name));
+  stage::DisplayObject* made =
+      stage.PlaceByScript(*parent, clip.CharacterId(), depth + 16384, std::move(name));
   if (!made) return;
   made->matrix = clip.matrix;
   made->colorTransform = clip.colorTransform;
@@ -403,7 +424,8 @@ void CallFrame(Machine& m, Activation& a, const Value& frame) {
   }
   const swf::Frame& fr = t.frames[index];
   for (size_t i = fr.firstTag; i < fr.firstTag + fr.tagCount && i < t.tags.size(); ++i)
-    if (t.tags[i].code == swf::tag::kDoAction) m.RunBlock(clip->Movie().TagBody(t.tags[i]), clip->MoviePtr(), clip);
+    if (t.tags[i].code == swf::tag::kDoAction)
+      m.RunBlock(clip->Movie().TagBody(t.tags[i]), clip->MoviePtr(), clip);
 }
 
 void InstallMovieClip(Machine& m) {

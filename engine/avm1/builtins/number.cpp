@@ -10,13 +10,15 @@ namespace parlo::avm1 {
 namespace {
 
 double Own(NativeCall& c) {
-  if (c.self && c.self->cls == ObjectClass::Number && c.self->primitive.IsNumber()) return c.self->primitive.AsNumber();
+  if (c.self && c.self->cls == ObjectClass::Number && c.self->primitive.IsNumber())
+    return c.self->primitive.AsNumber();
   return std::nan("");
 }
 Value ToStringMethod(NativeCall& c) {
   double n = Own(c);
   int radix = c.Arg(0).IsUndefined() ? 10 : ToInt32(c.machine.Num(c.Arg(0)));
-  if (radix < 2 || radix > 36 || radix == 10 || std::isnan(n) || std::isinf(n)) return Value(NumberToString(n));
+  if (radix < 2 || radix > 36 || radix == 10 || std::isnan(n) || std::isinf(n))
+    return Value(NumberToString(n));
   int64_t v = int64_t(n);
   bool negative = v < 0;
   uint64_t u = negative ? uint64_t(-v) : uint64_t(v);

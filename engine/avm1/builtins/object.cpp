@@ -17,7 +17,8 @@ Value ValueOf(NativeCall& c) { return c.self ? Value(c.self) : Value(); }
 Value HasOwnProperty(NativeCall& c) {
   if (!c.self || c.Count() == 0) return Value(false);
   std::u16string name = c.machine.Str(c.Arg(0));
-  if (const Property* p = c.self->FindOwn(name, c.machine.CaseSensitive()); p && VisibleTo(p->flags, c.machine.Version()))
+  if (const Property* p = c.self->FindOwn(name, c.machine.CaseSensitive());
+      p && VisibleTo(p->flags, c.machine.Version()))
     return Value(true);
   if (c.self->cls == ObjectClass::Array) {
     Object* proto = c.self->proto;
@@ -52,7 +53,8 @@ Value AddProperty(NativeCall& c) {
   return Value(true);
 }
 Value Watch(NativeCall& c) {
-  if (!c.self || c.Count() < 2 || !c.Arg(1).IsObject() || !c.Arg(1).AsObject()->IsFunction()) return Value(false);
+  if (!c.self || c.Count() < 2 || !c.Arg(1).IsObject() || !c.Arg(1).AsObject()->IsFunction())
+    return Value(false);
   if (!c.self->watchers) c.self->watchers = c.machine.Make(nullptr);
   c.self->watchers->Put(c.machine.Str(c.Arg(0)), Value(c.machine.NewArray({c.Arg(1), c.Arg(2)})));
   return Value(true);

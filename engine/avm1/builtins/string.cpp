@@ -135,10 +135,12 @@ Value StringConstruct(NativeCall& c) {
 }
 
 const BuiltinMethod kPrototype[] = {
-    {u"valueOf", ToStringMethod}, {u"toString", ToStringMethod}, {u"toUpperCase", ToUpper},
-    {u"toLowerCase", ToLower},    {u"charAt", CharAt},           {u"charCodeAt", CharCodeAt},
-    {u"concat", Concat},          {u"indexOf", IndexOf},         {u"lastIndexOf", LastIndexOf},
-    {u"slice", Slice},            {u"substring", Substring},     {u"split", Split},
+    {u"valueOf", ToStringMethod},  {u"toString", ToStringMethod},
+    {u"toUpperCase", ToUpper},     {u"toLowerCase", ToLower},
+    {u"charAt", CharAt},           {u"charCodeAt", CharCodeAt},
+    {u"concat", Concat},           {u"indexOf", IndexOf},
+    {u"lastIndexOf", LastIndexOf}, {u"slice", Slice},
+    {u"substring", Substring},     {u"split", Split},
     {u"substr", Substr},
 };
 const BuiltinMethod kStatics[] = {{u"fromCharCode", FromCharCode}};

@@ -1,5 +1,7 @@
 // The interpreter on hand-assembled action blocks: each case runs one DoAction body on a
 // one-frame movie's root and compares the trace lines.
+#include "engine/avm1/machine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/avm1/machine.h"
 #include "engine/stage/stage.h"
 
 namespace parlo::avm1 {
@@ -38,7 +39,9 @@ struct Code {
     return Record(0x96, {7, uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(uint32_t(v) >> 24)});
   }
   Code& Reg(uint8_t r) { return Record(0x96, {4, r}); }
-  Code& Jump(uint8_t code, int16_t offset) { return Record(code, {uint8_t(offset), uint8_t(uint16_t(offset) >> 8)}); }
+  Code& Jump(uint8_t code, int16_t offset) {
+    return Record(code, {uint8_t(offset), uint8_t(uint16_t(offset) >> 8)});
+  }
   // DefineFunction2 with one parameter in register 1 and `regs` registers.
   Code& Function2(const std::string& name, const Code& body, uint8_t regs = 2, uint16_t flags = 0x0A) {
     std::vector<uint8_t> p(name.begin(), name.end());
@@ -112,11 +115,13 @@ TEST(Avm1Machine, ThrowReachesCatchAndFinallyRuns) {
   tryBlock.Str("boom").Op(0x2A);
   catchBlock.Str("e").Op(0x1C).Trace();
   finallyBlock.Str("finally").Trace();
-  std::vector<uint8_t> p{0x03, uint8_t(tryBlock.bytes.size()), 0, uint8_t(catchBlock.bytes.size()), 0,
-                         uint8_t(finallyBlock.bytes.size()), 0, 'e', 0};
+  std::vector<uint8_t> p{0x03, uint8_t(tryBlock.bytes.size()),     0, uint8_t(catchBlock.bytes.size()),
+                         0,    uint8_t(finallyBlock.bytes.size()), 0, 'e',
+                         0};
   Code c;
   c.Record(0x8F, p);
-  for (const Code* b : {&tryBlock, &catchBlock, &finallyBlock}) c.bytes.insert(c.bytes.end(), b->bytes.begin(), b->bytes.end());
+  for (const Code* b : {&tryBlock, &catchBlock, &finallyBlock})
+    c.bytes.insert(c.bytes.end(), b->bytes.begin(), b->bytes.end());
   c.Str("after").Trace();
   EXPECT_EQ(Traces(c), (std::vector<std::string>{"boom", "finally", "after"}));
 }
