@@ -242,12 +242,15 @@ void DefineFunction(Machine& m, Activation& a, const Action& act) {
   }
 }
 
+// `var`: on a with block's object that has the name as its own, else on the function's locals or
+// the timeline.
 void DefineLocal(Machine& m, Activation& a, const std::u16string& name, Value v) {
-  for (size_t i = a.kinds.size(); i-- > 0;)
-    if (a.kinds[i] == kScopeLocal) {
-      m.Set(a.scope[i], name, std::move(v));
-      return;
-    }
+  for (size_t i = a.kinds.size(); i-- > 0;) {
+    if (a.kinds[i] == kScopeWith && !a.scope[i]->FindOwn(name, m.CaseSensitive())) continue;
+    if (a.kinds[i] == kScopeGlobal) break;
+    m.Set(a.scope[i], name, std::move(v));
+    return;
+  }
   SetVariable(m, a, name, std::move(v));
 }
 
@@ -611,7 +614,7 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       case AC::DefineLocal2: {
         std::u16string name = m.Str(Pop(a));
         for (size_t s = a.kinds.size(); s-- > 0;)
-          if (a.kinds[s] == kScopeLocal) {
+          if (a.kinds[s] == kScopeLocal || a.kinds[s] == kScopeTarget) {
             if (!a.scope[s]->FindOwn(name, m.CaseSensitive())) a.scope[s]->Put(name, Value());
             break;
           }
