@@ -425,9 +425,11 @@ double Machine::Num(const Value& v) {
 std::u16string Machine::Str(const Value& v) {
   if (!v.IsObject()) return ToString(v, version_);
   Value p = ToPrimitive(v, true);
-  if (!p.IsObject()) return ToString(p, version_);
-  if (p.AsObject()->display) return TargetPathOf(p.AsObject()->display);
-  return p.AsObject()->IsFunction() ? u"[type Function]" : u"[type Object]";
+  // A toString answering anything but a text names the object's type instead.
+  if (p.IsString()) return p.AsString();
+  Object* o = v.AsObject();
+  if (o->display) return TargetPathOf(o->display);
+  return o->IsFunction() ? u"[type Function]" : u"[type Object]";
 }
 
 bool Machine::Bool(const Value& v) const { return ToBoolean(v, version_); }
