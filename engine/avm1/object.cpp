@@ -5,9 +5,7 @@
 
 namespace parlo::avm1 {
 
-namespace {
-// Lower case for the scripts most movies name things in: Latin, Greek and Cyrillic.
-char16_t Fold(char16_t c) {
+char16_t FoldCase(char16_t c) {
   if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return char16_t(c + 32);
   if (c < 0x100) return c;
   bool even = (c & 1) == 0;
@@ -23,6 +21,8 @@ char16_t Fold(char16_t c) {
   if (c >= 0x460 && c <= 0x4FF && even) return char16_t(c + 1);
   return c;
 }
+
+namespace {
 const Value kUndefined;
 }  // namespace
 
@@ -30,7 +30,7 @@ bool SameName(std::u16string_view a, std::u16string_view b, bool caseSensitive) 
   if (a.size() != b.size()) return false;
   if (caseSensitive) return a == b;
   for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
   return true;
 }
 

@@ -91,6 +91,8 @@ class Object final : public stage::Cell {
   std::unordered_map<std::u16string, uint32_t> index_;
 };
 
+// Lower case for the scripts most movies name things in: Latin, Greek and Cyrillic.
+char16_t FoldCase(char16_t c);
 // Names compare case-insensitively (ASCII and Latin-1 letters) before version 7.
 bool SameName(std::u16string_view a, std::u16string_view b, bool caseSensitive);
 

@@ -119,8 +119,8 @@ int CompareDefault(Machine& m, const Value& a, const Value& b, int flags) {
   }
   std::u16string x = m.Str(a), y = m.Str(b);
   if (flags & kCaseInsensitive) {
-    for (auto& ch : x) ch = (ch >= u'A' && ch <= u'Z') ? ch + 32 : ch;
-    for (auto& ch : y) ch = (ch >= u'A' && ch <= u'Z') ? ch + 32 : ch;
+    for (auto& ch : x) ch = FoldCase(ch);
+    for (auto& ch : y) ch = FoldCase(ch);
   }
   return x < y ? -1 : (x > y ? 1 : 0);
 }
@@ -134,6 +134,8 @@ Value Sort(NativeCall& c) {
   if (c.Arg(0).IsObject() && c.Arg(0).AsObject()->IsFunction()) {
     compare = c.Arg(0);
     at = 1;
+  } else if (c.Count() > 0 && !c.Arg(0).IsNumber()) {
+    return Value();  // neither a comparer nor flags: nothing is sorted
   }
   if (c.Count() > at) flags = ToInt32(c.machine.Num(c.Arg(at)));
   std::vector<size_t> order(e->size());

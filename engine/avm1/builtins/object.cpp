@@ -68,8 +68,10 @@ Value RegisterClass(NativeCall& c) {
   std::u16string name = c.machine.Str(c.Arg(0));
   if (c.Arg(1).IsObject() && c.Arg(1).AsObject()->IsFunction())
     c.machine.registeredClasses[name] = c.Arg(1).AsObject();
-  else
+  else if (c.Arg(1).IsNull())
     c.machine.registeredClasses.erase(name);
+  else
+    return Value(false);
   return Value(true);
 }
 Value ObjectConstruct(NativeCall& c) {
