@@ -624,9 +624,16 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         std::u16string name = m.Str(Pop(a));
         std::vector<Value> args = PopArgs(a, Pop(a), m);
         Value fn = GetVariable(m, a, name);
-        // A plain call gets the timeline it runs on as `this`.
+        // A plain call gets the timeline it runs on as `this`, or the with block's object the
+        // function was found on.
         stage::MovieClip* clip = a.target ? a.target : a.base;
-        Push(a, m.Call(fn, clip ? m.ClipObject(clip) : nullptr, args));
+        Object* self = clip ? m.ClipObject(clip) : nullptr;
+        for (size_t s = a.scope.size(); s-- > 0;)
+          if (m.Has(a.scope[s], name)) {
+            if (a.kinds[s] == kScopeWith) self = a.scope[s];
+            break;
+          }
+        Push(a, m.Call(fn, self, args));
         break;
       }
       case AC::CallMethod: {
