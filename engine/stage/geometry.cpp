@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/stage/stage.h"
+#include "engine/swf/morph.h"
 
 namespace parlo::stage {
 namespace {
@@ -72,33 +73,13 @@ bool ButtonContains(const swf::Movie& movie, const swf::ButtonDefinition& b, dou
   return false;
 }
 
-// A morph shape's edges at a ratio: each start edge mixed with its end edge.
-swf::ShapeDefinition MorphAt(const swf::MorphShapeDefinition& m, uint16_t ratio) {
-  swf::ShapeDefinition s;
-  s.fills.resize(m.fills.size());
-  double t = ratio / 65535.0;
-  auto mix = [t](int32_t a, int32_t b) { return int32_t(std::lround(a + (b - a) * t)); };
-  bool paired = m.startEdges.size() == m.endEdges.size();
-  for (size_t i = 0; i < m.startEdges.size(); ++i) {
-    swf::Edge e = m.startEdges[i];
-    if (paired) {
-      const swf::Edge& to = m.endEdges[i];
-      e.x0 = mix(e.x0, to.x0), e.y0 = mix(e.y0, to.y0), e.cx = mix(e.cx, to.cx), e.cy = mix(e.cy, to.cy);
-      e.x1 = mix(e.x1, to.x1), e.y1 = mix(e.y1, to.y1);
-      e.curve = e.curve || to.curve;
-    }
-    s.edges.push_back(e);
-  }
-  return s;
-}
-
 bool CharacterContains(const swf::Movie& movie, uint16_t id, uint16_t ratio, double x, double y,
                        uint8_t buttonState) {
   const swf::Character* c = movie.FindCharacter(id);
   if (!c) return false;
   if (auto* s = c->As<swf::ShapeDefinition>())
     return FromRect(s->bounds).Contains(x, y) && ShapeContains(*s, x, y);
-  if (auto* m = c->As<swf::MorphShapeDefinition>()) return ShapeContains(MorphAt(*m, ratio), x, y);
+  if (auto* m = c->As<swf::MorphShapeDefinition>()) return ShapeContains(swf::MorphAt(*m, ratio), x, y);
   if (auto* b = c->As<swf::ButtonDefinition>())
     return buttonState && ButtonContains(movie, *b, x, y, buttonState);
   if (c->As<swf::SpriteDefinition>()) return false;  // sprites inside buttons: their instances are not kept

@@ -1,0 +1,374 @@
+#include "engine/render/stage_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/render/bitmap_paint.h"
+#include "engine/render/gradient_paint.h"
+#include "engine/swf/morph.h"
+
+namespace parlo::render {
+namespace {
+
+Matrix FromSwf(const swf::Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+
+ColorTransform FromSwf(const swf::ColorTransform& c) {
+  return {c.redMult, c.greenMult, c.blueMult, c.alphaMult, c.redAdd, c.greenAdd, c.blueAdd, c.alphaAdd};
+}
+
+uint32_t Colored(const swf::Rgba& color, const ColorTransform& ct) {
+  return Premultiply(ct.ApplyStraight(color.Packed()));
+}
+
+StrokeStyle StrokeOf(const swf::LineStyle& line, int version) {
+  StrokeStyle s;
+  s.width = line.width;
+  if (version < 4) return s;
+  auto cap = [](uint8_t c) { return c == 1 ? StrokeStyle::Cap::None : c == 2 ? StrokeStyle::Cap::Square : StrokeStyle::Cap::Round; };
+  s.startCap = cap(line.startCap);
+  s.endCap = cap(line.endCap);
+  s.join = line.joinStyle == 1   ? StrokeStyle::Join::Bevel
+           : line.joinStyle == 2 ? StrokeStyle::Join::Miter
+                                 : StrokeStyle::Join::Round;
+  s.miterLimit = line.miterLimit;
+  if (line.noHScale && line.noVScale) {
+    s.scaling = StrokeStyle::Scaling::None;
+    s.width = line.width / 20.0;
+  } else if (line.noHScale) {
+    s.scaling = StrokeStyle::Scaling::VerticalOnly;
+  } else if (line.noVScale) {
+    s.scaling = StrokeStyle::Scaling::HorizontalOnly;
+  }
+  return s;
+}
+
+// A stroke keeps only its run's open ends: a line style that does not close turns closed runs
+// into open ones with caps.
+Path Reopened(const Path& path) {
+  Path out;
+  const auto& points = path.Points();
+  size_t at = 0;
+  Point start;
+  for (Path::Verb v : path.Verbs()) {
+    switch (v) {
+      case Path::Verb::Move:
+        start = points[at];
+        out.MoveTo(points[at++]);
+        break;
+      case Path::Verb::Line:
+        out.LineTo(points[at++]);
+        break;
+      case Path::Verb::Quad:
+        out.QuadTo(points[at], points[at + 1]);
+        at += 2;
+        break;
+      case Path::Verb::Close:
+        out.LineTo(start);
+        break;
+    }
+  }
+  return out;
+}
+
+Path Rectangle(double x0, double y0, double x1, double y1) {
+  Path p;
+  p.MoveTo({x0, y0});
+  p.LineTo({x1, y0});
+  p.LineTo({x1, y1});
+  p.LineTo({x0, y1});
+  p.Close();
+  return p;
+}
+
+// The initial text of an HTML field without its markup: tags dropped, a line break for <br> and
+// the end of a paragraph, the five standard entities decoded.
+std::u16string PlainText(const std::u16string& html) {
+  std::u16string out;
+  for (size_t i = 0; i < html.size(); ++i) {
+    char16_t c = html[i];
+    if (c == u'<') {
+      size_t end = html.find(u'>', i);
+      if (end == std::u16string::npos) break;
+      std::u16string tag = html.substr(i + 1, end - i - 1);
+      for (char16_t& t : tag) t = t < 128 ? char16_t(std::tolower(int(t))) : t;
+      if (tag.rfind(u"br", 0) == 0 || tag == u"/p") out += u'\n';
+      i = end;
+    } else if (c == u'&') {
+      static const std::pair<std::u16string_view, char16_t> kEntities[] = {
+          {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
+      bool matched = false;
+      for (auto [name, value] : kEntities)
+        if (html.compare(i, name.size(), name) == 0) {
+          out += value;
+          i += name.size() - 1;
+          matched = true;
+          break;
+        }
+      if (!matched) out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+double EmSquare(const swf::FontDefinition& font) { return font.version == 3 ? 20480.0 : 1024.0; }
+
+}  // namespace
+
+void StageRenderer::Draw(const stage::Stage& stage, const stage::StageView& view, PixelBuffer& target) {
+  canvas_.SetClip(std::nullopt);
+  canvas_.SetMask(nullptr);
+  masksInUse_ = 0;
+  Matrix toView{view.scaleX, 0, 0, view.scaleY, view.offsetX, view.offsetY};
+  Sink sink{&target, nullptr, nullptr};
+  for (const auto& [level, root] : stage.Levels())
+    if (root) DrawObject(*root, toView, {}, sink, 0);
+  // Forget the outlines of movies that are gone.
+  std::erase_if(cache_, [](const auto& entry) { return entry.second.movie.expired(); });
+}
+
+void StageRenderer::DrawObject(const stage::DisplayObject& object, const Matrix& parent,
+                               const ColorTransform& parentColor, const Sink& sink, int nesting) {
+  // A mask is drawn whether or not it is visible; it shows nothing itself.
+  if ((!object.visible && !sink.mask) || nesting > stage::kMaxNesting) return;
+  Matrix m = FromSwf(object.matrix).Then(parent);
+  ColorTransform ct = FromSwf(object.colorTransform).Then(parentColor);
+  if (const stage::Container* container = object.AsContainer()) {
+    DrawChildren(*container, m, ct, sink, nesting);
+    return;
+  }
+  const swf::Character* c = object.Character();
+  if (!c) return;
+  const swf::Movie& movie = object.Movie();
+  if (auto* shape = c->As<swf::ShapeDefinition>()) {
+    DrawShape(*shape, Outlines(object, object.CharacterId(), 0, *shape), movie, m, ct, sink);
+  } else if (auto* morph = c->As<swf::MorphShapeDefinition>()) {
+    swf::ShapeDefinition at = swf::MorphAt(*morph, object.ratio);
+    DrawShape(at, BuildShapePaths(at), movie, m, ct, sink);
+  } else if (auto* text = c->As<swf::StaticTextDefinition>()) {
+    DrawStaticText(object, *text, m, ct, sink);
+  } else if (auto* edit = c->As<swf::EditTextDefinition>()) {
+    DrawEditText(object, *edit, m, ct, sink);
+  }
+}
+
+MaskLayer& StageRenderer::MaskAt(size_t level, int32_t width, int32_t height) {
+  while (masks_.size() <= level) masks_.push_back(std::make_unique<MaskLayer>());
+  masks_[level]->Resize(width, height);
+  return *masks_[level];
+}
+
+void StageRenderer::DrawChildren(const stage::Container& container, const Matrix& m, const ColorTransform& ct,
+                                 const Sink& sink, int nesting) {
+  struct Clip {
+    int32_t lastDepth;
+    const MaskLayer* layer;
+  };
+  std::vector<Clip> clips;
+  size_t masksBefore = masksInUse_;
+  for (const auto& [depth, child] : container.Children()) {
+    while (!clips.empty() && depth > clips.back().lastDepth) clips.pop_back();
+    Sink inner = sink;
+    if (!clips.empty()) inner.weight = clips.back().layer;
+    if (child->clipDepth) {
+      // Masks inside what builds a mask are left out, as the player does.
+      if (!sink.pixels) continue;
+      MaskLayer& layer = MaskAt(masksInUse_++, sink.pixels->width, sink.pixels->height);
+      DrawObject(*child, m, ct, Sink{nullptr, &layer, inner.weight}, nesting + 1);
+      clips.push_back({child->clipDepth, &layer});
+      continue;
+    }
+    DrawObject(*child, m, ct, inner, nesting + 1);
+  }
+  masksInUse_ = masksBefore;
+}
+
+const ShapePaths& StageRenderer::Outlines(const stage::DisplayObject& object, uint16_t id, uint32_t glyph,
+                                          const swf::ShapeDefinition& shape) {
+  CacheKey key{&object.Movie(), id, glyph};
+  auto it = cache_.find(key);
+  // A movie freed and another made at its address must not find the old outlines.
+  if (it != cache_.end() && it->second.movie.expired()) {
+    cache_.erase(it);
+    it = cache_.end();
+  }
+  if (it == cache_.end()) it = cache_.emplace(key, CacheEntry{object.MoviePtr(), BuildShapePaths(shape)}).first;
+  return it->second.paths;
+}
+
+std::unique_ptr<Paint> StageRenderer::FillPaint(const swf::FillStyle& style, const swf::Movie& movie,
+                                                const Matrix& m, const ColorTransform& ct) {
+  using T = swf::FillStyle;
+  switch (style.type) {
+    case T::kLinearGradient:
+    case T::kRadialGradient:
+    case T::kFocalGradient: {
+      Gradient g;
+      g.kind = style.type == T::kLinearGradient   ? Gradient::Kind::Linear
+               : style.type == T::kRadialGradient ? Gradient::Kind::Radial
+                                                  : Gradient::Kind::Focal;
+      g.spread = style.spreadMode == 1 ? Gradient::Spread::Reflect
+                 : style.spreadMode == 2 ? Gradient::Spread::Repeat
+                                         : Gradient::Spread::Pad;
+      g.interpolation = style.interpolationMode == 1 ? Gradient::Interpolation::LinearRgb : Gradient::Interpolation::Rgb;
+      g.focal = style.focalPoint;
+      std::vector<GradientStop> stops;
+      for (const swf::GradientStop& s : style.stops) stops.push_back({s.ratio, s.color.Packed()});
+      Matrix toDevice = Matrix::Scale(16384, 16384).Then(FromSwf(style.matrix)).Then(m);
+      return std::make_unique<GradientPaint>(g, stops, toDevice, ct);
+    }
+    case T::kRepeatingBitmap:
+    case T::kClippedBitmap:
+    case T::kRepeatingHardBitmap:
+    case T::kClippedHardBitmap: {
+      const PixelBuffer* image = bitmaps_ ? bitmaps_->Find(movie, style.bitmapId) : nullptr;
+      if (!image) return std::make_unique<SolidPaint>(ct.ApplyPremultiplied(kMissingBitmapColor));
+      bool repeat = style.type == T::kRepeatingBitmap || style.type == T::kRepeatingHardBitmap;
+      bool smooth = style.type == T::kRepeatingBitmap || style.type == T::kClippedBitmap;
+      return std::make_unique<BitmapPaint>(*image, FromSwf(style.matrix).Then(m),
+                                           repeat ? BitmapPaint::Wrap::Repeat : BitmapPaint::Wrap::Clip,
+                                           smooth ? BitmapPaint::Filter::Smooth : BitmapPaint::Filter::Nearest, ct);
+    }
+    default:
+      return std::make_unique<SolidPaint>(Colored(style.color, ct));
+  }
+}
+
+void StageRenderer::FillPath(const Path& path, const Matrix& m, FillRule rule, const Paint& paint,
+                             const Sink& sink) {
+  canvas_.SetMask(sink.weight);
+  if (sink.mask)
+    canvas_.Fill(*sink.mask, path, m, rule);
+  else
+    canvas_.Fill(*sink.pixels, path, m, rule, paint);
+}
+
+void StageRenderer::DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths, const swf::Movie& movie,
+                              const Matrix& m, const ColorTransform& ct, const Sink& sink) {
+  for (const StyledPath& fill : paths.fills) {
+    if (sink.mask) {
+      FillPath(fill.path, m, FillRule::EvenOdd, SolidPaint(0), sink);
+      continue;
+    }
+    std::unique_ptr<Paint> paint = FillPaint(shape.fills[fill.style], movie, m, ct);
+    FillPath(fill.path, m, FillRule::EvenOdd, *paint, sink);
+  }
+  for (const StyledPath& line : paths.lines) {
+    const swf::LineStyle& style = shape.lines[line.style];
+    StrokeStyle stroke = StrokeOf(style, shape.version);
+    const Path& path = style.noClose ? Reopened(line.path) : line.path;
+    canvas_.SetMask(sink.weight);
+    if (sink.mask) {
+      canvas_.Stroke(*sink.mask, path, m, stroke);
+      continue;
+    }
+    std::unique_ptr<Paint> paint = style.hasFill ? FillPaint(style.fill, movie, m, ct)
+                                                 : std::make_unique<SolidPaint>(Colored(style.color, ct));
+    canvas_.Stroke(*sink.pixels, path, m, stroke, *paint);
+  }
+}
+
+void StageRenderer::DrawGlyph(const stage::DisplayObject& object, uint16_t fontId, const swf::FontDefinition& font,
+                              uint32_t glyph, const Matrix& m, uint32_t premultiplied, const Sink& sink) {
+  if (glyph >= font.glyphs.size()) return;
+  const ShapePaths& paths = Outlines(object, fontId, glyph + 1, font.glyphs[glyph]);
+  SolidPaint paint(premultiplied);
+  for (const StyledPath& fill : paths.fills) FillPath(fill.path, m, FillRule::NonZero, paint, sink);
+}
+
+void StageRenderer::DrawStaticText(const stage::DisplayObject& object, const swf::StaticTextDefinition& text,
+                                   const Matrix& m, const ColorTransform& ct, const Sink& sink) {
+  Matrix toDevice = FromSwf(text.matrix).Then(m);
+  const swf::FontDefinition* font = nullptr;
+  uint16_t fontId = 0;
+  uint32_t color = 0;
+  double x = 0, y = 0, height = 0;
+  for (const swf::TextRecord& r : text.records) {
+    if (r.fontId) {
+      fontId = *r.fontId;
+      const swf::Character* c = object.Movie().FindCharacter(fontId);
+      font = c ? c->As<swf::FontDefinition>() : nullptr;
+    }
+    if (r.color) color = Colored(*r.color, ct);
+    if (r.xOffset) x = *r.xOffset;
+    if (r.yOffset) y = *r.yOffset;
+    if (r.height) height = *r.height;
+    for (const swf::GlyphEntry& g : r.glyphs) {
+      if (font) {
+        double s = height / EmSquare(*font);
+        DrawGlyph(object, fontId, *font, g.index, Matrix::Scale(s, s).Then(Matrix::Translate(x, y)).Then(toDevice),
+                  color, sink);
+      }
+      x += g.advance;
+    }
+  }
+}
+
+void StageRenderer::DrawEditText(const stage::DisplayObject& object, const swf::EditTextDefinition& text,
+                                 const Matrix& m, const ColorTransform& ct, const Sink& sink) {
+  const swf::Rect& b = text.bounds;
+  if (text.border) {
+    SolidPaint background(Colored({255, 255, 255, 255}, ct));
+    FillPath(Rectangle(b.xMin, b.yMin, b.xMax, b.yMax), m, FillRule::NonZero, background, sink);
+    Path edge = Rectangle(b.xMin, b.yMin, b.xMax, b.yMax);
+    StrokeStyle hairline;
+    hairline.width = 0;
+    canvas_.SetMask(sink.weight);
+    if (sink.mask)
+      canvas_.Stroke(*sink.mask, edge, m, hairline);
+    else
+      canvas_.Stroke(*sink.pixels, edge, m, hairline, SolidPaint(Colored({0, 0, 0, 255}, ct)));
+  }
+  const swf::Character* c = text.fontId ? object.Movie().FindCharacter(*text.fontId) : nullptr;
+  const swf::FontDefinition* font = c ? c->As<swf::FontDefinition>() : nullptr;
+  if (!font || font->glyphs.empty()) return;  // a device font: no outlines to draw
+  const auto* edit = static_cast<const stage::EditText*>(&object);
+  std::u16string content = text.html ? PlainText(edit->text) : edit->text;
+  double scale = text.fontHeight / EmSquare(*font);
+  double ascent = font->hasLayout ? font->ascent * scale : text.fontHeight * 0.8;
+  double lineHeight = (font->hasLayout ? (font->ascent + font->descent + font->leading) * scale : text.fontHeight) +
+                      text.leading;
+  uint32_t color = Colored(text.color.value_or(swf::Rgba{0, 0, 0, 255}), ct);
+  constexpr double kGutter = 40;  // two pixels between the field's edge and its text
+  double left = b.xMin + kGutter + text.leftMargin, right = b.xMax - kGutter - text.rightMargin;
+  auto glyphOf = [&](char16_t code) -> std::optional<uint32_t> {
+    auto it = std::find(font->codes.begin(), font->codes.end(), text.password ? u'*' : code);
+    if (it == font->codes.end()) return std::nullopt;
+    return uint32_t(it - font->codes.begin());
+  };
+  auto advanceOf = [&](uint32_t glyph) {
+    if (glyph < font->advances.size()) return font->advances[glyph] * scale;
+    return text.fontHeight * 0.5;
+  };
+  double y = b.yMin + kGutter + ascent;
+  bool firstLine = true;
+  size_t start = 0;
+  while (start <= content.size()) {
+    size_t end = content.find_first_of(u"\r\n", start);
+    if (end == std::u16string::npos) end = content.size();
+    std::u16string_view line(content.data() + start, end - start);
+    double width = 0;
+    for (char16_t ch : line)
+      if (auto g = glyphOf(ch)) width += advanceOf(*g);
+    double x = left + (firstLine ? text.indent : 0);
+    if (text.align == 1) x = right - width;
+    if (text.align == 2) x = (left + right - width) / 2;
+    for (char16_t ch : line) {
+      auto g = glyphOf(ch);
+      if (!g) continue;
+      DrawGlyph(object, *text.fontId, *font, *g, Matrix::Scale(scale, scale).Then(Matrix::Translate(x, y)).Then(m),
+                color, sink);
+      x += advanceOf(*g);
+    }
+    if (!text.multiline) break;
+    // "\r\n" is one break.
+    if (end + 1 < content.size() && content[end] == u'\r' && content[end + 1] == u'\n') ++end;
+    start = end + 1;
+    y += lineHeight;
+    firstLine = false;
+  }
+}
+
+}  // namespace parlo::render

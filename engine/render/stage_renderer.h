@@ -1,0 +1,78 @@
+// The renderer of the stage: walks the display tree and draws shapes, morph shapes, texts and
+// the current state of buttons with their matrices and colour transforms, clip layers as masks.
+// Outlines made from a movie's characters are kept per movie and character.
+//
+// Drawn plainly, without their effect: blend modes, filters, bitmap caching, opaque backgrounds
+// and video. _alpha applies to each shape of a clip on its own, not to the clip as one layer.
+// Edit texts show their text in their embedded font; a device font has no outlines and is not
+// drawn (its border and background are).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/render/bitmap_source.h"
+#include "engine/render/canvas.h"
+#include "engine/render/color.h"
+#include "engine/render/compositor.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shape_paths.h"
+
+namespace parlo::render {
+
+class StageRenderer final : public Renderer {
+ public:
+  // `bitmaps` may be null (every bitmap is missing); it must outlive the renderer.
+  explicit StageRenderer(BitmapSource* bitmaps = nullptr) : bitmaps_(bitmaps) {}
+  void Draw(const stage::Stage& stage, const stage::StageView& view, PixelBuffer& target) override;
+
+  // Outlines kept for characters of movies still alive (for tests and the benchmark).
+  size_t CachedOutlines() const { return cache_.size(); }
+
+ private:
+  // Where drawing goes: colours into the pixels, or coverage into a mask being built; `weight`
+  // masks either.
+  struct Sink {
+    PixelBuffer* pixels = nullptr;
+    MaskLayer* mask = nullptr;
+    const MaskLayer* weight = nullptr;
+  };
+  struct CacheKey {
+    const swf::Movie* movie;
+    uint16_t id;     // the character, or the font of a glyph
+    uint32_t glyph;  // 0 for a character, glyph index + 1 for a font's glyph
+    auto operator<=>(const CacheKey&) const = default;
+  };
+  struct CacheEntry {
+    std::weak_ptr<const swf::Movie> movie;
+    ShapePaths paths;
+  };
+
+  void DrawObject(const stage::DisplayObject& object, const Matrix& parent, const ColorTransform& parentColor,
+                  const Sink& sink, int nesting);
+  void DrawChildren(const stage::Container& container, const Matrix& m, const ColorTransform& ct,
+                    const Sink& sink, int nesting);
+  void DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths, const swf::Movie& movie,
+                 const Matrix& m, const ColorTransform& ct, const Sink& sink);
+  void DrawStaticText(const stage::DisplayObject& object, const swf::StaticTextDefinition& text, const Matrix& m,
+                      const ColorTransform& ct, const Sink& sink);
+  void DrawEditText(const stage::DisplayObject& object, const swf::EditTextDefinition& text, const Matrix& m,
+                    const ColorTransform& ct, const Sink& sink);
+  void DrawGlyph(const stage::DisplayObject& object, uint16_t fontId, const swf::FontDefinition& font,
+                 uint32_t glyph, const Matrix& m, uint32_t premultiplied, const Sink& sink);
+  void FillPath(const Path& path, const Matrix& m, FillRule rule, const Paint& paint, const Sink& sink);
+  const ShapePaths& Outlines(const stage::DisplayObject& object, uint16_t id, uint32_t glyph,
+                             const swf::ShapeDefinition& shape);
+  std::unique_ptr<Paint> FillPaint(const swf::FillStyle& style, const swf::Movie& movie, const Matrix& m,
+                                   const ColorTransform& ct);
+  MaskLayer& MaskAt(size_t level, int32_t width, int32_t height);
+
+  BitmapSource* bitmaps_;
+  Canvas canvas_;
+  std::map<CacheKey, CacheEntry> cache_;
+  std::vector<std::unique_ptr<MaskLayer>> masks_;  // reused from frame to frame, one per nesting
+  size_t masksInUse_ = 0;
+};
+
+}  // namespace parlo::render
