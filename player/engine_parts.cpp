@@ -1,10 +1,13 @@
 #include "player/engine_parts.h"
 
+#include "engine/render/stage_renderer.h"
+
 namespace parlo::player {
 namespace {
 
 EngineParts& Parts() {
-  static EngineParts parts;
+  static EngineParts parts{
+      {}, [](Player&) -> std::unique_ptr<render::Renderer> { return std::make_unique<render::StageRenderer>(); }};
   return parts;
 }
 

@@ -163,6 +163,10 @@ LRESULT PlayerWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (transparent_) UpdateLayered();
       }
       break;
+    case WM_SHOWWINDOW:
+      // A layered window keeps what it was last given: bring it up to date as it shows again.
+      if (hwnd == window_ && wp && transparent_) UpdateLayered();
+      break;
     case WM_TIMER:
       if (wp == kFrameTimer && engine_.Tick(NowMs())) Refresh();
       return 0;
@@ -311,6 +315,11 @@ bool PlayerWindow::UpdateLayered() {
 
 void PlayerWindow::Refresh() {
   if (!window_) return;
+  // Frames go on playing while nobody can see them; drawing waits until the window shows again.
+  if (!IsWindowVisible(window_) || IsIconic(window_)) {
+    RestartTimer();
+    return;
+  }
   if (transparent_)
     UpdateLayered();
   else if (stage_)

@@ -1,0 +1,209 @@
+// The display-tree walk: matrices and colour transforms down the tree, visibility, clip masks,
+// morph shapes, texts, the stage's placement and the outline cache, with exact pixels at chosen
+// points.
+#include "engine/render/stage_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/stage/stage.h"
+
+namespace parlo::render {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+swf::Edge E(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  swf::Edge e;
+  e.x0 = x0, e.y0 = y0, e.x1 = x1, e.y1 = y1;
+  e.cx = (x0 + x1) / 2, e.cy = (y0 + y1) / 2;
+  e.fill1 = 1;
+  return e;
+}
+
+std::vector<swf::Edge> Square(int32_t x, int32_t y, int32_t n) {
+  return {E(x, y, x + n, y), E(x + n, y, x + n, y + n), E(x + n, y + n, x, y + n), E(x, y + n, x, y)};
+}
+
+// A solid square shape of `n` twips from the origin.
+swf::ShapeDefinition SquareShape(int32_t n, swf::Rgba color) {
+  swf::ShapeDefinition s;
+  s.fills.push_back({});
+  s.fills[0].color = color;
+  s.edges = Square(0, 0, n);
+  return s;
+}
+
+struct Scene {
+  std::shared_ptr<swf::Movie> movie = std::make_shared<swf::Movie>();
+  stage::Stage stage;
+  stage::MovieClip* root = nullptr;
+
+  // A 40 x 40 pixel stage; characters: 1 a red square of 10 pixels, 2 a blue one, 3 a sprite.
+  Scene() {
+    movie->frameRect = {0, 800, 0, 800};
+    movie->frames.push_back({});
+    movie->characters[1] = swf::Character{1, 2, SquareShape(200, {255, 0, 0, 255})};
+    movie->characters[2] = swf::Character{2, 2, SquareShape(200, {0, 0, 255, 255})};
+    swf::SpriteDefinition sprite;
+    sprite.frames.push_back({});
+    movie->characters[3] = swf::Character{3, 39, sprite};
+    root = stage.LoadLevel(0, movie);
+    stage.RunFrame(false);
+  }
+  stage::DisplayObject* Place(uint16_t id, int32_t depth, double x, double y, stage::Container* parent = nullptr) {
+    stage::DisplayObject* o = stage.PlaceByScript(parent ? *parent : *root, id, depth, u"");
+    EXPECT_NE(o, nullptr);
+    o->matrix.tx = x * 20;
+    o->matrix.ty = y * 20;
+    return o;
+  }
+  PixelBuffer Draw(int32_t size = 40, stage::ScaleMode mode = stage::ScaleMode::ShowAll) {
+    PixelBuffer target;
+    target.Resize(size, size);
+    target.Fill(kWhite);
+    StageRenderer renderer;
+    renderer.Draw(stage, stage::PlaceStage(movie->frameRect, mode, 0, size, size), target);
+    return target;
+  }
+};
+
+TEST(StageRenderer, MatricesPlaceShapesAndSpritesMultiplyDownTheTree) {
+  Scene s;
+  s.Place(1, 1, 2, 2);  // red 2..12
+  stage::DisplayObject* clip = s.Place(3, 2, 20, 0);
+  clip->matrix.a = clip->matrix.d = 0.5;  // the sprite halves what it holds
+  s.Place(2, 1, 10, 10, clip->AsContainer());  // blue at 20 + 5 .. 20 + 10, 5 .. 10
+  PixelBuffer p = s.Draw();
+  EXPECT_EQ(p.At(2, 2), 0xFFFF0000u);
+  EXPECT_EQ(p.At(11, 11), 0xFFFF0000u);
+  EXPECT_EQ(p.At(12, 12), kWhite);
+  EXPECT_EQ(p.At(25, 5), 0xFF0000FFu);
+  EXPECT_EQ(p.At(29, 9), 0xFF0000FFu);
+  EXPECT_EQ(p.At(30, 9), kWhite);
+  EXPECT_EQ(p.At(24, 5), kWhite);
+  // The stage scaled to a view twice its size: everything doubles.
+  PixelBuffer big = s.Draw(80);
+  EXPECT_EQ(big.At(23, 23), 0xFFFF0000u);
+  EXPECT_EQ(big.At(24, 24), kWhite);
+}
+
+TEST(StageRenderer, ColourTransformsConcatenateAndInvisibleObjectsAreLeftOut) {
+  Scene s;
+  stage::DisplayObject* clip = s.Place(3, 1, 0, 0);
+  clip->colorTransform.redMult = 0;  // the sprite takes red away and adds green
+  clip->colorTransform.greenAdd = 255;
+  stage::DisplayObject* red = s.Place(1, 1, 0, 0, clip->AsContainer());
+  red->colorTransform.alphaMult = 128;  // and the square inside is half transparent
+  stage::DisplayObject* hidden = s.Place(2, 2, 20, 20);
+  hidden->visible = false;
+  PixelBuffer p = s.Draw();
+  // Half green over white: the inner transform first, then the sprite's.
+  EXPECT_EQ(p.At(5, 5), 0xFF80FF80u);
+  EXPECT_EQ(p.At(25, 25), kWhite);
+}
+
+TEST(StageRenderer, ClipLayersMaskTheDepthsTheyCover) {
+  Scene s;
+  // A mask at depth 1 covering depths 2 and 3, a red square 0..10 under it at (5, 0) .. (15, 10)
+  // and one past its reach at depth 4.
+  stage::DisplayObject* mask = s.Place(1, 1, 0, 0);
+  mask->clipDepth = 3;
+  s.Place(1, 2, 5, 0);
+  s.Place(2, 4, 5, 20);
+  stage::DisplayObject* clip = s.Place(3, 3, 0, 0);
+  // Inside the masked sprite a mask of its own: the two intersect.
+  stage::DisplayObject* inner = s.Place(1, 1, 8, 0, clip->AsContainer());
+  inner->clipDepth = 2;
+  s.Place(2, 2, 0, 0, clip->AsContainer())->matrix.a = 2;  // blue 0..20 wide
+  PixelBuffer p = s.Draw();
+  EXPECT_EQ(p.At(6, 5), 0xFFFF0000u);   // red inside the mask
+  EXPECT_EQ(p.At(12, 5), kWhite);       // red outside it
+  EXPECT_EQ(p.At(9, 5), 0xFF0000FFu);   // blue where both masks show
+  EXPECT_EQ(p.At(7, 5), 0xFFFF0000u);   // the inner mask hides blue here
+  EXPECT_EQ(p.At(15, 5), kWhite);       // and the outer one here
+  EXPECT_EQ(p.At(10, 25), 0xFF0000FFu);  // depth 4 is not masked
+  EXPECT_EQ(p.At(2, 2), kWhite);        // the mask itself draws nothing
+}
+
+TEST(StageRenderer, MorphShapesAreDrawnAtTheirRatio) {
+  Scene s;
+  swf::MorphShapeDefinition m;
+  m.fills.push_back({});
+  m.fills[0].start.color = {0, 0, 0, 255};
+  m.fills[0].end.color = {0, 0, 254, 255};
+  m.startEdges = Square(0, 0, 200);
+  m.endEdges = Square(0, 0, 400);
+  s.movie->characters[4] = swf::Character{4, 46, m};
+  stage::DisplayObject* o = s.Place(4, 1, 0, 0);
+  o->ratio = 32768;  // halfway: 15 pixels, colour half way
+  PixelBuffer p = s.Draw();
+  EXPECT_EQ(p.At(14, 14), 0xFF00007Fu);
+  EXPECT_EQ(p.At(15, 14), kWhite);
+}
+
+TEST(StageRenderer, StaticAndEditTextsDrawTheirGlyphsAtTheirHeightAndAdvance) {
+  Scene s;
+  // A font whose one glyph is the em square (1024 units), code 'A'.
+  swf::FontDefinition font;
+  font.version = 2;
+  swf::ShapeDefinition glyph;
+  glyph.fills.resize(1);
+  glyph.edges = Square(0, -1024, 1024);  // sits on the baseline
+  font.glyphs.push_back(glyph);
+  font.codes.push_back(u'A');
+  font.hasLayout = true;
+  font.ascent = 1024;
+  font.advances.push_back(2048);  // one em of space after each glyph
+  s.movie->characters[5] = swf::Character{5, 48, font};
+  swf::StaticTextDefinition text;
+  swf::TextRecord r;
+  r.fontId = 5;
+  r.color = swf::Rgba{0, 128, 0, 255};
+  r.height = 100;  // 5 pixels
+  r.xOffset = 0;
+  r.yOffset = 100;
+  r.glyphs = {{0, 200}, {0, 200}};  // the second glyph 10 pixels on
+  text.records.push_back(r);
+  s.movie->characters[6] = swf::Character{6, 11, text};
+  s.Place(6, 1, 0, 0);
+  swf::EditTextDefinition edit;
+  edit.bounds = {0, 800, 0, 400};
+  edit.fontId = 5;
+  edit.fontHeight = 100;
+  edit.color = swf::Rgba{0, 0, 255, 255};
+  edit.align = 1;  // right: the glyph ends 2 pixels from the field's right edge
+  edit.initialText = u"A";
+  s.movie->characters[7] = swf::Character{7, 37, edit};
+  s.Place(7, 2, 0, 20);
+  PixelBuffer p = s.Draw();
+  EXPECT_EQ(p.At(2, 2), 0xFF008000u);
+  EXPECT_EQ(p.At(12, 2), 0xFF008000u);
+  EXPECT_EQ(p.At(7, 2), kWhite);
+  // The baseline an ascent (5) below the 2-pixel gutter: the glyph spans y 22 .. 27. Its advance
+  // (10) ends at the gutter, 38: the glyph spans x 28 .. 33.
+  EXPECT_EQ(p.At(28, 22), 0xFF0000FFu);
+  EXPECT_EQ(p.At(32, 26), 0xFF0000FFu);
+  EXPECT_EQ(p.At(27, 24), kWhite);
+  EXPECT_EQ(p.At(33, 24), kWhite);
+  EXPECT_EQ(p.At(30, 27), kWhite);
+}
+
+TEST(StageRenderer, OutlinesAreKeptPerMovieAndDroppedWithIt) {
+  StageRenderer renderer;
+  PixelBuffer target;
+  target.Resize(40, 40);
+  {
+    Scene s;
+    s.Place(1, 1, 0, 0);
+    s.Place(1, 2, 20, 0);
+    renderer.Draw(s.stage, stage::PlaceStage(s.movie->frameRect, stage::ScaleMode::ShowAll, 0, 40, 40), target);
+    EXPECT_EQ(renderer.CachedOutlines(), 1u);  // two instances, one character
+    EXPECT_EQ(target.At(25, 5), 0xFFFF0000u);
+  }
+  stage::Stage empty;
+  renderer.Draw(empty, {}, target);
+  EXPECT_EQ(renderer.CachedOutlines(), 0u);
+}
+
+}  // namespace
+}  // namespace parlo::render
