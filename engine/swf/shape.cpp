@@ -1,5 +1,8 @@
 #include "engine/swf/shape.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace parlo::swf {
 namespace {
 
@@ -52,6 +55,12 @@ size_t StyleCount(ByteReader& r, int version) {
 }
 
 namespace {
+
+// A pen position moved by a record's delta; a position past the 32-bit range (no movie means
+// one) stays at its edge instead of overflowing.
+int32_t Offset(int32_t at, int32_t delta) {
+  return int32_t(std::clamp<int64_t>(int64_t(at) + delta, INT32_MIN, INT32_MAX));
+}
 
 bool ReadStyles(ByteReader& r, int version, ShapeDefinition& s, uint32_t& fillBase, uint32_t& lineBase) {
   fillBase = uint32_t(s.fills.size());
@@ -150,16 +159,16 @@ bool ReadShapeRecords(ByteReader& r, int version, bool withStyles, ShapeDefiniti
       } else {
         dx = bits.Signed(n);
       }
-      x += dx, y += dy;
+      x = Offset(x, dx), y = Offset(y, dy);
     } else {
       e.curve = true;
-      e.cx = x + bits.Signed(n);
-      e.cy = y + bits.Signed(n);
-      x = e.cx + bits.Signed(n);
-      y = e.cy + bits.Signed(n);
+      e.cx = Offset(x, bits.Signed(n));
+      e.cy = Offset(y, bits.Signed(n));
+      x = Offset(e.cx, bits.Signed(n));
+      y = Offset(e.cy, bits.Signed(n));
     }
     e.x1 = x, e.y1 = y;
-    if (!e.curve) e.cx = (e.x0 + e.x1) / 2, e.cy = (e.y0 + e.y1) / 2;
+    if (!e.curve) e.cx = int32_t((int64_t(e.x0) + e.x1) / 2), e.cy = int32_t((int64_t(e.y0) + e.y1) / 2);
     if (s.edges.size() >= kMaxEdgesPerShape) {
       error = "more than " + std::to_string(kMaxEdgesPerShape) + " edges";
       return false;

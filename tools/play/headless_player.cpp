@@ -1,5 +1,6 @@
 #include "tools/play/headless_player.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -74,6 +75,13 @@ PlayResult PlayMovieFile(const std::string& utf8Path, const PlayOptions& options
   for (uint64_t i = 0; i < options.frames; ++i) player.Tick(double(i) * interval);
   for (const std::string& p : player.Stage().Problems()) result.problems.push_back("while playing: " + p);
   if (options.dumpStage) result.stageDump = stage::DumpStage(player.Stage());
+  if (options.drawFrame) {
+    // Movies may declare any size; a frame larger than the biggest screens is drawn cut to it.
+    constexpr int64_t kMaxSide = 8192;
+    auto side = [](int64_t twips) { return int32_t(std::clamp<int64_t>((twips + 10) / 20, 1, kMaxSide)); };
+    result.frame.Resize(side(movie->frameRect.WidthTwips()), side(movie->frameRect.HeightTwips()));
+    player.Paint(result.frame);
+  }
   return result;
 }
 

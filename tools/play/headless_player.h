@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/pixel_buffer.h"
+
 namespace parlo::play {
 
 struct PlayOptions {
   uint64_t frames = 1;
   bool dumpStage = false;
+  bool drawFrame = false;  // draw the last frame (see PlayResult::frame)
   std::function<void(const std::string&)> trace;  // each trace line, UTF-8, as it is traced
 };
 
@@ -18,6 +21,9 @@ struct PlayResult {
   bool opened = false;                // the file is a movie the engine could open
   std::vector<std::string> problems;  // what was wrong with it, and where
   std::string stageDump;              // with dumpStage: the display tree after the last frame
+  // With drawFrame: the last frame at the movie's own size (one pixel a pixel of its frame
+  // rectangle), premultiplied ARGB over its background colour.
+  render::PixelBuffer frame;
 };
 
 // Files larger than this are refused before they are read whole.

@@ -1,4 +1,4 @@
-// Plays every case of a corpus folder (CASE/test.swf for CASE/frames frames) and fails when a
+// Plays and draws every case of a corpus folder (CASE/test.swf for CASE/frames frames) and fails when a
 // movie does not load; built with the sanitizers, so any memory or undefined-behaviour fault in
 // reading or playing ends the run with its report.
 #include <algorithm>
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     parlo::play::PlayOptions options;
     options.frames = std::clamp<uint64_t>(frames, 1, 100000);
     options.dumpStage = true;
+    options.drawFrame = true;
     auto result = parlo::play::PlayMovieFile((c / "test.swf").string(), options);
     if (!result.opened) {
       ++failed;
