@@ -6,8 +6,9 @@ namespace parlo::player {
 namespace {
 
 EngineParts& Parts() {
-  static EngineParts parts{
-      {}, [](Player&) -> std::unique_ptr<render::Renderer> { return std::make_unique<render::StageRenderer>(); }};
+  static EngineParts parts{{}, [](Player&) -> std::unique_ptr<render::Renderer> {
+                             return std::make_unique<render::StageRenderer>();
+                           }};
   return parts;
 }
 

@@ -25,7 +25,9 @@ StrokeStyle StrokeOf(const swf::LineStyle& line, int version) {
   StrokeStyle s;
   s.width = line.width;
   if (version < 4) return s;
-  auto cap = [](uint8_t c) { return c == 1 ? StrokeStyle::Cap::None : c == 2 ? StrokeStyle::Cap::Square : StrokeStyle::Cap::Round; };
+  auto cap = [](uint8_t c) {
+    return c == 1 ? StrokeStyle::Cap::None : c == 2 ? StrokeStyle::Cap::Square : StrokeStyle::Cap::Round;
+  };
   s.startCap = cap(line.startCap);
   s.endCap = cap(line.endCap);
   s.join = line.joinStyle == 1   ? StrokeStyle::Join::Bevel
@@ -194,7 +196,8 @@ const ShapePaths& StageRenderer::Outlines(const stage::DisplayObject& object, ui
     cache_.erase(it);
     it = cache_.end();
   }
-  if (it == cache_.end()) it = cache_.emplace(key, CacheEntry{object.MoviePtr(), BuildShapePaths(shape)}).first;
+  if (it == cache_.end())
+    it = cache_.emplace(key, CacheEntry{object.MoviePtr(), BuildShapePaths(shape)}).first;
   return it->second.paths;
 }
 
@@ -209,10 +212,11 @@ std::unique_ptr<Paint> StageRenderer::FillPaint(const swf::FillStyle& style, con
       g.kind = style.type == T::kLinearGradient   ? Gradient::Kind::Linear
                : style.type == T::kRadialGradient ? Gradient::Kind::Radial
                                                   : Gradient::Kind::Focal;
-      g.spread = style.spreadMode == 1 ? Gradient::Spread::Reflect
+      g.spread = style.spreadMode == 1   ? Gradient::Spread::Reflect
                  : style.spreadMode == 2 ? Gradient::Spread::Repeat
                                          : Gradient::Spread::Pad;
-      g.interpolation = style.interpolationMode == 1 ? Gradient::Interpolation::LinearRgb : Gradient::Interpolation::Rgb;
+      g.interpolation =
+          style.interpolationMode == 1 ? Gradient::Interpolation::LinearRgb : Gradient::Interpolation::Rgb;
       g.focal = style.focalPoint;
       std::vector<GradientStop> stops;
       for (const swf::GradientStop& s : style.stops) stops.push_back({s.ratio, s.color.Packed()});
@@ -227,9 +231,9 @@ std::unique_ptr<Paint> StageRenderer::FillPaint(const swf::FillStyle& style, con
       if (!image) return std::make_unique<SolidPaint>(ct.ApplyPremultiplied(kMissingBitmapColor));
       bool repeat = style.type == T::kRepeatingBitmap || style.type == T::kRepeatingHardBitmap;
       bool smooth = style.type == T::kRepeatingBitmap || style.type == T::kClippedBitmap;
-      return std::make_unique<BitmapPaint>(*image, FromSwf(style.matrix).Then(m),
-                                           repeat ? BitmapPaint::Wrap::Repeat : BitmapPaint::Wrap::Clip,
-                                           smooth ? BitmapPaint::Filter::Smooth : BitmapPaint::Filter::Nearest, ct);
+      return std::make_unique<BitmapPaint>(
+          *image, FromSwf(style.matrix).Then(m), repeat ? BitmapPaint::Wrap::Repeat : BitmapPaint::Wrap::Clip,
+          smooth ? BitmapPaint::Filter::Smooth : BitmapPaint::Filter::Nearest, ct);
     }
     default:
       return std::make_unique<SolidPaint>(Colored(style.color, ct));
@@ -245,8 +249,9 @@ void StageRenderer::FillPath(const Path& path, const Matrix& m, FillRule rule, c
     canvas_.Fill(*sink.pixels, path, m, rule, paint);
 }
 
-void StageRenderer::DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths, const swf::Movie& movie,
-                              const Matrix& m, const ColorTransform& ct, const Sink& sink) {
+void StageRenderer::DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths,
+                              const swf::Movie& movie, const Matrix& m, const ColorTransform& ct,
+                              const Sink& sink) {
   for (const StyledPath& fill : paths.fills) {
     if (sink.mask) {
       FillPath(fill.path, m, FillRule::EvenOdd, SolidPaint(0), sink);
@@ -270,8 +275,9 @@ void StageRenderer::DrawShape(const swf::ShapeDefinition& shape, const ShapePath
   }
 }
 
-void StageRenderer::DrawGlyph(const stage::DisplayObject& object, uint16_t fontId, const swf::FontDefinition& font,
-                              uint32_t glyph, const Matrix& m, uint32_t premultiplied, const Sink& sink) {
+void StageRenderer::DrawGlyph(const stage::DisplayObject& object, uint16_t fontId,
+                              const swf::FontDefinition& font, uint32_t glyph, const Matrix& m,
+                              uint32_t premultiplied, const Sink& sink) {
   if (glyph >= font.glyphs.size()) return;
   const ShapePaths& paths = Outlines(object, fontId, glyph + 1, font.glyphs[glyph]);
   SolidPaint paint(premultiplied);
@@ -298,8 +304,8 @@ void StageRenderer::DrawStaticText(const stage::DisplayObject& object, const swf
     for (const swf::GlyphEntry& g : r.glyphs) {
       if (font) {
         double s = height / EmSquare(*font);
-        DrawGlyph(object, fontId, *font, g.index, Matrix::Scale(s, s).Then(Matrix::Translate(x, y)).Then(toDevice),
-                  color, sink);
+        DrawGlyph(object, fontId, *font, g.index,
+                  Matrix::Scale(s, s).Then(Matrix::Translate(x, y)).Then(toDevice), color, sink);
       }
       x += g.advance;
     }
@@ -328,8 +334,9 @@ void StageRenderer::DrawEditText(const stage::DisplayObject& object, const swf::
   std::u16string content = text.html ? PlainText(edit->text) : edit->text;
   double scale = text.fontHeight / EmSquare(*font);
   double ascent = font->hasLayout ? font->ascent * scale : text.fontHeight * 0.8;
-  double lineHeight = (font->hasLayout ? (font->ascent + font->descent + font->leading) * scale : text.fontHeight) +
-                      text.leading;
+  double lineHeight =
+      (font->hasLayout ? (font->ascent + font->descent + font->leading) * scale : text.fontHeight) +
+      text.leading;
   uint32_t color = Colored(text.color.value_or(swf::Rgba{0, 0, 0, 255}), ct);
   constexpr double kGutter = 40;  // two pixels between the field's edge and its text
   double left = b.xMin + kGutter + text.leftMargin, right = b.xMax - kGutter - text.rightMargin;
@@ -358,8 +365,8 @@ void StageRenderer::DrawEditText(const stage::DisplayObject& object, const swf::
     for (char16_t ch : line) {
       auto g = glyphOf(ch);
       if (!g) continue;
-      DrawGlyph(object, *text.fontId, *font, *g, Matrix::Scale(scale, scale).Then(Matrix::Translate(x, y)).Then(m),
-                color, sink);
+      DrawGlyph(object, *text.fontId, *font, *g,
+                Matrix::Scale(scale, scale).Then(Matrix::Translate(x, y)).Then(m), color, sink);
       x += advanceOf(*g);
     }
     if (!text.multiline) break;

@@ -55,8 +55,8 @@ class StageRenderer final : public Renderer {
                     const Sink& sink, int nesting);
   void DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths, const swf::Movie& movie,
                  const Matrix& m, const ColorTransform& ct, const Sink& sink);
-  void DrawStaticText(const stage::DisplayObject& object, const swf::StaticTextDefinition& text, const Matrix& m,
-                      const ColorTransform& ct, const Sink& sink);
+  void DrawStaticText(const stage::DisplayObject& object, const swf::StaticTextDefinition& text,
+                      const Matrix& m, const ColorTransform& ct, const Sink& sink);
   void DrawEditText(const stage::DisplayObject& object, const swf::EditTextDefinition& text, const Matrix& m,
                     const ColorTransform& ct, const Sink& sink);
   void DrawGlyph(const stage::DisplayObject& object, uint16_t fontId, const swf::FontDefinition& font,

@@ -12,10 +12,11 @@ struct Mixer {
   double operator()(double a, double b) const { return a + (b - a) * t; }
   uint8_t Channel(uint8_t a, uint8_t b) const { return uint8_t(std::lround(a + (double(b) - a) * t)); }
   Rgba operator()(const Rgba& a, const Rgba& b) const {
-    return {Channel(a.red, b.red), Channel(a.green, b.green), Channel(a.blue, b.blue), Channel(a.alpha, b.alpha)};
+    return {Channel(a.red, b.red), Channel(a.green, b.green), Channel(a.blue, b.blue),
+            Channel(a.alpha, b.alpha)};
   }
   Matrix operator()(const Matrix& a, const Matrix& b) const {
-    return {(*this)(a.a, b.a), (*this)(a.b, b.b), (*this)(a.c, b.c),
+    return {(*this)(a.a, b.a), (*this)(a.b, b.b),   (*this)(a.c, b.c),
             (*this)(a.d, b.d), (*this)(a.tx, b.tx), (*this)(a.ty, b.ty)};
   }
   FillStyle operator()(const FillStyle& a, const FillStyle& b) const {

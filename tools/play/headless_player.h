@@ -13,7 +13,7 @@ namespace parlo::play {
 struct PlayOptions {
   uint64_t frames = 1;
   bool dumpStage = false;
-  bool drawFrame = false;  // draw the last frame (see PlayResult::frame)
+  bool drawFrame = false;                         // draw the last frame (see PlayResult::frame)
   std::function<void(const std::string&)> trace;  // each trace line, UTF-8, as it is traced
 };
 

@@ -9,7 +9,8 @@
 namespace parlo::render {
 namespace {
 
-swf::Edge E(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t fill0, uint32_t fill1, uint32_t line = 0) {
+swf::Edge E(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t fill0, uint32_t fill1,
+            uint32_t line = 0) {
   swf::Edge e;
   e.x0 = x0, e.y0 = y0, e.x1 = x1, e.y1 = y1;
   e.cx = (x0 + x1) / 2, e.cy = (y0 + y1) / 2;
@@ -68,19 +69,22 @@ TEST(ShapePaths, FillsAndLinesComeOutWhereTheEdgesSay) {
       {"two fills sharing an edge leave no seam",
        // Left square 0..10 in fill 1, right square 10..20 in fill 2; the edge x = 10, going up,
        // has fill 1 on its left (fill0) and fill 2 on its right.
-       WithStyles(2, 0,
-                  {E(0, 0, 10, 0, 0, 1), E(10, 0, 20, 0, 0, 2), E(20, 0, 20, 10, 0, 2), E(20, 10, 10, 10, 0, 2),
-                   E(10, 10, 0, 10, 0, 1), E(0, 10, 0, 0, 0, 1), E(10, 10, 10, 0, 1, 2)}),
+       WithStyles(
+           2, 0,
+           {E(0, 0, 10, 0, 0, 1), E(10, 0, 20, 0, 0, 2), E(20, 0, 20, 10, 0, 2), E(20, 10, 10, 10, 0, 2),
+            E(10, 10, 0, 10, 0, 1), E(0, 10, 0, 0, 0, 1), E(10, 10, 10, 0, 1, 2)}),
        {{5, 5, kColors[0]}, {9, 5, kColors[0]}, {10, 5, kColors[1]}, {15, 5, kColors[1]}, {25, 5, 0}}},
       {"a hole whose edges have the fill on their other side",
-       WithStyles(1, 0,
-                  {E(0, 0, 20, 0, 0, 1), E(20, 0, 20, 20, 0, 1), E(20, 20, 0, 20, 0, 1), E(0, 20, 0, 0, 0, 1),
-                   E(5, 5, 15, 5, 1, 0), E(15, 5, 15, 15, 1, 0), E(15, 15, 5, 15, 1, 0), E(5, 15, 5, 5, 1, 0)}),
+       WithStyles(
+           1, 0,
+           {E(0, 0, 20, 0, 0, 1), E(20, 0, 20, 20, 0, 1), E(20, 20, 0, 20, 0, 1), E(0, 20, 0, 0, 0, 1),
+            E(5, 5, 15, 5, 1, 0), E(15, 5, 15, 15, 1, 0), E(15, 15, 5, 15, 1, 0), E(5, 15, 5, 5, 1, 0)}),
        {{2, 2, kColors[0]}, {10, 10, 0}, {17, 10, kColors[0]}, {6, 4, kColors[0]}}},
       {"a hole drawn the other way round",
-       WithStyles(1, 0,
-                  {E(0, 0, 20, 0, 0, 1), E(20, 0, 20, 20, 0, 1), E(20, 20, 0, 20, 0, 1), E(0, 20, 0, 0, 0, 1),
-                   E(5, 5, 5, 15, 0, 1), E(5, 15, 15, 15, 0, 1), E(15, 15, 15, 5, 0, 1), E(15, 5, 5, 5, 0, 1)}),
+       WithStyles(
+           1, 0,
+           {E(0, 0, 20, 0, 0, 1), E(20, 0, 20, 20, 0, 1), E(20, 20, 0, 20, 0, 1), E(0, 20, 0, 0, 0, 1),
+            E(5, 5, 5, 15, 0, 1), E(5, 15, 15, 15, 0, 1), E(15, 15, 15, 5, 0, 1), E(15, 5, 5, 5, 0, 1)}),
        {{2, 2, kColors[0]}, {10, 10, 0}}},
       {"a curve bulges out to its control point's side",
        // Square 0..20 whose right side bows out to x = 30 at y = 10 (control at x = 40).
@@ -91,9 +95,10 @@ TEST(ShapePaths, FillsAndLinesComeOutWhereTheEdgesSay) {
       {"an outline whose edges arrive in pieces between another style's",
        // Fill 1's square 0..10 comes as four edges out of order, with fill 2's square 12..22
        // given in between (a style change mid-path).
-       WithStyles(2, 0,
-                  {E(10, 0, 10, 10, 0, 1), E(12, 12, 22, 12, 0, 2), E(0, 10, 0, 0, 0, 1), E(22, 12, 22, 22, 0, 2),
-                   E(22, 22, 12, 22, 0, 2), E(0, 0, 10, 0, 0, 1), E(12, 22, 12, 12, 0, 2), E(10, 10, 0, 10, 0, 1)}),
+       WithStyles(
+           2, 0,
+           {E(10, 0, 10, 10, 0, 1), E(12, 12, 22, 12, 0, 2), E(0, 10, 0, 0, 0, 1), E(22, 12, 22, 22, 0, 2),
+            E(22, 22, 12, 22, 0, 2), E(0, 0, 10, 0, 0, 1), E(12, 22, 12, 12, 0, 2), E(10, 10, 0, 10, 0, 1)}),
        {{5, 5, kColors[0]}, {17, 17, kColors[1]}, {11, 5, 0}, {5, 17, 0}}},
       {"line styles stroke their edges, fills or not",
        // A horizontal line of style 1 along y = 10 from x 2 to 18 (4 wide, flat caps), and a
@@ -102,8 +107,14 @@ TEST(ShapePaths, FillsAndLinesComeOutWhereTheEdgesSay) {
        WithStyles(0, 2,
                   {E(2, 10, 18, 10, 0, 0, 1), E(22, 2, 30, 2, 0, 0, 2), E(30, 2, 30, 10, 0, 0, 2),
                    E(30, 10, 22, 10, 0, 0, 2), E(22, 10, 22, 2, 0, 0, 2)}),
-       {{10, 9, kColors[0]}, {10, 11, kColors[0]}, {10, 13, 0}, {1, 10, 0}, {19, 10, 0}, {20, 0, kColors[1]},
-        {21, 1, kColors[1]}, {26, 6, 0}}},
+       {{10, 9, kColors[0]},
+        {10, 11, kColors[0]},
+        {10, 13, 0},
+        {1, 10, 0},
+        {19, 10, 0},
+        {20, 0, kColors[1]},
+        {21, 1, kColors[1]},
+        {26, 6, 0}}},
   };
   for (const Case& c : cases) {
     PixelBuffer p = Draw(c.shape);
@@ -113,8 +124,7 @@ TEST(ShapePaths, FillsAndLinesComeOutWhereTheEdgesSay) {
 }
 
 TEST(ShapePaths, StylesOutOfRangeAndEdgesWithOneFillOnBothSidesDrawNothing) {
-  swf::ShapeDefinition s = WithStyles(1, 0,
-                                      {E(0, 0, 10, 0, 1, 1), E(10, 0, 10, 10, 0, 7, 3)});
+  swf::ShapeDefinition s = WithStyles(1, 0, {E(0, 0, 10, 0, 1, 1), E(10, 0, 10, 10, 0, 7, 3)});
   ShapePaths paths = BuildShapePaths(s);
   EXPECT_TRUE(paths.fills.empty());
   EXPECT_TRUE(paths.lines.empty());

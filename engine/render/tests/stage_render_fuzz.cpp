@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   record.color = swf::Rgba{};
   record.height = ratio;
   record.yOffset = int16_t(ratio / 2);
-  for (uint32_t g = 0; g < glyphs && g < 64; ++g) record.glyphs.push_back({g + data[1] % 2, int32_t(ratio) / 8});
+  for (uint32_t g = 0; g < glyphs && g < 64; ++g)
+    record.glyphs.push_back({g + data[1] % 2, int32_t(ratio) / 8});
   text.records.push_back(record);
   movie->characters[textId] = swf::Character{textId, 11, text};
   swf::EditTextDefinition edit;

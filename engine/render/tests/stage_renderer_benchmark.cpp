@@ -25,11 +25,13 @@ swf::ShapeDefinition Blob(std::mt19937& rng, int i) {
   fill.type = i % 2 ? swf::FillStyle::kRadialGradient : swf::FillStyle::kLinearGradient;
   fill.matrix.a = fill.matrix.d = 1000.0 / 16384;
   for (int k = 0, n = 2 + i % 4; k < n; ++k)
-    fill.stops.push_back({uint8_t(255 * k / (n - 1)),
-                          swf::Rgba{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(i % 3 ? 255 : 192)}});
+    fill.stops.push_back({uint8_t(255 * k / (n - 1)), swf::Rgba{uint8_t(rng()), uint8_t(rng()),
+                                                                uint8_t(rng()), uint8_t(i % 3 ? 255 : 192)}});
   s.fills.push_back(fill);
   const double step = std::numbers::pi / 4;
-  auto at = [](double angle, double r) { return std::pair{int32_t(r * std::cos(angle)), int32_t(r * std::sin(angle))}; };
+  auto at = [](double angle, double r) {
+    return std::pair{int32_t(r * std::cos(angle)), int32_t(r * std::sin(angle))};
+  };
   for (int k = 0; k < 8; ++k) {
     auto [x0, y0] = at(step * k, 1000);
     auto [cx, cy] = at(step * (k + 0.5), 1000 * wobble(rng) / std::cos(step / 2));
@@ -56,11 +58,11 @@ void BM_StageOf200MovingGradientShapes1080p(benchmark::State& state) {
     double x, y, dx, dy, scale, spin;
   };
   std::vector<Mover> movers;
-  std::uniform_real_distribution<double> x(0, kWidth * 20), y(0, kHeight * 20), speed(-120, 120), scale(0.6, 2.4),
-      spin(-0.05, 0.05);
+  std::uniform_real_distribution<double> x(0, kWidth * 20), y(0, kHeight * 20), speed(-120, 120),
+      scale(0.6, 2.4), spin(-0.05, 0.05);
   for (int i = 0; i < kShapes; ++i)
-    movers.push_back({stage.PlaceByScript(*root, uint16_t(i + 1), i + 1, u""), x(rng), y(rng), speed(rng), speed(rng),
-                      scale(rng), spin(rng)});
+    movers.push_back({stage.PlaceByScript(*root, uint16_t(i + 1), i + 1, u""), x(rng), y(rng), speed(rng),
+                      speed(rng), scale(rng), spin(rng)});
   PixelBuffer target;
   target.Resize(kWidth, kHeight);
   StageRenderer renderer;
@@ -69,7 +71,10 @@ void BM_StageOf200MovingGradientShapes1080p(benchmark::State& state) {
   for (auto _ : state) {
     for (Mover& m : movers) {
       double angle = m.spin * frame, s = m.scale;
-      m.object->matrix = {s * std::cos(angle), s * std::sin(angle), -s * std::sin(angle), s * std::cos(angle),
+      m.object->matrix = {s * std::cos(angle),
+                          s * std::sin(angle),
+                          -s * std::sin(angle),
+                          s * std::cos(angle),
                           std::fmod(m.x + m.dx * frame + 10.0 * kWidth * 20, kWidth * 20.0),
                           std::fmod(m.y + m.dy * frame + 10.0 * kHeight * 20, kHeight * 20.0)};
     }

@@ -50,7 +50,8 @@ struct Scene {
     root = stage.LoadLevel(0, movie);
     stage.RunFrame(false);
   }
-  stage::DisplayObject* Place(uint16_t id, int32_t depth, double x, double y, stage::Container* parent = nullptr) {
+  stage::DisplayObject* Place(uint16_t id, int32_t depth, double x, double y,
+                              stage::Container* parent = nullptr) {
     stage::DisplayObject* o = stage.PlaceByScript(parent ? *parent : *root, id, depth, u"");
     EXPECT_NE(o, nullptr);
     o->matrix.tx = x * 20;
@@ -71,7 +72,7 @@ TEST(StageRenderer, MatricesPlaceShapesAndSpritesMultiplyDownTheTree) {
   Scene s;
   s.Place(1, 1, 2, 2);  // red 2..12
   stage::DisplayObject* clip = s.Place(3, 2, 20, 0);
-  clip->matrix.a = clip->matrix.d = 0.5;  // the sprite halves what it holds
+  clip->matrix.a = clip->matrix.d = 0.5;       // the sprite halves what it holds
   s.Place(2, 1, 10, 10, clip->AsContainer());  // blue at 20 + 5 .. 20 + 10, 5 .. 10
   PixelBuffer p = s.Draw();
   EXPECT_EQ(p.At(2, 2), 0xFFFF0000u);
@@ -116,13 +117,13 @@ TEST(StageRenderer, ClipLayersMaskTheDepthsTheyCover) {
   inner->clipDepth = 2;
   s.Place(2, 2, 0, 0, clip->AsContainer())->matrix.a = 2;  // blue 0..20 wide
   PixelBuffer p = s.Draw();
-  EXPECT_EQ(p.At(6, 5), 0xFFFF0000u);   // red inside the mask
-  EXPECT_EQ(p.At(12, 5), kWhite);       // red outside it
-  EXPECT_EQ(p.At(9, 5), 0xFF0000FFu);   // blue where both masks show
-  EXPECT_EQ(p.At(7, 5), 0xFFFF0000u);   // the inner mask hides blue here
-  EXPECT_EQ(p.At(15, 5), kWhite);       // and the outer one here
+  EXPECT_EQ(p.At(6, 5), 0xFFFF0000u);    // red inside the mask
+  EXPECT_EQ(p.At(12, 5), kWhite);        // red outside it
+  EXPECT_EQ(p.At(9, 5), 0xFF0000FFu);    // blue where both masks show
+  EXPECT_EQ(p.At(7, 5), 0xFFFF0000u);    // the inner mask hides blue here
+  EXPECT_EQ(p.At(15, 5), kWhite);        // and the outer one here
   EXPECT_EQ(p.At(10, 25), 0xFF0000FFu);  // depth 4 is not masked
-  EXPECT_EQ(p.At(2, 2), kWhite);        // the mask itself draws nothing
+  EXPECT_EQ(p.At(2, 2), kWhite);         // the mask itself draws nothing
 }
 
 TEST(StageRenderer, MorphShapesAreDrawnAtTheirRatio) {
@@ -196,7 +197,8 @@ TEST(StageRenderer, OutlinesAreKeptPerMovieAndDroppedWithIt) {
     Scene s;
     s.Place(1, 1, 0, 0);
     s.Place(1, 2, 20, 0);
-    renderer.Draw(s.stage, stage::PlaceStage(s.movie->frameRect, stage::ScaleMode::ShowAll, 0, 40, 40), target);
+    renderer.Draw(s.stage, stage::PlaceStage(s.movie->frameRect, stage::ScaleMode::ShowAll, 0, 40, 40),
+                  target);
     EXPECT_EQ(renderer.CachedOutlines(), 1u);  // two instances, one character
     EXPECT_EQ(target.At(25, 5), 0xFFFF0000u);
   }
