@@ -77,7 +77,7 @@ PlayResult PlayMovieFile(const std::string& utf8Path, const PlayOptions& options
   if (options.dumpStage) result.stageDump = stage::DumpStage(player.Stage());
   if (options.drawFrame) {
     // Movies may declare any size; a frame larger than the biggest screens is drawn cut to it.
-    constexpr int64_t kMaxSide = 8192;
+    static constexpr int64_t kMaxSide = 8192;
     auto side = [](int64_t twips) { return int32_t(std::clamp<int64_t>((twips + 10) / 20, 1, kMaxSide)); };
     result.frame.Resize(side(movie->frameRect.WidthTwips()), side(movie->frameRect.HeightTwips()));
     player.Paint(result.frame);
