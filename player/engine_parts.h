@@ -60,8 +60,7 @@ struct EngineParts {
 };
 
 // The parts every new player gets. Until the script engine exists, movies get the variables-only
-// engine (which is also what ActionScript 3 movies keep); the renderer is the stage renderer
-// (bitmaps drawn as placeholders until a bitmap source is given).
+// engine (which is also what ActionScript 3 movies keep); the renderer is the stage renderer.
 const EngineParts& CurrentEngineParts();
 // Replaces the parts for players made from now on; used at start-up and by tests.
 void SetEngineParts(EngineParts parts);

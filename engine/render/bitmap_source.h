@@ -2,6 +2,7 @@
 // been decoded. Fills of a bitmap that has none are drawn flat grey.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "engine/render/pixel_buffer.h"
 #include "engine/swf/movie.h"
@@ -12,7 +13,9 @@ class BitmapSource {
  public:
   virtual ~BitmapSource() = default;
   // A premultiplied image that stays valid until the next call; nullptr when there is none.
-  virtual const PixelBuffer* Find(const swf::Movie& movie, uint16_t characterId) = 0;
+  virtual const PixelBuffer* Find(const std::shared_ptr<const swf::Movie>& movie, uint16_t characterId) = 0;
+  // After each frame drawn: forget what is kept for movies that are gone.
+  virtual void DropUnused() {}
 };
 
 // The grey (premultiplied, before the colour transform) that stands for a missing bitmap.

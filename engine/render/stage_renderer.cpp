@@ -129,6 +129,7 @@ void StageRenderer::Draw(const stage::Stage& stage, const stage::StageView& view
     if (root) DrawObject(*root, toView, {}, sink, 0);
   // Forget the outlines of movies that are gone.
   std::erase_if(cache_, [](const auto& entry) { return entry.second.movie.expired(); });
+  if (bitmaps_) bitmaps_->DropUnused();
 }
 
 void StageRenderer::DrawObject(const stage::DisplayObject& object, const Matrix& parent,
@@ -143,7 +144,7 @@ void StageRenderer::DrawObject(const stage::DisplayObject& object, const Matrix&
   }
   const swf::Character* c = object.Character();
   if (!c) return;
-  const swf::Movie& movie = object.Movie();
+  const std::shared_ptr<const swf::Movie>& movie = object.MoviePtr();
   if (auto* shape = c->As<swf::ShapeDefinition>()) {
     DrawShape(*shape, Outlines(object, object.CharacterId(), 0, *shape), movie, m, ct, sink);
   } else if (auto* morph = c->As<swf::MorphShapeDefinition>()) {
@@ -201,7 +202,7 @@ const ShapePaths& StageRenderer::Outlines(const stage::DisplayObject& object, ui
   return it->second.paths;
 }
 
-std::unique_ptr<Paint> StageRenderer::FillPaint(const swf::FillStyle& style, const swf::Movie& movie,
+std::unique_ptr<Paint> StageRenderer::FillPaint(const swf::FillStyle& style, const MoviePtr& movie,
                                                 const Matrix& m, const ColorTransform& ct) {
   using T = swf::FillStyle;
   switch (style.type) {
@@ -250,7 +251,7 @@ void StageRenderer::FillPath(const Path& path, const Matrix& m, FillRule rule, c
 }
 
 void StageRenderer::DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths,
-                              const swf::Movie& movie, const Matrix& m, const ColorTransform& ct,
+                              const MoviePtr& movie, const Matrix& m, const ColorTransform& ct,
                               const Sink& sink) {
   for (const StyledPath& fill : paths.fills) {
     if (sink.mask) {

@@ -5,7 +5,7 @@
 // Drawn plainly, without their effect: blend modes, filters, bitmap caching, opaque backgrounds
 // and video. _alpha applies to each shape of a clip on its own, not to the clip as one layer.
 // Edit texts show their text in their embedded font; a device font has no outlines and is not
-// drawn (its border and background are).
+// drawn (its border and background are). Bitmap fills without a decoded image are flat grey.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -16,6 +16,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/color.h"
 #include "engine/render/compositor.h"
+#include "engine/render/decoded_bitmaps.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shape_paths.h"
 
@@ -23,14 +24,16 @@ namespace parlo::render {
 
 class StageRenderer final : public Renderer {
  public:
-  // `bitmaps` may be null (every bitmap is missing); it must outlive the renderer.
-  explicit StageRenderer(BitmapSource* bitmaps = nullptr) : bitmaps_(bitmaps) {}
+  // Bitmaps come from `bitmaps`; null draws every bitmap fill as missing.
+  explicit StageRenderer(std::unique_ptr<BitmapSource> bitmaps = std::make_unique<DecodedBitmaps>())
+      : bitmaps_(std::move(bitmaps)) {}
   void Draw(const stage::Stage& stage, const stage::StageView& view, PixelBuffer& target) override;
 
   // Outlines kept for characters of movies still alive (for tests and the benchmark).
   size_t CachedOutlines() const { return cache_.size(); }
 
  private:
+  using MoviePtr = std::shared_ptr<const swf::Movie>;
   // Where drawing goes: colours into the pixels, or coverage into a mask being built; `weight`
   // masks either.
   struct Sink {
@@ -53,7 +56,7 @@ class StageRenderer final : public Renderer {
                   const Sink& sink, int nesting);
   void DrawChildren(const stage::Container& container, const Matrix& m, const ColorTransform& ct,
                     const Sink& sink, int nesting);
-  void DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths, const swf::Movie& movie,
+  void DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths, const MoviePtr& movie,
                  const Matrix& m, const ColorTransform& ct, const Sink& sink);
   void DrawStaticText(const stage::DisplayObject& object, const swf::StaticTextDefinition& text,
                       const Matrix& m, const ColorTransform& ct, const Sink& sink);
@@ -64,11 +67,11 @@ class StageRenderer final : public Renderer {
   void FillPath(const Path& path, const Matrix& m, FillRule rule, const Paint& paint, const Sink& sink);
   const ShapePaths& Outlines(const stage::DisplayObject& object, uint16_t id, uint32_t glyph,
                              const swf::ShapeDefinition& shape);
-  std::unique_ptr<Paint> FillPaint(const swf::FillStyle& style, const swf::Movie& movie, const Matrix& m,
+  std::unique_ptr<Paint> FillPaint(const swf::FillStyle& style, const MoviePtr& movie, const Matrix& m,
                                    const ColorTransform& ct);
   MaskLayer& MaskAt(size_t level, int32_t width, int32_t height);
 
-  BitmapSource* bitmaps_;
+  std::unique_ptr<BitmapSource> bitmaps_;
   Canvas canvas_;
   std::map<CacheKey, CacheEntry> cache_;
   std::vector<std::unique_ptr<MaskLayer>> masks_;  // reused from frame to frame, one per nesting

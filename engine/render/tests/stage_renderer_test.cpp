@@ -4,6 +4,7 @@
 #include "engine/render/stage_renderer.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "engine/stage/stage.h"
 
@@ -58,11 +59,12 @@ struct Scene {
     o->matrix.ty = y * 20;
     return o;
   }
-  PixelBuffer Draw(int32_t size = 40, stage::ScaleMode mode = stage::ScaleMode::ShowAll) {
+  PixelBuffer Draw(int32_t size = 40, stage::ScaleMode mode = stage::ScaleMode::ShowAll,
+                   std::unique_ptr<BitmapSource> bitmaps = std::make_unique<DecodedBitmaps>()) {
     PixelBuffer target;
     target.Resize(size, size);
     target.Fill(kWhite);
-    StageRenderer renderer;
+    StageRenderer renderer(std::move(bitmaps));
     renderer.Draw(stage, stage::PlaceStage(movie->frameRect, mode, 0, size, size), target);
     return target;
   }
@@ -187,6 +189,44 @@ TEST(StageRenderer, StaticAndEditTextsDrawTheirGlyphsAtTheirHeightAndAdvance) {
   EXPECT_EQ(p.At(27, 24), kWhite);
   EXPECT_EQ(p.At(33, 24), kWhite);
   EXPECT_EQ(p.At(30, 27), kWhite);
+}
+
+// A DefineBitsLossless2 of 2 x 2 pixels (red, green / blue, half-transparent white) as the
+// movie's whole body, character 8.
+void AddBitmap(swf::Movie& movie) {
+  const uint8_t argb[] = {255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128, 128, 128, 128};
+  uLongf size = compressBound(sizeof argb);
+  std::vector<uint8_t> packed(size);
+  ASSERT_EQ(compress(packed.data(), &size, argb, sizeof argb), Z_OK);
+  movie.body = {8, 0, 5, 2, 0, 2, 0};
+  movie.body.insert(movie.body.end(), packed.begin(), packed.begin() + long(size));
+  swf::BitmapDefinition b;
+  b.tagCode = 36;
+  b.tag = {36, 0, movie.body.size()};
+  b.format = 5;
+  b.width = b.height = 2;
+  movie.characters[8] = swf::Character{8, 36, b};
+}
+
+TEST(StageRenderer, BitmapFillsShowTheDecodedImageOrGreyWithoutOne) {
+  Scene s;
+  AddBitmap(*s.movie);
+  // A 10-pixel square filled with the bitmap, clipped and unsmoothed, each image pixel 5 pixels.
+  swf::ShapeDefinition shape = SquareShape(200, {});
+  shape.fills[0].type = swf::FillStyle::kClippedHardBitmap;
+  shape.fills[0].bitmapId = 8;
+  shape.fills[0].matrix.a = shape.fills[0].matrix.d = 100;
+  s.movie->characters[9] = swf::Character{9, 2, shape};
+  s.Place(9, 1, 0, 0);
+  PixelBuffer p = s.Draw();
+  EXPECT_EQ(p.At(2, 2), 0xFFFF0000u);
+  EXPECT_EQ(p.At(7, 2), 0xFF00FF00u);
+  EXPECT_EQ(p.At(2, 7), 0xFF0000FFu);
+  EXPECT_EQ(p.At(7, 7), 0xFFFFFFFFu);  // half white over white
+  EXPECT_EQ(p.At(12, 2), kWhite);
+  PixelBuffer missing = s.Draw(40, stage::ScaleMode::ShowAll, nullptr);
+  EXPECT_EQ(missing.At(2, 2), kMissingBitmapColor);
+  EXPECT_EQ(missing.At(7, 7), kMissingBitmapColor);
 }
 
 TEST(StageRenderer, OutlinesAreKeptPerMovieAndDroppedWithIt) {
