@@ -37,8 +37,13 @@ def tag(code, body):
 
 
 def shape_movie(path):
-    """A one-frame movie of 200 x 150 pixels on BACKGROUND whose left half is a SHAPE rectangle."""
-    rect = bytes([0x78, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x05, 0xDC, 0x00])  # 0..4000, 0..3000 twips
+    """A one-frame movie of 200 x 150 pixels on BACKGROUND whose left half is a SHAPE rectangle.
+    Version 9: the forms play it as it is (older ones go through the loader movie's script)."""
+    frame = Bits()
+    frame.put(13, 5)
+    for v in (0, 4000, 0, 3000):
+        frame.signed(v, 13)
+    rect = bytes(frame.bytes)
     bounds = Bits()
     bounds.put(13, 5)
     for v in (0, 2000, 0, 3000):
@@ -67,7 +72,7 @@ def shape_movie(path):
     body += tag(26, bytes([0x06]) + struct.pack("<HH", 1, 1) + bytes([0x00]))  # PlaceObject2 at depth 1
     body += tag(1, b"") + struct.pack("<H", 0)
     with open(path, "wb") as f:
-        f.write(b"FWS" + bytes([8]) + struct.pack("<I", 8 + len(body)) + body)
+        f.write(b"FWS" + bytes([9]) + struct.pack("<I", 8 + len(body)) + body)
 
 
 def build(session, name, manifest):
