@@ -3,28 +3,15 @@
 dragging a form by its drag button, Escape hiding the main form, Alt+F4 closing a child form,
 and the run ending cleanly with the main form's window. Then a full-screen run: the main form
 fills the saver window, a key press over it keeps the run, a pointer move ends it."""
-import json
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.environ["PARLO_SOURCE"], "shell", "tests"))
 import parlo_wine  # noqa: E402
-from shell_e2e import check, tiny_movie, wait_until  # noqa: E402
+from shell_e2e import check, pack_manifest, tiny_movie, wait_until  # noqa: E402
 
 FORM_CLASS = "DUDUZADE3VURIZO"
-
-
-def build(session, name, manifest):
-    path = os.path.join(session.scratch, name + ".json")
-    with open(path, "w") as f:
-        json.dump(manifest, f)
-    scr = os.path.join(session.scratch, name + ".scr")
-    subprocess.run([os.path.join(parlo_wine.native_build_dir(), "tools", "pack", "parlo-pack"), "build", path,
-                    "-o", scr, "--runtime", parlo_wine.runtime_path()], check=True, timeout=60,
-                   stdout=subprocess.DEVNULL)
-    return scr
 
 
 def wait_until_gone(process, seconds):
@@ -46,7 +33,7 @@ with parlo_wine.WineSession("forms-input") as s:
                 "forms": [dict(common, name="main", title="Main form", x=400, y=300, leftButtonMode="drag",
                                escCloses=True),
                           dict(common, name="second", title="Second form", x=800, y=300)]}
-    scr = build(s, "input", manifest)
+    scr = pack_manifest(s, "input", manifest)
 
     parent_proc = s.start(parlo_wine.harness_tool("preview_parent.exe"), debugger=False)
     s.wait_for_mapped("preview parent", 30)
@@ -92,7 +79,7 @@ with parlo_wine.WineSession("forms-input") as s:
     check(p.exit_code_signed(30) == 0, "the run ends with 0 when its preview parent goes")
     parent_proc.wait_exit(20)
 
-    scr = build(s, "saver", {"applicationType": "screensaver", "title": "Saver", "forms": [{"movie": "movie.swf"}]})
+    scr = pack_manifest(s, "saver", {"applicationType": "screensaver", "title": "Saver", "forms": [{"movie": "movie.swf"}]})
     s.xdotool("mousemove", 600, 500)
     p = s.start(scr, ["/s"])
     s.wait_for_mapped("Screen Saver", 30)

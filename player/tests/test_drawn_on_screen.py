@@ -2,15 +2,13 @@
 """What the player draws reaches the screen: a running screen saver's screenshot shows its movie's
 frame (a red shape over the movie's blue background, scaled to the screen), and a transparent
 form shows the desktop through the pixels its movie leaves uncovered."""
-import json
 import os
 import struct
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.environ["PARLO_SOURCE"], "shell", "tests"))
 import parlo_wine  # noqa: E402
-from shell_e2e import check, wait_until  # noqa: E402
+from shell_e2e import check, pack_manifest, wait_until  # noqa: E402
 
 BACKGROUND = (0x20, 0x40, 0x80)
 SHAPE = (0xE0, 0x30, 0x10)
@@ -75,17 +73,6 @@ def shape_movie(path):
         f.write(b"FWS" + bytes([9]) + struct.pack("<I", 8 + len(body)) + body)
 
 
-def build(session, name, manifest):
-    path = os.path.join(session.scratch, name + ".json")
-    with open(path, "w") as f:
-        json.dump(manifest, f)
-    scr = os.path.join(session.scratch, name + ".scr")
-    subprocess.run([os.path.join(parlo_wine.native_build_dir(), "tools", "pack", "parlo-pack"), "build", path,
-                    "-o", scr, "--runtime", parlo_wine.runtime_path()], check=True, timeout=60,
-                   stdout=subprocess.DEVNULL)
-    return scr
-
-
 def shows(session, points, what, timeout=30):
     """Waits, bounded, until a screenshot has each (x, y) -> colour (or -> a test of the colour)."""
     last = {}
@@ -117,7 +104,7 @@ with parlo_wine.WineSession("drawn-on-screen") as s:
 
     # Full screen, 1280 x 1024: the 200 x 150 movie scaled by 6.4 to 1280 x 960, centred, the
     # letterbox in the background colour.
-    scr = build(s, "saver", {"applicationType": "screensaver", "title": "Saver", "forms": [{"movie": "movie.swf"}]})
+    scr = pack_manifest(s, "saver", {"applicationType": "screensaver", "title": "Saver", "forms": [{"movie": "movie.swf"}]})
     s.xdotool("mousemove", 600, 500)
     p = s.start(scr, ["/s"])
     s.wait_for_mapped("Screen Saver", 30)
@@ -135,7 +122,7 @@ with parlo_wine.WineSession("drawn-on-screen") as s:
     manifest = {"applicationType": "none", "title": "Transparent",
                 "forms": [{"name": "main", "title": "Clear form", "movie": "movie.swf", "sizeUnit": "pixels",
                            "width": 300, "height": 200, "x": 400, "y": 300, "windowMode": "transparent"}]}
-    scr = build(s, "clear", manifest)
+    scr = pack_manifest(s, "clear", manifest)
     parent_proc = s.start(parlo_wine.harness_tool("preview_parent.exe"), debugger=False)
     s.wait_for_mapped("preview parent", 30)
     parent = s.windows(title="preview parent")[0]

@@ -58,6 +58,19 @@ def make_package(scratch, out, runtime=True, **options):
     return out
 
 
+def pack_manifest(session, name, manifest):
+    """Writes the manifest (a dict) into the session's scratch folder and packs it with the
+    runtime as NAME.scr there."""
+    path = os.path.join(session.scratch, name + ".json")
+    with open(path, "w") as f:
+        json.dump(manifest, f)
+    scr = os.path.join(session.scratch, name + ".scr")
+    subprocess.run([os.path.join(parlo_wine.native_build_dir(), "tools", "pack", "parlo-pack"), "build", path,
+                    "-o", scr, "--runtime", parlo_wine.runtime_path()], check=True, timeout=60,
+                   stdout=subprocess.DEVNULL)
+    return scr
+
+
 def tiny_movie(path, rgb=(0x20, 0x40, 0x80)):
     """An uncompressed one-frame movie, 200 x 150, with a background-colour tag."""
     import struct
