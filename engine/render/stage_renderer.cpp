@@ -152,7 +152,8 @@ void StageRenderer::DrawObject(const stage::DisplayObject& object, const Matrix&
     DrawShape(at, BuildShapePaths(at), movie, m, ct, sink);
   } else if (auto* text = c->As<swf::StaticTextDefinition>()) {
     DrawStaticText(object, *text, m, ct, sink);
-  } else if (auto* edit = c->As<swf::EditTextDefinition>()) {
+  } else if (auto* edit = c->As<swf::EditTextDefinition>();
+             edit && object.Kind() == stage::ObjectKind::EditText) {
     DrawEditText(object, *edit, m, ct, sink);
   }
 }

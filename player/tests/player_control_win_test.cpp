@@ -552,5 +552,31 @@ TEST_F(PlayerControlTest, PaintsTheBackgroundAndPlacesTheFrameByScaleMode) {
   DestroyWindow(player);
 }
 
+struct DrawCounter : render::Renderer {
+  static inline int draws = 0;
+  void Draw(const stage::Stage&, const StageView&, PixelBuffer&) override { ++draws; }
+};
+
+TEST_F(PlayerControlTest, NothingIsDrawnWhileThePlayerIsHidden) {
+  EngineParts parts;
+  parts.makeRenderer = [](Player&) { return std::make_unique<DrawCounter>(); };
+  SetEngineParts(parts);
+  HWND player = Transparent();
+  ASSERT_NE(player, nullptr);
+  // 60 frames a second that loop: every tick has a new frame to show.
+  ASSERT_TRUE(PutMovie(player, SwfBuilder().Size(200, 100).Rate(60 << 8).Frames(4).Build()));
+  ShowWindow(player, SW_SHOWNOACTIVATE);
+  DrawCounter::draws = 0;
+  EXPECT_TRUE(PumpUntil([] { return DrawCounter::draws >= 3; }, 5000)) << "frames are drawn while shown";
+  ShowWindow(player, SW_HIDE);
+  PumpUntil([] { return false; }, 50);  // what was under way when it was hidden
+  DrawCounter::draws = 0;
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(DrawCounter::draws, 0) << "frames played while hidden are not drawn";
+  ShowWindow(player, SW_SHOWNOACTIVATE);
+  EXPECT_TRUE(PumpUntil([] { return DrawCounter::draws >= 3; }, 5000)) << "drawing resumes when shown";
+  DestroyWindow(player);
+}
+
 }  // namespace
 }  // namespace parlo::player
