@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ignore(PreviewMovieBytes(form));
     ignore(ConfigurationMovieBytes(form));
     ignore(UnpackContent(form.maskBitmap, ScrambleKind::kMovie));
-    SetMovieVersion(form, MovieVersion(form) + 1);
+    SetMovieVersion(form, MovieVersion(form) ^ 1);  // a change either way, never an overflow
   }
   return 0;
 }
