@@ -1,8 +1,9 @@
 // The application object in this process under Wine: a start from the fallback package in the
 // working directory, what it makes, the simple operations, run-time forms and the shutdown.
-#include <windows.h>
+#include "shell/application_host_win.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,10 +14,9 @@
 
 #include "bridge/command_thread_win.h"
 #include "bridge/windows_services_win.h"
-#include "shell/application_host_win.h"
-#include "shell/tests/host_test_fixture_win.h"
 #include "shell/display_mode_service_win.h"
 #include "shell/password_dialog_win.h"
+#include "shell/tests/host_test_fixture_win.h"
 #include "support/file_operations.h"
 #include "support/wide_text_win.h"
 
@@ -96,8 +96,9 @@ TEST_F(HostTest, StartRunsEveryStepAndShutdownRemovesWhatItMade) {
   EXPECT_EQ(app.forms()[0]->ownerWindow(), owner);
   EXPECT_TRUE(DisplayModes().created());
   EXPECT_TRUE(Bridge().PumpFlag());
-  EXPECT_EQ(ModuleNames(), (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Kiosk",
-                                                        u"qov.Application.Library", u"qov.Application.Timer"}));
+  EXPECT_EQ(ModuleNames(),
+            (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Kiosk",
+                                         u"qov.Application.Library", u"qov.Application.Timer"}));
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   EXPECT_EQ(app.GetExecutablePath(), FromWide(self));
@@ -193,7 +194,8 @@ TEST_F(HostTest, ExtensionLibrariesAreWrittenByIndexLoadedAndUnloadedAtShutdown)
   ASSERT_TRUE(app.Start(GetModuleHandleW(nullptr), host_));
 
   const std::u16string folder = app.temporaryFolder();
-  EXPECT_EQ(app.extensionModuleFiles(), (std::vector<std::u16string>{folder + u"\\0.qdd", folder + u"\\1.qdd"}));
+  EXPECT_EQ(app.extensionModuleFiles(),
+            (std::vector<std::u16string>{folder + u"\\0.qdd", folder + u"\\1.qdd"}));
   EXPECT_TRUE(Loaded(folder + u"\\0.qdd"));
   EXPECT_TRUE(Loaded(folder + u"\\1.qdd"));
   EXPECT_TRUE(Bridge().Modules().contains(u"qov.Extensions.Sample"));

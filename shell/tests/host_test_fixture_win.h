@@ -1,9 +1,8 @@
 // Test fixture: a working directory of its own under the temporary folder, and packages written
 // there as the fallback file the application object starts from.
 #pragma once
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstring>
 #include <filesystem>
@@ -24,7 +23,8 @@ namespace parlo {
 // A separately built extension library of the build tree (reached through Wine's drive Z:).
 inline std::u16string ExtensionFile(const char* name) {
   std::u16string path = u"Z:";
-  for (const char* c = PARLO_EXTENSIONS_DIR; *c; ++c) path.push_back(*c == '/' ? u'\\' : static_cast<char16_t>(*c));
+  for (const char* c = PARLO_EXTENSIONS_DIR; *c; ++c)
+    path.push_back(*c == '/' ? u'\\' : static_cast<char16_t>(*c));
   return path + u"\\" + std::u16string(name, name + std::strlen(name));
 }
 
@@ -44,7 +44,8 @@ class HostTest : public ::testing::Test {
     ASSERT_TRUE(CreateDirectoryW(Wide(work_), nullptr));
     ASSERT_TRUE(SetCurrentDirectoryW(Wide(work_)));
     Bridge().Shutdown();  // each start registers its modules into an empty registry
-    host_ = CreateWindowExW(0, L"STATIC", L"host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    host_ =
+        CreateWindowExW(0, L"STATIC", L"host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override {
     SetCurrentDirectoryW(previous_);

@@ -1,8 +1,7 @@
 // The built-in modules and an extension library driven through the bridge as the movie calls it,
 // against the real forms of a started application object under Wine.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <string>
@@ -42,7 +41,9 @@ bool PumpUntil(Condition done) {
 // What the movies hear: every value of the call variable and every event callback.
 struct Heard {
   std::vector<std::string> lines;
-  bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  bool Has(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
 };
 Heard* heard = nullptr;
 
@@ -55,7 +56,8 @@ struct RecordingEngine : player::PlainScriptEngine {
 };
 
 // A call as the movie sends it: the form id, then the marked argument list.
-std::u16string Call(std::u16string_view name, std::u16string_view args = u"", std::u16string_view formId = u"0") {
+std::u16string Call(std::u16string_view name, std::u16string_view args = u"",
+                    std::u16string_view formId = u"0") {
   return Bridge().Dispatch(name, formId, std::u16string(u"&lt;{parlo}&gt;") + std::u16string(args));
 }
 
@@ -109,13 +111,20 @@ class ModulesThroughFormsTest : public HostTest {
   }
   // A visible main form of 400 x 300 pixels with a movie, and a hidden second one.
   void StartApp(int applicationType = 0, pack::Json extra = pack::Json::object()) {
-    pack::Json manifest = {
-        {"title", "Wired"},
-        {"forms",
-         pack::Json::array({pack::Json{{"name", "main"}, {"sizeUnit", "pixels"}, {"x", 50}, {"y", 40},
-                                       {"width", 400}, {"height", 300}, {"movie", "movie.swf"}},
-                            pack::Json{{"name", "second"}, {"visible", false}, {"sizeUnit", "pixels"},
-                                       {"width", 200}, {"height", 150}, {"movie", "movie.swf"}}})}};
+    pack::Json manifest = {{"title", "Wired"},
+                           {"forms", pack::Json::array({pack::Json{{"name", "main"},
+                                                                   {"sizeUnit", "pixels"},
+                                                                   {"x", 50},
+                                                                   {"y", 40},
+                                                                   {"width", 400},
+                                                                   {"height", 300},
+                                                                   {"movie", "movie.swf"}},
+                                                        pack::Json{{"name", "second"},
+                                                                   {"visible", false},
+                                                                   {"sizeUnit", "pixels"},
+                                                                   {"width", 200},
+                                                                   {"height", 150},
+                                                                   {"movie", "movie.swf"}}})}};
     if (applicationType == 1) manifest["applicationType"] = 1;
     manifest.update(extra);
     WritePackageFile(manifest);
@@ -150,11 +159,14 @@ TEST_F(ModulesThroughFormsTest, CreateFormMakesARealWindowWithTheGivenPlaceAndSt
   EXPECT_EQ(GetWindow(w, GW_OWNER), main_);
   EXPECT_NE(extra->playerWindow(), nullptr);
   // The same name again, too few arguments, or a movie that is not there: nothing is made.
-  EXPECT_EQ(Call(u"qov.Application.createForm", u"extra,dialog," + work_ + u"\\movie.swf,0,0,10,10"), u"false");
+  EXPECT_EQ(Call(u"qov.Application.createForm", u"extra,dialog," + work_ + u"\\movie.swf,0,0,10,10"),
+            u"false");
   EXPECT_EQ(Call(u"qov.Application.createForm", u"other,dialog," + work_ + u"\\movie.swf,0,0,10"), u"false");
-  EXPECT_EQ(Call(u"qov.Application.createForm", u"other,dialog," + work_ + u"\\none.swf,0,0,10,10"), u"false");
+  EXPECT_EQ(Call(u"qov.Application.createForm", u"other,dialog," + work_ + u"\\none.swf,0,0,10,10"),
+            u"false");
   EXPECT_EQ(Bridge().FindFormByName(u"other"), nullptr);
-  EXPECT_EQ(Call(u"qov.Application.getFormNames"), u"[&quot;main&quot;,&quot;second&quot;,&quot;extra&quot;]");
+  EXPECT_EQ(Call(u"qov.Application.getFormNames"),
+            u"[&quot;main&quot;,&quot;second&quot;,&quot;extra&quot;]");
 }
 
 TEST_F(ModulesThroughFormsTest, SwitchFullScreenTwiceThenBackRestoresTheMainFormsStyle) {
@@ -215,7 +227,8 @@ TEST_F(ModulesThroughFormsTest, TimerTicksReachTheRealPlayerOnBothRoads) {
   Call(u"qov.Application.Timer.start", u"2,20,true");
   ASSERT_TRUE(PumpUntil([&] { return heard_.Has("var:" + tick(2)); }));
   EXPECT_TRUE(heard_.Has("var:" + tick(0)));
-  EXPECT_TRUE(heard_.Has("var:qov.__dispatchEvent!}}v{}!Timer2!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>0"));
+  EXPECT_TRUE(
+      heard_.Has("var:qov.__dispatchEvent!}}v{}!Timer2!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>0"));
   Call(u"qov.Application.Timer.stop", u"2");
 
   // After "qov.flash9ready" the timer's own event takes the callback; the dispatched one stays.
@@ -225,7 +238,8 @@ TEST_F(ModulesThroughFormsTest, TimerTicksReachTheRealPlayerOnBothRoads) {
   ASSERT_TRUE(PumpUntil([&] { return heard_.Has("ei:" + tick(1)); }));
   EXPECT_TRUE(heard_.Has("ei:" + tick(0)));
   EXPECT_FALSE(heard_.Has("var:" + tick(0)));
-  EXPECT_TRUE(heard_.Has("var:qov.__dispatchEvent!}}v{}!Timer2!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>0"));
+  EXPECT_TRUE(
+      heard_.Has("var:qov.__dispatchEvent!}}v{}!Timer2!}}v{}!Application.Timer!}}v{}!!}}v{}!count<{z}>0"));
   Call(u"qov.Application.Timer.stopAll");
 }
 

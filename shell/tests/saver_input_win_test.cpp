@@ -2,9 +2,8 @@
 // with real X input from xdotool: the exit-on-input rules of the player window procedure as the
 // Screensaver module switches them. The movie's scripts do not run yet, so the module is called
 // through the bridge by the test, on the window thread, as the movie would call it.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <functional>
 #include <string>
@@ -68,7 +67,8 @@ class SaverInputTest : public HostTest {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"ParloSaverInputTestJobs";
     RegisterClassW(&wc);
-    jobs_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    jobs_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                            nullptr);
     ASSERT_NE(jobs_, nullptr);
     WriteFile(u"movie.swf", swf::testing::SwfBuilder().Version(9).Label("main").Frames(3).Build());
   }
@@ -164,18 +164,18 @@ TEST_F(SaverInputTest, KeyPressEndsTheRunOnlyWithItsFlagAndMovesKeepItWhenSwitch
 void LeftButtonRun(SaverInputTest& t, bool clickEnds) {
   bool ended = false;
   EXPECT_EQ(t.RunSaver([&] {
-              t.CallModule(u"mouseMoveExits", u"false");
-              t.CallModule(u"mouseMoveExits", u"true");
-              t.Move(30, 0);
-              t.Move(30, 0);
-              t.ExpectStillRunning("moves along one axis");
-              XDoTool(L"click 1");
-              if (!clickEnds) {
-                t.ExpectStillRunning("a click outside send mode");
-                t.Move(10, 10);
-              }
-              ended = WaitFor([] { return !SaverRuns(); });
-            }),
+    t.CallModule(u"mouseMoveExits", u"false");
+    t.CallModule(u"mouseMoveExits", u"true");
+    t.Move(30, 0);
+    t.Move(30, 0);
+    t.ExpectStillRunning("moves along one axis");
+    XDoTool(L"click 1");
+    if (!clickEnds) {
+      t.ExpectStillRunning("a click outside send mode");
+      t.Move(10, 10);
+    }
+    ended = WaitFor([] { return !SaverRuns(); });
+  }),
             0);
   EXPECT_TRUE(ended);
 }
