@@ -17,26 +17,13 @@
 #include "modules/system_access_win.h"
 #include "modules/tests/module_fakes.h"
 #include "support/tests/press_box_win.h"
+#include "support/tests/pump_until_win.h"
 #include "support/wide_text_win.h"
 
 namespace parlo {
 namespace {
 
 using namespace parlo::testing;
-
-// Runs this thread's messages (the ticks arrive through them) until `done` holds or 10 s pass.
-template <typename Condition>
-bool PumpUntil(Condition done) {
-  const DWORD end = GetTickCount() + 10000;
-  while (!done()) {
-    const DWORD now = GetTickCount();
-    if (now >= end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-  }
-  return true;
-}
 
 std::size_t Count(const Log& log, std::u16string_view prefix) {
   return std::count_if(log.begin(), log.end(),

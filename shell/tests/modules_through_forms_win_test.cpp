@@ -17,26 +17,10 @@
 #include "shell/display_mode_service_win.h"
 #include "shell/tests/host_test_fixture_win.h"
 #include "support/tests/press_box_win.h"
+#include "support/tests/pump_until_win.h"
 
 namespace parlo {
 namespace {
-
-// Runs this thread's messages until `done` holds or 10 s pass.
-template <typename Condition>
-bool PumpUntil(Condition done) {
-  const DWORD end = GetTickCount() + 10000;
-  while (!done()) {
-    const DWORD now = GetTickCount();
-    if (now >= end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(end - now, 20), QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-  return true;
-}
 
 // What the movies hear: every value of the call variable and every event callback.
 struct Heard {
