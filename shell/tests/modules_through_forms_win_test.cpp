@@ -93,9 +93,11 @@ class ModulesThroughFormsTest : public HostTest {
     heard = nullptr;
     HostTest::TearDown();
   }
-  // A visible main form of 400 x 300 pixels with a movie, and a hidden second one.
-  void StartApp(int applicationType = 0, pack::Json extra = pack::Json::object()) {
+  // An application (no screen saver) with a visible main form of 400 x 300 pixels and a hidden
+  // second form, both with a movie.
+  void StartApp(const pack::Json& extra = pack::Json::object()) {
     pack::Json manifest = {{"title", "Wired"},
+                           {"applicationType", "none"},
                            {"forms", pack::Json::array({pack::Json{{"name", "main"},
                                                                    {"sizeUnit", "pixels"},
                                                                    {"x", 50},
@@ -109,10 +111,9 @@ class ModulesThroughFormsTest : public HostTest {
                                                                    {"width", 200},
                                                                    {"height", 150},
                                                                    {"movie", "movie.swf"}}})}};
-    if (applicationType == 1) manifest["applicationType"] = 1;
     manifest.update(extra);
     WritePackageFile(manifest);
-    // No preview parent: the forms are windows of their own.
+    // No screen-saver window to embed the main form in.
     ASSERT_TRUE(app_.Start(GetModuleHandleW(nullptr), nullptr));
     ASSERT_NE(app_.mainForm(), nullptr);
     main_ = app_.mainForm()->window();
@@ -249,7 +250,7 @@ TEST_F(ModulesThroughFormsTest, ExitWithAskKeepsRunningOnCancelAndHidesTheMainFo
 
 TEST_F(ModulesThroughFormsTest, SampleExtensionSetsTheRealTitleAndReadsTheRealWidth) {
   ASSERT_TRUE(CopyFileW(Wide(ExtensionFile("sample.qdd")), Wide(work_ + u"\\sample.bin"), FALSE));
-  ASSERT_NO_FATAL_FAILURE(StartApp(0, {{"extensionModules", pack::Json::array({"sample.bin"})}}));
+  ASSERT_NO_FATAL_FAILURE(StartApp({{"extensionModules", pack::Json::array({"sample.bin"})}}));
   EXPECT_EQ(Call(u"qov.Extensions.Sample.echo", u"one,two"), u"one,two");
   Call(u"qov.Extensions.Sample.setTitle", u"From the library");
   EXPECT_EQ(TitleOf(main_), L"From the library");
