@@ -15,10 +15,17 @@ struct Replacement {
 
 // Order matters: the longer quote/comma escapes must go before "@c@" and "@q@".
 constexpr Replacement kArgumentEscapes[] = {
-    {u"&apos;", u"'"},          {u"@co@", u","},     {u"@dq@", u"\""}, {u"@q@c@q@", u"\"c\""},
-    {u"@c@q@c@", u"\",\""},     {u"@c@", u","},      {u"@q@", u"\""},
+    {u"&apos;", u"'"},
+    {u"@co@", u","},
+    {u"@dq@", u"\""},
+    {u"@q@c@q@", u"\"c\""},
+    {u"@c@q@c@", u"\",\""},
+    {u"@c@", u","},
+    {u"@q@", u"\""},
     // Entities last, and "@amp@" after them, so "@amp@lt;" stays "&lt;".
-    {u"&lt;", u"<"},            {u"&gt;", u">"},     {u"@amp@", u"&"},
+    {u"&lt;", u"<"},
+    {u"&gt;", u">"},
+    {u"@amp@", u"&"},
 };
 
 }  // namespace

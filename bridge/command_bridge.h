@@ -18,7 +18,7 @@ namespace parlo {
 // One loaded extension library as the bridge's shutdown sees it.
 class LoadedLibrary {
  public:
-  virtual ~LoadedLibrary() = default;  // destroying the record frees the library
+  virtual ~LoadedLibrary() = default;                              // destroying the record frees the library
   virtual const std::vector<RuntimeModule*>& Modules() const = 0;  // in index order, not owned
   virtual bool Free() = 0;                                         // unloads the library
 };

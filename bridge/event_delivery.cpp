@@ -30,7 +30,8 @@ bool InvokeXml(PlayerOperations* player, std::u16string_view request) {
   return true;
 }
 
-bool SetCallVariable(PlayerOperations* player, std::u16string_view name, std::u16string_view joinedArguments) {
+bool SetCallVariable(PlayerOperations* player, std::u16string_view name,
+                     std::u16string_view joinedArguments) {
   if (!player) return false;
   std::u16string value(name);
   value.append(kOutboundSeparator).append(joinedArguments);

@@ -19,8 +19,8 @@ enum class Value {
   kProgramFile,
   kScreenWidth,
   kScreenHeight,
-  kTempFolder,     // as the system gives it
-  kFolder,         // shell folder + one backslash
+  kTempFolder,  // as the system gives it
+  kFolder,      // shell folder + one backslash
 };
 
 struct Row {
@@ -225,17 +225,12 @@ constexpr Row kRows[] = {
     Row{u"id", u"string", u"@set", Value::kLiteral, u"0"},
     Row{u"type", u"string", u"@set", Value::kLiteral, u"standard"},
     Row{u"title", u"string", u"@getset", Value::kNone},
-    Row{u"titleUnicode", u"string", u"@set", Value::kNone},
-    Row{u"alpha", u"number", u"getset", Value::kNone},
-    Row{u"baseURL", u"string", u"getset", Value::kNone},
-    Row{u"bgColor", u"string", u"getset", Value::kNone},
+    Row{u"titleUnicode", u"string", u"@set", Value::kNone}, Row{u"alpha", u"number", u"getset", Value::kNone},
+    Row{u"baseURL", u"string", u"getset", Value::kNone}, Row{u"bgColor", u"string", u"getset", Value::kNone},
     Row{u"isCreated", u"boolean", u"get", Value::kNone},
-    Row{u"windowState", u"string", u"getset", Value::kNone},
-    Row{u"x", u"string", u"getset", Value::kNone},
-    Row{u"y", u"string", u"getset", Value::kNone},
-    Row{u"width", u"string", u"getset", Value::kNone},
-    Row{u"height", u"string", u"getset", Value::kNone},
-    Row{u"visible", u"boolean", u"getset", Value::kNone},
+    Row{u"windowState", u"string", u"getset", Value::kNone}, Row{u"x", u"string", u"getset", Value::kNone},
+    Row{u"y", u"string", u"getset", Value::kNone}, Row{u"width", u"string", u"getset", Value::kNone},
+    Row{u"height", u"string", u"getset", Value::kNone}, Row{u"visible", u"boolean", u"getset", Value::kNone},
     Row{u"name", u"string", u"get", Value::kNone},
     Row{u"style", u"string", u"set", Value::kLiteral, u"standard"},
     Row{u"showMaxBtn", u"boolean", u"set", Value::kNone},
@@ -280,73 +275,73 @@ constexpr Row kRows[] = {
 };
 
 constexpr Entry kEntries[] = {
-    Entry{u"GlobalVariables", false, 1},  // 1
-    Entry{u"@Browser", false, 7, true},  // 2
-    Entry{u"@ActiveX", false, 1, true},  // 3
-    Entry{u"@MediaPlayer6", false, 8, true},  // 4
-    Entry{u"@MediaPlayer", false, 14, true},  // 5
-    Entry{u"@QuickTime", false, 4, true},  // 6
-    Entry{u"@RealMedia", false, 4, true},  // 7
-    Entry{u"@Shockwave", false, 3, true},  // 8
-    Entry{u"@PDF7", false, 3, true},  // 9
-    Entry{u"@PDF", false, 3, true},  // 10
-    Entry{u"Application", false, 6},  // 11
-    Entry{u"Application.Screensaver", false, 0},  // 12
-    Entry{u"Application.Kiosk", false, 0},  // 13
-    Entry{u"System", false, 15},  // 14
-    Entry{u"System.Paths", false, 25},  // 15
-    Entry{u"Dialogs.BrowseFile", false, 8},  // 16
-    Entry{u"Dialogs", true, 0},  // 17
+    Entry{u"GlobalVariables", false, 1},            // 1
+    Entry{u"@Browser", false, 7, true},             // 2
+    Entry{u"@ActiveX", false, 1, true},             // 3
+    Entry{u"@MediaPlayer6", false, 8, true},        // 4
+    Entry{u"@MediaPlayer", false, 14, true},        // 5
+    Entry{u"@QuickTime", false, 4, true},           // 6
+    Entry{u"@RealMedia", false, 4, true},           // 7
+    Entry{u"@Shockwave", false, 3, true},           // 8
+    Entry{u"@PDF7", false, 3, true},                // 9
+    Entry{u"@PDF", false, 3, true},                 // 10
+    Entry{u"Application", false, 6},                // 11
+    Entry{u"Application.Screensaver", false, 0},    // 12
+    Entry{u"Application.Kiosk", false, 0},          // 13
+    Entry{u"System", false, 15},                    // 14
+    Entry{u"System.Paths", false, 25},              // 15
+    Entry{u"Dialogs.BrowseFile", false, 8},         // 16
+    Entry{u"Dialogs", true, 0},                     // 17
     Entry{u"Dialogs.BrowseFileUnicode", false, 6},  // 18
-    Entry{u"Menu", false, 0},  // 19
-    Entry{u"Menu.Tray", false, 2},  // 20
-    Entry{u"Menu.Main", false, 1},  // 21
-    Entry{u"Menu.Context", false, 1},  // 22
-    Entry{u"Database.MySQL", false, 0},  // 23
-    Entry{u"Database", false, 0},  // 24
-    Entry{u"Database.MSAccess", false, 0},  // 25
-    Entry{u"Database.ADO", false, 0},  // 26
-    Entry{u"Database.SQLite", false, 0},  // 27
-    Entry{u"FileExplorer", false, 0},  // 28
-    Entry{u"FileExplorer.ComboBox", false, 0},  // 29
-    Entry{u"FileExplorer.ListView", false, 0},  // 30
-    Entry{u"FileExplorer.TreeView", false, 0},  // 31
-    Entry{u"Input.Mouse", false, 0},  // 32
-    Entry{u"Input.Joystick", false, 0},  // 33
-    Entry{u"Input.Tablet", false, 0},  // 34
-    Entry{u"String", false, 0},  // 35
-    Entry{u"@DLL", false, 0},  // 36
-    Entry{u"Network", false, 2},  // 37
-    Entry{u"Process", false, 0},  // 38
-    Entry{u"@FTP", false, 20},  // 39
-    Entry{u"@Forms", false, 20},  // 40
-    Entry{u"COMPort", false, 5},  // 41
-    Entry{u"Flash", true, 0},  // 42
-    Entry{u"FileSystem", true, 0},  // 43
-    Entry{u"Network.UDP.Socket", true, 0},  // 44
-    Entry{u"Network.TCP.Socket", true, 0},  // 45
-    Entry{u"System.DirectX", true, 0},  // 46
-    Entry{u"Network.Mail", true, 0},  // 47
-    Entry{u"Dialogs.BrowseFolder", false, 2},  // 48
-    Entry{u"System.JScript", true, 0},  // 49
-    Entry{u"System.VBScript", true, 0},  // 50
-    Entry{u"Encryption", true, 0},  // 51
-    Entry{u"Image", true, 0},  // 52
-    Entry{u"Image.ScreenCapture", true, 0},  // 53
-    Entry{u"Exception", true, 0},  // 54
-    Entry{u"Exception.DebugWindow", true, 0},  // 55
-    Entry{u"Network.UDP.TFTP", true, 0},  // 56
-    Entry{u"Network.HTTPD", true, 0},  // 57
-    Entry{u"System.Registry", true, 0},  // 58
-    Entry{u"Network.TCP.ProxyHTTP", true, 0},  // 59
-    Entry{u"Clipboard", true, 0},  // 60
-    Entry{u"Input.Twain", true, 0},  // 61
-    Entry{u"Application.Library", true, 0},  // 62
-    Entry{u"Network.TCP.FileServer", true, 0},  // 63
-    Entry{u"Application.Timer", true, 0},  // 64
-    Entry{u"FileSystem.BinaryFile", true, 0},  // 65
-    Entry{u"@HTTP", false, 1},  // 66
-    Entry{u"Audio", false, 0},  // 67
+    Entry{u"Menu", false, 0},                       // 19
+    Entry{u"Menu.Tray", false, 2},                  // 20
+    Entry{u"Menu.Main", false, 1},                  // 21
+    Entry{u"Menu.Context", false, 1},               // 22
+    Entry{u"Database.MySQL", false, 0},             // 23
+    Entry{u"Database", false, 0},                   // 24
+    Entry{u"Database.MSAccess", false, 0},          // 25
+    Entry{u"Database.ADO", false, 0},               // 26
+    Entry{u"Database.SQLite", false, 0},            // 27
+    Entry{u"FileExplorer", false, 0},               // 28
+    Entry{u"FileExplorer.ComboBox", false, 0},      // 29
+    Entry{u"FileExplorer.ListView", false, 0},      // 30
+    Entry{u"FileExplorer.TreeView", false, 0},      // 31
+    Entry{u"Input.Mouse", false, 0},                // 32
+    Entry{u"Input.Joystick", false, 0},             // 33
+    Entry{u"Input.Tablet", false, 0},               // 34
+    Entry{u"String", false, 0},                     // 35
+    Entry{u"@DLL", false, 0},                       // 36
+    Entry{u"Network", false, 2},                    // 37
+    Entry{u"Process", false, 0},                    // 38
+    Entry{u"@FTP", false, 20},                      // 39
+    Entry{u"@Forms", false, 20},                    // 40
+    Entry{u"COMPort", false, 5},                    // 41
+    Entry{u"Flash", true, 0},                       // 42
+    Entry{u"FileSystem", true, 0},                  // 43
+    Entry{u"Network.UDP.Socket", true, 0},          // 44
+    Entry{u"Network.TCP.Socket", true, 0},          // 45
+    Entry{u"System.DirectX", true, 0},              // 46
+    Entry{u"Network.Mail", true, 0},                // 47
+    Entry{u"Dialogs.BrowseFolder", false, 2},       // 48
+    Entry{u"System.JScript", true, 0},              // 49
+    Entry{u"System.VBScript", true, 0},             // 50
+    Entry{u"Encryption", true, 0},                  // 51
+    Entry{u"Image", true, 0},                       // 52
+    Entry{u"Image.ScreenCapture", true, 0},         // 53
+    Entry{u"Exception", true, 0},                   // 54
+    Entry{u"Exception.DebugWindow", true, 0},       // 55
+    Entry{u"Network.UDP.TFTP", true, 0},            // 56
+    Entry{u"Network.HTTPD", true, 0},               // 57
+    Entry{u"System.Registry", true, 0},             // 58
+    Entry{u"Network.TCP.ProxyHTTP", true, 0},       // 59
+    Entry{u"Clipboard", true, 0},                   // 60
+    Entry{u"Input.Twain", true, 0},                 // 61
+    Entry{u"Application.Library", true, 0},         // 62
+    Entry{u"Network.TCP.FileServer", true, 0},      // 63
+    Entry{u"Application.Timer", true, 0},           // 64
+    Entry{u"FileSystem.BinaryFile", true, 0},       // 65
+    Entry{u"@HTTP", false, 1},                      // 66
+    Entry{u"Audio", false, 0},                      // 67
 };
 
 // The entries take their rows from kRows by count alone, so the counts must use up the table
@@ -382,16 +377,22 @@ struct Current {
 
   std::u16string Of(const Row& row) const {
     switch (row.value) {
-      case Value::kProgramFolder: return ProgramFolder(path);
-      case Value::kProgramFile: return ProgramFile(path);
+      case Value::kProgramFolder:
+        return ProgramFolder(path);
+      case Value::kProgramFile:
+        return ProgramFile(path);
       case Value::kScreenWidth:
         return DecimalText(values.PrimaryScreenWidth());
       case Value::kScreenHeight:
         return DecimalText(values.PrimaryScreenHeight());
-      case Value::kTempFolder: return values.TempFolder();
-      case Value::kFolder: return values.SpecialFolder(row.csidl) + u"\\";
-      case Value::kLiteral: return std::u16string(row.literal);
-      case Value::kNone: break;
+      case Value::kTempFolder:
+        return values.TempFolder();
+      case Value::kFolder:
+        return values.SpecialFolder(row.csidl) + u"\\";
+      case Value::kLiteral:
+        return std::u16string(row.literal);
+      case Value::kNone:
+        break;
     }
     return {};
   }

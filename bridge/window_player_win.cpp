@@ -21,7 +21,8 @@ std::int32_t WindowPlayer::CallFunction(std::u16string_view request, std::u16str
 }
 
 std::int32_t WindowPlayer::SetVariable(std::u16string_view name, std::u16string_view value) {
-  return ResultOf(player::PlayerSetVariable(player_, Wide(std::u16string(name)), Wide(std::u16string(value))));
+  return ResultOf(
+      player::PlayerSetVariable(player_, Wide(std::u16string(name)), Wide(std::u16string(value))));
 }
 
 std::int32_t WindowPlayer::SetReturnValue(std::u16string_view value) {

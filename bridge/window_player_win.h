@@ -12,7 +12,8 @@ class WindowPlayer final : public PlayerOperations {
 
   explicit WindowPlayer(HWND player) : player_(player) {}
 
-  std::int32_t CallFunction(std::u16string_view request, std::u16string& reply, std::size_t replyCapacity) override;
+  std::int32_t CallFunction(std::u16string_view request, std::u16string& reply,
+                            std::size_t replyCapacity) override;
   std::int32_t SetVariable(std::u16string_view name, std::u16string_view value) override;
   std::int32_t SetReturnValue(std::u16string_view value) override;
 

@@ -67,7 +67,8 @@ bool ApplicationHost::Start(HINSTANCE instance, HWND host) {
   if (!CreateTemporaryFolder(temporaryFolder_)) return false;
   if (!WriteExtensionModules()) return false;
   // A successful load starts the command thread; without extension modules there is none.
-  if (!LoadExtensionLibraries(Bridge(), temporaryFolder_)) LoadExtensionLibraries(Bridge(), workingDirectory_);
+  if (!LoadExtensionLibraries(Bridge(), temporaryFolder_))
+    LoadExtensionLibraries(Bridge(), workingDirectory_);
   if (!CreateMenuBars()) return false;
   SetTitle(package_.title());
   if (!RegisterBuiltInModules(*this)) return false;

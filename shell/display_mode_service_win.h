@@ -3,7 +3,6 @@
 // window. Nothing reads the mode list; a DirectDraw that cannot be made or used fails the start.
 #pragma once
 #include <windows.h>
-
 #include <ddraw.h>
 
 #include <cstddef>

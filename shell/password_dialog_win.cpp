@@ -35,8 +35,8 @@ INT_PTR CALLBACK PasswordDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 bool AskPassword(HINSTANCE instance, std::u16string_view title, wchar_t (&entered)[kPasswordCapacity]) {
   DialogState state{std::u16string(title), entered};
   entered[0] = 0;
-  INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_PASSWORD), GetDesktopWindow(), PasswordDialogProc,
-                                   reinterpret_cast<LPARAM>(&state));
+  INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_PASSWORD), GetDesktopWindow(),
+                                   PasswordDialogProc, reinterpret_cast<LPARAM>(&state));
   return result == IDOK;
 }
 

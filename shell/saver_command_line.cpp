@@ -24,11 +24,22 @@ SaverCommand ParseSaverCommandLine(std::u16string_view args) {
   if (i == args.size()) return {SaverMode::kConfigureAlone, 0};
   const std::u16string_view rest = args.substr(i + 1);
   switch (args[i]) {
-    case u's': case u'S': return {SaverMode::kFullScreen, 0};
-    case u'p': case u'P': case u'l': case u'L': return {SaverMode::kPreview, ReadHandle(rest)};
-    case u'c': case u'C': return {SaverMode::kConfigure, ReadHandle(rest)};
-    case u'a': case u'A': return {SaverMode::kChangePassword, ReadHandle(rest)};
-    default: return {SaverMode::kInvalid, 0};
+    case u's':
+    case u'S':
+      return {SaverMode::kFullScreen, 0};
+    case u'p':
+    case u'P':
+    case u'l':
+    case u'L':
+      return {SaverMode::kPreview, ReadHandle(rest)};
+    case u'c':
+    case u'C':
+      return {SaverMode::kConfigure, ReadHandle(rest)};
+    case u'a':
+    case u'A':
+      return {SaverMode::kChangePassword, ReadHandle(rest)};
+    default:
+      return {SaverMode::kInvalid, 0};
   }
 }
 

@@ -6,12 +6,12 @@
 namespace parlo {
 
 enum class SaverMode {
-  kFullScreen,       // S
-  kPreview,          // P or L, then the parent window in decimal
-  kConfigure,        // C, optionally ":" and the owner window
-  kConfigureAlone,   // nothing at all: the configure dialog without an owner
-  kChangePassword,   // A, then a window
-  kInvalid,          // anything else
+  kFullScreen,      // S
+  kPreview,         // P or L, then the parent window in decimal
+  kConfigure,       // C, optionally ":" and the owner window
+  kConfigureAlone,  // nothing at all: the configure dialog without an owner
+  kChangePassword,  // A, then a window
+  kInvalid,         // anything else
 };
 
 struct SaverCommand {

@@ -4,10 +4,10 @@
 #include <commctrl.h>
 
 #include "package/movie_header.h"
+#include "player/player_control_win.h"
 #include "resources/resource_ids.h"
 #include "shell/application_host_win.h"
 #include "shell/display_mode_service_win.h"
-#include "player/player_control_win.h"
 #include "shell/screen_saver_library_win.h"
 
 using namespace parlo;
@@ -43,8 +43,9 @@ void ShowConfigurationPreview(HWND dialog) {
   GetWindowRect(GetDlgItem(dialog, IDC_PREVIEW_FRAME), &area);
   POINT corner = {area.left, area.top};
   ScreenToClient(dialog, &corner);
-  HWND preview = player::CreatePlayer(control, 0, WS_CHILD | WS_VISIBLE | player::kTransparentPlayerStyle, corner.x,
-                                      corner.y, area.right - area.left, area.bottom - area.top, dialog);
+  HWND preview =
+      player::CreatePlayer(control, 0, WS_CHILD | WS_VISIBLE | player::kTransparentPlayerStyle, corner.x,
+                           corner.y, area.right - area.left, area.bottom - area.top, dialog);
   if (!preview) return;
   player::PlayerPutMovieFromMemory(preview, movie->data(), movie->size());
   player::PlayerPutBackgroundColor(preview, (header.red << 16) | (header.green << 8) | header.blue);

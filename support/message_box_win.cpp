@@ -25,19 +25,40 @@ LRESULT CALLBACK RenameButtons(int code, WPARAM wParam, LPARAM lParam) {
 UINT MessageBoxStyle(std::uint32_t typeCode) {
   UINT style = 0;
   switch (typeCode & 0xFF) {
-    case 1: style |= MB_ICONQUESTION; break;
-    case 2: style |= MB_ICONHAND; break;
-    case 4: style |= MB_ICONASTERISK; break;
-    case 8: style |= MB_ICONEXCLAMATION; break;
-    default: break;
+    case 1:
+      style |= MB_ICONQUESTION;
+      break;
+    case 2:
+      style |= MB_ICONHAND;
+      break;
+    case 4:
+      style |= MB_ICONASTERISK;
+      break;
+    case 8:
+      style |= MB_ICONEXCLAMATION;
+      break;
+    default:
+      break;
   }
   switch (typeCode & 0xFF00) {
-    case 0x0200: style |= MB_OKCANCEL; break;
-    case 0x0400: style |= MB_RETRYCANCEL; break;
-    case 0x0800: style |= MB_YESNO; break;
-    case 0x1000: style |= MB_YESNOCANCEL; break;
-    case kAbortIgnoreBox: style |= MB_OKCANCEL; break;
-    default: style |= MB_OK; break;
+    case 0x0200:
+      style |= MB_OKCANCEL;
+      break;
+    case 0x0400:
+      style |= MB_RETRYCANCEL;
+      break;
+    case 0x0800:
+      style |= MB_YESNO;
+      break;
+    case 0x1000:
+      style |= MB_YESNOCANCEL;
+      break;
+    case kAbortIgnoreBox:
+      style |= MB_OKCANCEL;
+      break;
+    default:
+      style |= MB_OK;
+      break;
   }
   return style;
 }
@@ -48,14 +69,22 @@ int MessageBoxAnswerCode(int systemResult, std::uint32_t typeCode) {
     if (systemResult == IDCANCEL) return kAnswerIgnore;
   }
   switch (systemResult) {
-    case IDABORT: return kAnswerAbort;
-    case IDCANCEL: return kAnswerCancel;
-    case IDIGNORE: return kAnswerIgnore;
-    case IDNO: return kAnswerNo;
-    case IDOK: return kAnswerOk;
-    case IDRETRY: return kAnswerRetry;
-    case IDYES: return kAnswerYes;
-    default: return kAnswerOther;
+    case IDABORT:
+      return kAnswerAbort;
+    case IDCANCEL:
+      return kAnswerCancel;
+    case IDIGNORE:
+      return kAnswerIgnore;
+    case IDNO:
+      return kAnswerNo;
+    case IDOK:
+      return kAnswerOk;
+    case IDRETRY:
+      return kAnswerRetry;
+    case IDYES:
+      return kAnswerYes;
+    default:
+      return kAnswerOther;
   }
 }
 

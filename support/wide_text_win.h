@@ -13,6 +13,8 @@ inline const wchar_t* Wide(const char16_t* s) { return reinterpret_cast<const wc
 inline std::u16string FromWide(std::wstring_view s) {
   return std::u16string(reinterpret_cast<const char16_t*>(s.data()), s.size());
 }
-inline std::u16string FromWide(const wchar_t* s) { return s ? FromWide(std::wstring_view(s)) : std::u16string(); }
+inline std::u16string FromWide(const wchar_t* s) {
+  return s ? FromWide(std::wstring_view(s)) : std::u16string();
+}
 
 }  // namespace parlo

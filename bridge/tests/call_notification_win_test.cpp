@@ -35,11 +35,11 @@ class CallNotificationTest : public ::testing::Test {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"ParloBridgeNotifyHost";
     RegisterClassW(&wc);
-    host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                           wc.hInstance, nullptr);
+    host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                           nullptr, wc.hInstance, nullptr);
     ASSERT_NE(host, nullptr);
-    playerWindow = CreateWindowExW(0, L"STATIC", L"player", WS_CHILD, 0, 0, 10, 10, host, nullptr, wc.hInstance,
-                                   nullptr);
+    playerWindow = CreateWindowExW(0, L"STATIC", L"player", WS_CHILD, 0, 0, 10, 10, host, nullptr,
+                                   wc.hInstance, nullptr);
     ASSERT_NE(playerWindow, nullptr);
     state = {&bridge, &player, playerWindow};
     SetWindowLongPtrW(host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
@@ -71,8 +71,8 @@ TEST_F(CallNotificationTest, OtherCodesAndOtherSendersGoToTheDefaultHandling) {
   EXPECT_TRUE(player.calls.empty());
   EXPECT_TRUE(debug.writes.empty());
   EXPECT_EQ(Send(playerWindow, 5114, nullptr), 1);  // no text: answered like any non-qov request
-  EXPECT_EQ(player.calls,
-            (std::vector<PlayerCall>{{u"SetReturnValue", u"<string>only qov calls are supported...</string>", {}}}));
+  EXPECT_EQ(player.calls, (std::vector<PlayerCall>{
+                              {u"SetReturnValue", u"<string>only qov calls are supported...</string>", {}}}));
 }
 
 }  // namespace

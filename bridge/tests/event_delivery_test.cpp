@@ -10,7 +10,9 @@ namespace {
 using namespace parlo::testing;
 using Calls = std::vector<PlayerCall>;
 
-PlayerCall Variable(std::u16string value) { return {u"SetVariable", u"qov.__callFunction", std::move(value)}; }
+PlayerCall Variable(std::u16string value) {
+  return {u"SetVariable", u"qov.__callFunction", std::move(value)};
+}
 PlayerCall Xml(std::u16string request) { return {u"CallFunction", std::move(request), {}}; }
 
 // The focus event as the window events raise it: the per-form handler, then the generic dispatch.
@@ -22,18 +24,24 @@ void RaiseFocusEvent(const MovieTarget& target) {
 TEST(EventDelivery, WorkedFocusEventOnTheVariableRoad) {
   RecordingPlayer player;
   RaiseFocusEvent({false, &player});
-  EXPECT_EQ(player.calls,
-            (Calls{Variable(u"onFormChangeFocus!}}v{}!main!}}v{}!true"),
-                   Variable(u"qov.__dispatchEvent!}}v{}!FormChangeFocus!}}v{}!Application!}}v{}!!}}v{}!status<{z}>true")}));
+  EXPECT_EQ(
+      player.calls,
+      (Calls{
+          Variable(u"onFormChangeFocus!}}v{}!main!}}v{}!true"),
+          Variable(
+              u"qov.__dispatchEvent!}}v{}!FormChangeFocus!}}v{}!Application!}}v{}!!}}v{}!status<{z}>true")}));
 }
 
 TEST(EventDelivery, WorkedFocusEventOnTheXmlRoadKeepsDispatchOnTheVariable) {
   RecordingPlayer player;
   RaiseFocusEvent({true, &player});
-  EXPECT_EQ(player.calls,
-            (Calls{Xml(u"<invoke name=\"QOVAS3EVENTCALLBACK\"><arguments><string>"
-                       u"onFormChangeFocus!}}v{}!main!}}v{}!true</string></arguments></invoke>"),
-                   Variable(u"qov.__dispatchEvent!}}v{}!FormChangeFocus!}}v{}!Application!}}v{}!!}}v{}!status<{z}>true")}));
+  EXPECT_EQ(
+      player.calls,
+      (Calls{
+          Xml(u"<invoke name=\"QOVAS3EVENTCALLBACK\"><arguments><string>"
+              u"onFormChangeFocus!}}v{}!main!}}v{}!true</string></arguments></invoke>"),
+          Variable(
+              u"qov.__dispatchEvent!}}v{}!FormChangeFocus!}}v{}!Application!}}v{}!!}}v{}!status<{z}>true")}));
   EXPECT_EQ(player.replyCapacities, std::vector<std::size_t>{1024});
 }
 
@@ -68,9 +76,11 @@ TEST(EventDelivery, CallMovieFunctionSendsOneStringElementPerPiece) {
   struct Case {
     std::u16string argumentText, separator, request;
   } cases[] = {
-      {u"", u"", u"<invoke name=\"showTip\" returntype=\"xml\"><arguments><string></string></arguments></invoke>"},
+      {u"", u"",
+       u"<invoke name=\"showTip\" returntype=\"xml\"><arguments><string></string></arguments></invoke>"},
       {u"a|b", u"|",
-       u"<invoke name=\"showTip\" returntype=\"xml\"><arguments><string>a</string><string>b</string></arguments></invoke>"},
+       u"<invoke name=\"showTip\" "
+       u"returntype=\"xml\"><arguments><string>a</string><string>b</string></arguments></invoke>"},
   };
   for (const auto& c : cases) {
     RecordingPlayer player;

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/argument_list.h"
 #include "bridge/command_bridge.h"
 #include "bridge/diagnostics.h"
 #include "bridge/player_operations.h"
 #include "bridge/system_values.h"
-#include "bridge/argument_list.h"
 #include "parlo/extension.h"
 
 namespace parlo::testing {

@@ -22,12 +22,14 @@ class NullDebug : public DebugSink {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::u16string text(size / 2, u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
 
   const CallPieces pieces = CutRequest(text);
   // Every piece lies inside the request.
   for (std::u16string_view piece : {pieces.name, pieces.formIdText, pieces.argumentText})
-    if (!piece.empty() && (piece.data() < text.data() || piece.data() + piece.size() > text.data() + text.size()))
+    if (!piece.empty() &&
+        (piece.data() < text.data() || piece.data() + piece.size() > text.data() + text.size()))
       __builtin_trap();
   for (const auto& arg : bridge_text::ParseArguments(text)) bridge_text::EncodeResult(arg, true);
 

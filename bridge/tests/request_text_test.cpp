@@ -16,8 +16,8 @@ TEST(CutRequest, TakesNameAndTheFirstTwoStringElements) {
   struct Case {
     std::u16string request, name, formId, arguments;
   } cases[] = {
-      {Request(u"qov.Application.getpath", u"<string>0</string><string></string>"), u"qov.Application.getpath",
-       u"0", u""},
+      {Request(u"qov.Application.getpath", u"<string>0</string><string></string>"),
+       u"qov.Application.getpath", u"0", u""},
       {Request(u"a.b", u"<string>2</string><string>x</string><string>ignored</string>"), u"a.b", u"2", u"x"},
       {Request(u"qov.x", u"<string>3</string>"), u"qov.x", u"3", u""},
       {Request(u"qov.x", u""), u"qov.x", u"", u""},

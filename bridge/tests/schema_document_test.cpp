@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bridge/bridge_text.h"
-#include "bridge/text_tools.h"
 #include "bridge/tests/fakes.h"
+#include "bridge/text_tools.h"
 #include "support/text_conversion.h"
 
 namespace parlo {
@@ -21,8 +21,11 @@ using bridge_text::kEntryTerminator;
 // Fixed machine values for the golden document: one folder that does not resolve (desktop, 0).
 FakeSystemValues GoldenMachine() {
   FakeSystemValues v;
-  v.folders = {{2, u"C:\\Programs"}, {38, u"C:\\Program Files"}, {36, u"C:\\Windows"},
-               {37, u"C:\\Windows\\system32"}, {5, u"C:\\Users\\me\\Documents"}};
+  v.folders = {{2, u"C:\\Programs"},
+               {38, u"C:\\Program Files"},
+               {36, u"C:\\Windows"},
+               {37, u"C:\\Windows\\system32"},
+               {5, u"C:\\Users\\me\\Documents"}};
   for (int csidl : {6, 7, 8, 20, 34, 33, 19, 11, 26, 47, 35, 23, 22, 24}) {
     const std::string text = "C:\\F" + std::to_string(csidl);
     v.folders[csidl] = std::u16string(text.begin(), text.end());
@@ -33,7 +36,8 @@ FakeSystemValues GoldenMachine() {
 std::u16string ReadGolden() {
   const char* source = std::getenv("PARLO_SOURCE");
   EXPECT_NE(source, nullptr);
-  std::ifstream in(std::string(source ? source : ".") + "/bridge/tests/schema_document.golden", std::ios::binary);
+  std::ifstream in(std::string(source ? source : ".") + "/bridge/tests/schema_document.golden",
+                   std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   // One entry a line for readable diffs; the document itself holds no line breaks.
@@ -62,8 +66,11 @@ TEST(SchemaDocument, MatchesTheGoldenDocument) {
 
 TEST(SchemaDocument, StartsWithTheExtensionPartAndListsSixtySevenEntriesInOrder) {
   const std::u16string doc = SchemaDocument({}, GoldenMachine());
-  EXPECT_EQ(doc.rfind(u"Extensions<{!!z!!}><{!z!!}>GlobalVariables<{!!z!!}><{z}>string<{z}>ppsv<{z}><{!z!}><{!z!!}>"
-                      u"@Browser<{!!z!!}>", 0), 0u);
+  EXPECT_EQ(
+      doc.rfind(u"Extensions<{!!z!!}><{!z!!}>GlobalVariables<{!!z!!}><{z}>string<{z}>ppsv<{z}><{!z!}><{!z!!}>"
+                u"@Browser<{!!z!!}>",
+                0),
+      0u);
   const auto names = EntryNames(doc);
   ASSERT_EQ(names.size(), 68u);  // "Extensions" and the 67 fixed entries
   EXPECT_EQ(names[1], u"GlobalVariables");
@@ -90,13 +97,20 @@ TEST(SchemaDocument, ApplicationRowsCarryTheProgramPathAndEndWithoutAnItemTermin
     FakeSystemValues v = GoldenMachine();
     v.executable = c.executable;
     const std::u16string doc = SchemaDocument({}, v);
-    const std::u16string expected = u"<{!!z!!}>title<{z}>string<{z}>getset<{z}> <{!z!}>"
-                                    u"isMinimized<{z}>boolean<{z}>get<{z}> <{!z!}>"
-                                    u"path<{z}>string<{z}>ppsv<{z}>" + c.path + u"<{!z!}>"
-                                    u"pathUnicode<{z}>string<{z}>ppsv<{z}>" + c.path + u"<{!z!}>"
-                                    u"filename<{z}>string<{z}>ppsv<{z}>" + c.file + u"<{!z!}>"
-                                    u"filenameUnicode<{z}>string<{z}>ppsv<{z}>" + c.file +
-                                    u"<{!z!!}>Application.Screensaver<{!!z!!}><{!z!!}>";
+    const std::u16string expected =
+        u"<{!!z!!}>title<{z}>string<{z}>getset<{z}> <{!z!}>"
+        u"isMinimized<{z}>boolean<{z}>get<{z}> <{!z!}>"
+        u"path<{z}>string<{z}>ppsv<{z}>" +
+        c.path +
+        u"<{!z!}>"
+        u"pathUnicode<{z}>string<{z}>ppsv<{z}>" +
+        c.path +
+        u"<{!z!}>"
+        u"filename<{z}>string<{z}>ppsv<{z}>" +
+        c.file +
+        u"<{!z!}>"
+        u"filenameUnicode<{z}>string<{z}>ppsv<{z}>" +
+        c.file + u"<{!z!!}>Application.Screensaver<{!!z!!}><{!z!!}>";
     EXPECT_NE(doc.find(u"<{!z!!}>Application" + expected), std::u16string::npos)
         << std::string(c.executable.begin(), c.executable.end());
   }
@@ -120,12 +134,9 @@ TEST(SchemaDocument, SystemRowsCarryScreenSizeAndFolders) {
 
 TEST(SchemaDocument, ExtensionEntriesFollowRegistryOrder) {
   ScriptedModule m{u"x"};
-  const ModuleRegistry modules{{u"qov.Extensions.Net.Ping", &m},
-                               {u"qov.ExtensionsXY", &m},
-                               {u"qov.Extensions", &m},
-                               {u"qov.Extensions.", &m},
-                               {u"qov.Ext", &m},
-                               {u"qov.Application", &m}};
+  const ModuleRegistry modules{
+      {u"qov.Extensions.Net.Ping", &m}, {u"qov.ExtensionsXY", &m}, {u"qov.Extensions", &m},
+      {u"qov.Extensions.", &m},         {u"qov.Ext", &m},          {u"qov.Application", &m}};
   const std::u16string doc = SchemaDocument(modules, GoldenMachine());
   const auto names = EntryNames(doc);
   ASSERT_GE(names.size(), 5u);

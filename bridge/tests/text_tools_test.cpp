@@ -13,7 +13,7 @@ TEST(TextTools, ReplaceAllScansLeftToRightWithoutOverlapOrRescan) {
   struct Case {
     std::u16string text, search, replacement, expected;
   } cases[] = {
-      {u"aaa", u"aa", u"b", u"ba"},          // the second occurrence would overlap the first
+      {u"aaa", u"aa", u"b", u"ba"},            // the second occurrence would overlap the first
       {u"abab", u"ab", u"abab", u"abababab"},  // replaced text is not scanned again
       {u"x\\y\\", u"\\", u"\\\\", u"x\\\\y\\\\"},
       {u"none", u"z", u"y", u"none"},
@@ -74,11 +74,19 @@ TEST(TextTools, ReadIntegerLikeTheRuntimeReadsMovieNumbers) {
     std::u16string text;
     std::int32_t expected;
   } cases[] = {
-      {u"000001", 1},   {u"  -42x", -42}, {u"\t+7", 7},          {u"abc", 0},
-      {u"", 0},         {u"- 5", 0},      {u"99999999999", kMax}, {u"-2147483648", kMin},
-      {u"-99999999999", kMin}, {u"2147483647", kMax},
+      {u"000001", 1},
+      {u"  -42x", -42},
+      {u"\t+7", 7},
+      {u"abc", 0},
+      {u"", 0},
+      {u"- 5", 0},
+      {u"99999999999", kMax},
+      {u"-2147483648", kMin},
+      {u"-99999999999", kMin},
+      {u"2147483647", kMax},
   };
-  for (const auto& c : cases) EXPECT_EQ(TextTools::ReadInteger(c.text), c.expected) << std::string(c.text.begin(), c.text.end());
+  for (const auto& c : cases)
+    EXPECT_EQ(TextTools::ReadInteger(c.text), c.expected) << std::string(c.text.begin(), c.text.end());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "parlo/extension.h"
 
 // Every operation of FormInterface by name; the order here means nothing.
+// clang-format off
 #define SAMPLE_FORM_OPERATIONS(X)                                                                            \
   X(Destroy)                                                                                                 \
   X(GetId)                                                                                                   \
@@ -43,6 +44,7 @@
                                                                                   X(SetKeyPressExits)        \
                                                                                       X(InvokeXml)           \
                                                                                           X(SetCallVariable)
+// clang-format on
 
 namespace sample {
 

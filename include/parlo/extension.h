@@ -14,6 +14,8 @@
 #include <cstring>
 #include <new>
 
+// The slot tables below are aligned by hand so each slot number reads beside its operation.
+// clang-format off
 namespace parlo {
 
 // One UTF-16 code unit. On Windows this is wchar_t, the type extension code sees in every Win32
@@ -287,3 +289,4 @@ static_assert(offsetof(FormInterface, transparentPlayer) == 5);
 #endif
 
 }  // namespace parlo
+// clang-format on

@@ -2,8 +2,8 @@
 // LoadLibraryW, reports where its compilation put every form operation, and its module and method
 // objects are called through bare table positions. Every position is written out here, so moving
 // any operation in the public header fails this test.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <string>

@@ -186,7 +186,7 @@ TEST_F(BuiltInModulesTest, TheApplicationTypeDecidesWhichModulesExist) {
   EXPECT_EQ(Names(1), saver);
   EXPECT_EQ(Names(0), other);
   EXPECT_EQ(Names(2), (std::vector<std::u16string>{u"qov.Application", u"qov.Application.Kiosk",
-                                                    u"qov.Application.Library", u"qov.Application.Timer"}));
+                                                   u"qov.Application.Library", u"qov.Application.Timer"}));
   EXPECT_EQ(Names(3), other);
   for (RuntimeModule* m : modules.ForApplicationType(1)) {
     EXPECT_EQ(Text(m->author), u"Corvane");

@@ -1,10 +1,10 @@
 // The per-run temporary folder under Wine: its name, its creation and its removal.
+#include "package/temporary_folder.h"
+
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <mmsystem.h>
 
-#include <gtest/gtest.h>
-
-#include "package/temporary_folder.h"
 #include "support/wide_text_win.h"
 
 namespace parlo {
@@ -31,8 +31,10 @@ TEST(TemporaryFolder, CreatedInTheUserTempDirectoryAndRemovedWithItsContent) {
   std::u16string folder;
   ASSERT_TRUE(CreateTemporaryFolder(folder));
   const DWORD after = timeGetTime();
-  const std::u16string path1 = FromWide(temp) + TemporaryFolderName(GetCurrentProcessId(), GetCurrentThreadId(), before);
-  const std::u16string path2 = FromWide(temp) + TemporaryFolderName(GetCurrentProcessId(), GetCurrentThreadId(), after);
+  const std::u16string path1 =
+      FromWide(temp) + TemporaryFolderName(GetCurrentProcessId(), GetCurrentThreadId(), before);
+  const std::u16string path2 =
+      FromWide(temp) + TemporaryFolderName(GetCurrentProcessId(), GetCurrentThreadId(), after);
   EXPECT_TRUE(folder == path1 || folder == path2) << std::string(folder.begin(), folder.end());
   EXPECT_NE(folder.back(), u'\\');
   EXPECT_TRUE(Exists(folder));
@@ -40,8 +42,10 @@ TEST(TemporaryFolder, CreatedInTheUserTempDirectoryAndRemovedWithItsContent) {
   // A second folder in the same millisecond would collide: creation must then fail, and
   // must not hand out the existing one.
   std::u16string again;
-  if (!CreateTemporaryFolder(again)) EXPECT_TRUE(again.empty());
-  else RemoveTemporaryFolder(again);
+  if (!CreateTemporaryFolder(again))
+    EXPECT_TRUE(again.empty());
+  else
+    RemoveTemporaryFolder(again);
   EXPECT_TRUE(Exists(folder));
 
   WriteFileAt(folder + u"\\0.qdd");

@@ -2,8 +2,8 @@
 // working directory, what it makes, the simple operations, run-time forms and the shutdown.
 #include "shell/application_host_win.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>

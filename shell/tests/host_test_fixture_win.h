@@ -1,8 +1,8 @@
 // Test fixture: a working directory of its own under the temporary folder, and packages written
 // there as the fallback file the application object starts from.
 #pragma once
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>

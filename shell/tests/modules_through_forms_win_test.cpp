@@ -1,7 +1,7 @@
 // The built-in modules and an extension library driven through the bridge as the movie calls it,
 // against the real forms of a started application object under Wine.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>

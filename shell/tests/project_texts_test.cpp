@@ -30,8 +30,14 @@ TEST(ProjectTexts, FlashVarsJoinInKeyOrder) {
 
 TEST(ProjectTexts, RuntimeFormStyles) {
   const std::pair<const char16_t*, std::pair<int, int>> styles[] = {
-      {u"standard", {0, 0}}, {u"sizeablestandard", {0, 1}}, {u"tool", {0, 2}},      {u"sizeabletool", {0, 3}},
-      {u"dialog", {0, 4}},   {u"noborder", {0, 5}},         {u"transparent", {3, 0}}, {u"Tool", {0, 0}},
+      {u"standard", {0, 0}},
+      {u"sizeablestandard", {0, 1}},
+      {u"tool", {0, 2}},
+      {u"sizeabletool", {0, 3}},
+      {u"dialog", {0, 4}},
+      {u"noborder", {0, 5}},
+      {u"transparent", {3, 0}},
+      {u"Tool", {0, 0}},
       {u"", {0, 0}},
   };
   for (const auto& [word, expected] : styles) {

@@ -2,8 +2,8 @@
 // with real X input from xdotool: the exit-on-input rules of the player window procedure as the
 // Screensaver module switches them. The movie's scripts do not run yet, so the module is called
 // through the bridge by the test, on the window thread, as the movie would call it.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>

@@ -10,10 +10,12 @@ namespace {
 using testing::TempFile;
 
 // Little-endian 32-bit numbers followed by raw bytes, as the stream reads them.
-std::vector<std::uint8_t> Numbers(std::initializer_list<std::int32_t> values, std::initializer_list<std::uint8_t> tail) {
+std::vector<std::uint8_t> Numbers(std::initializer_list<std::int32_t> values,
+                                  std::initializer_list<std::uint8_t> tail) {
   std::vector<std::uint8_t> bytes;
   for (std::int32_t v : values)
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
   bytes.insert(bytes.end(), tail);
   return bytes;
 }

@@ -2,10 +2,9 @@
 // folders, file finding, shell delete and the program's own BIN resources.
 #include <windows.h>
 // after windows.h, which they need
+#include <gtest/gtest.h>
 #include <shellapi.h>
 #include <shlobj.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,6 @@
 // Proves the Windows test road: a mingw GoogleTest program under Wine with an X display, using
 // the same generated settings and portable core as the runtime.
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include "parlo/protection_settings.h"
@@ -14,8 +13,8 @@ TEST(WinPlatform, CreatesAndDestroysAWindowOnTheTestDisplay) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"ParloHarnessProbe";
   ASSERT_NE(RegisterClassW(&wc), 0);
-  HWND w = CreateWindowExW(0, wc.lpszClassName, L"probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 200,
-                           100, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND w = CreateWindowExW(0, wc.lpszClassName, L"probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 200, 100,
+                           nullptr, nullptr, wc.hInstance, nullptr);
   ASSERT_NE(w, nullptr);
   RECT r;
   ASSERT_TRUE(GetWindowRect(w, &r));

@@ -20,15 +20,34 @@ static void PrintJsonLine(const wchar_t* text, size_t len) {
       ++i;
     }
     if (cp == '"' || cp == '\\') {
-      buf[0] = '\\'; buf[1] = (char)cp; WriteOut(buf, 2);
+      buf[0] = '\\';
+      buf[1] = (char)cp;
+      WriteOut(buf, 2);
     } else if (cp < 0x20) {
-      int n = snprintf(buf, sizeof buf, "\\u%04x", cp); WriteOut(buf, (DWORD)n);
+      int n = snprintf(buf, sizeof buf, "\\u%04x", cp);
+      WriteOut(buf, (DWORD)n);
     } else {
-      char u[4]; DWORD n;
-      if (cp < 0x80) { u[0] = (char)cp; n = 1; }
-      else if (cp < 0x800) { u[0] = (char)(0xC0 | (cp >> 6)); u[1] = (char)(0x80 | (cp & 0x3F)); n = 2; }
-      else if (cp < 0x10000) { u[0] = (char)(0xE0 | (cp >> 12)); u[1] = (char)(0x80 | ((cp >> 6) & 0x3F)); u[2] = (char)(0x80 | (cp & 0x3F)); n = 3; }
-      else { u[0] = (char)(0xF0 | (cp >> 18)); u[1] = (char)(0x80 | ((cp >> 12) & 0x3F)); u[2] = (char)(0x80 | ((cp >> 6) & 0x3F)); u[3] = (char)(0x80 | (cp & 0x3F)); n = 4; }
+      char u[4];
+      DWORD n;
+      if (cp < 0x80) {
+        u[0] = (char)cp;
+        n = 1;
+      } else if (cp < 0x800) {
+        u[0] = (char)(0xC0 | (cp >> 6));
+        u[1] = (char)(0x80 | (cp & 0x3F));
+        n = 2;
+      } else if (cp < 0x10000) {
+        u[0] = (char)(0xE0 | (cp >> 12));
+        u[1] = (char)(0x80 | ((cp >> 6) & 0x3F));
+        u[2] = (char)(0x80 | (cp & 0x3F));
+        n = 3;
+      } else {
+        u[0] = (char)(0xF0 | (cp >> 18));
+        u[1] = (char)(0x80 | ((cp >> 12) & 0x3F));
+        u[2] = (char)(0x80 | ((cp >> 6) & 0x3F));
+        u[3] = (char)(0x80 | (cp & 0x3F));
+        n = 4;
+      }
       WriteOut(u, n);
     }
   }
@@ -50,7 +69,7 @@ static void ReportDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO* in
     } else {
       n = (size_t)MultiByteToWideChar(CP_ACP, 0, raw, (int)got, wide, (int)units);
     }
-    while (n > 0 && wide[n - 1] == 0) --n;  /* the length counts the terminator */
+    while (n > 0 && wide[n - 1] == 0) --n; /* the length counts the terminator */
     PrintJsonLine(wide, n);
   }
   HeapFree(GetProcessHeap(), 0, raw);

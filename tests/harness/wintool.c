@@ -14,9 +14,12 @@ static void PrintEscaped(const wchar_t* s) {
   putchar('"');
   for (; *s; ++s) {
     unsigned c = *s;
-    if (c == '"' || c == '\\') printf("\\%c", c);
-    else if (c < 0x20 || c > 0x7E) printf("\\u%04x", c);
-    else putchar((int)c);
+    if (c == '"' || c == '\\')
+      printf("\\%c", c);
+    else if (c < 0x20 || c > 0x7E)
+      printf("\\u%04x", c);
+    else
+      putchar((int)c);
   }
   putchar('"');
 }
@@ -36,13 +39,18 @@ static void ReportWindow(HWND w) {
   PrintEscaped(cls);
   printf(", \"title\": ");
   PrintEscaped(title);
-  printf(", \"style\": %lu, \"exstyle\": %lu, \"visible\": %s, \"rect\": [%ld, %ld, %ld, %ld], "
-         "\"client\": [%ld, %ld]}\n",
-         (unsigned long)GetWindowLongW(w, GWL_STYLE), (unsigned long)GetWindowLongW(w, GWL_EXSTYLE),
-         IsWindowVisible(w) ? "true" : "false", r.left, r.top, r.right, r.bottom, c.right, c.bottom);
+  printf(
+      ", \"style\": %lu, \"exstyle\": %lu, \"visible\": %s, \"rect\": [%ld, %ld, %ld, %ld], "
+      "\"client\": [%ld, %ld]}\n",
+      (unsigned long)GetWindowLongW(w, GWL_STYLE), (unsigned long)GetWindowLongW(w, GWL_EXSTYLE),
+      IsWindowVisible(w) ? "true" : "false", r.left, r.top, r.right, r.bottom, c.right, c.bottom);
 }
 
-static BOOL CALLBACK EachChild(HWND w, LPARAM l) { (void)l; ReportWindow(w); return TRUE; }
+static BOOL CALLBACK EachChild(HWND w, LPARAM l) {
+  (void)l;
+  ReportWindow(w);
+  return TRUE;
+}
 static BOOL CALLBACK EachTop(HWND w, LPARAM l) {
   ReportWindow(w);
   EnumChildWindows(w, EachChild, l);

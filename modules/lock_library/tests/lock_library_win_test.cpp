@@ -1,8 +1,8 @@
 // The lock library as the runtime loads it: its 26 exports by plain name, the key table its hooks
 // work from, desktop items (stand-in shell windows of this process) hidden and shown again, all of
 // it undone when the library is freed, and the login-screen calls failing cleanly.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 

@@ -2,8 +2,8 @@
  * loaded from the path on its command line and Alt+Tab and the right mouse button switched off.
  * The library reports each switched-off press it swallows (posted message); the key U unloads the
  * library, so the same input can be seen to arrive again. */
-#include <stdio.h>
 #include <windows.h>
+#include <stdio.h>
 
 #define WM_BLOCKED (WM_APP + 1)
 

@@ -1,7 +1,7 @@
 /* Test helper: prints string resource ID of a Windows executable as UTF-8, read with LoadStringW
    the way the system's screen-saver settings read a screen saver's description. */
-#include <stdio.h>
 #include <windows.h>
+#include <stdio.h>
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
