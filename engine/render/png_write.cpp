@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -39,13 +40,18 @@ std::string WritePng(const PixelBuffer& image, const std::filesystem::path& path
   if (!png_image_write_to_memory(&info, encoded.data(), &size, 0, rows.data(), 0, nullptr))
     return where + info.message;
 
+  // The stream sets no reason of its own; the system's (errno, from the C library beneath it)
+  // tells a missing folder from a denied one.
+  auto reason = [](const char* fallback) { return errno ? std::string(std::strerror(errno)) : fallback; };
+  errno = 0;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return where + "the file cannot be opened";
+  if (!file) return where + reason("the file cannot be opened");
   if (!file.write(reinterpret_cast<const char*>(encoded.data()), std::streamsize(size)).flush()) {
+    const std::string why = reason("writing failed");
     file.close();
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    return where + "writing failed";
+    return where + why;
   }
   return {};
 }

@@ -1,6 +1,7 @@
 #include "tools/play/headless_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -76,11 +77,18 @@ PlayResult PlayMovieFile(const std::string& utf8Path, const PlayOptions& options
   for (const std::string& p : player.Stage().Problems()) result.problems.push_back("while playing: " + p);
   if (options.dumpStage) result.stageDump = stage::DumpStage(player.Stage());
   if (options.drawFrame) {
-    // Movies may declare any size; a frame larger than the biggest screens is drawn cut to it.
-    static constexpr int64_t kMaxSide = 8192;
-    auto side = [](int64_t twips) { return int32_t(std::clamp<int64_t>((twips + 10) / 20, 1, kMaxSide)); };
-    result.frame.Resize(side(movie->frameRect.WidthTwips()), side(movie->frameRect.HeightTwips()));
-    player.Paint(result.frame);
+    // Movies may declare any size; nothing larger than the biggest screens is drawn. The size is
+    // bounded as a double first, so that no scale overflows it.
+    auto side = [&](int64_t twips) {
+      const double pixels = std::max(1.0, std::round(double(twips) / 20.0 * options.frameScale));
+      return int64_t(std::min(pixels, double(kMaxFrameSide + 1)));
+    };
+    const int64_t width = side(movie->frameRect.WidthTwips()), height = side(movie->frameRect.HeightTwips());
+    result.frameTooLarge = width > kMaxFrameSide || height > kMaxFrameSide;
+    if (!result.frameTooLarge) {
+      result.frame.Resize(int32_t(width), int32_t(height));
+      player.Paint(result.frame);
+    }
   }
   return result;
 }

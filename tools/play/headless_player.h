@@ -14,6 +14,7 @@ struct PlayOptions {
   uint64_t frames = 1;
   bool dumpStage = false;
   bool drawFrame = false;                         // draw the last frame (see PlayResult::frame)
+  double frameScale = 1;                          // the drawn frame's size over the movie's, > 0
   std::function<void(const std::string&)> trace;  // each trace line, UTF-8, as it is traced
 };
 
@@ -21,10 +22,14 @@ struct PlayResult {
   bool opened = false;                // the file is a movie the engine could open
   std::vector<std::string> problems;  // what was wrong with it, and where
   std::string stageDump;              // with dumpStage: the display tree after the last frame
-  // With drawFrame: the last frame at the movie's own size (one pixel a pixel of its frame
-  // rectangle), premultiplied ARGB over its background colour.
+  // With drawFrame: the last frame at the movie's own size times frameScale (one pixel a pixel
+  // of its frame rectangle at scale 1), premultiplied ARGB over its background colour. Empty,
+  // with frameTooLarge set, when that size would exceed kMaxFrameSide on a side.
   render::PixelBuffer frame;
+  bool frameTooLarge = false;
 };
+
+inline constexpr int64_t kMaxFrameSide = 8192;
 
 // Files larger than this are refused before they are read whole.
 inline constexpr uint64_t kMaxMovieFileBytes = uint64_t(256) << 20;

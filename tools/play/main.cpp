@@ -1,9 +1,13 @@
 // parlo-play: plays a movie without a window for a number of frames and prints its traces.
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "engine/render/png_write.h"
 #include "support/text_conversion.h"
 #include "tools/play/headless_player.h"
 
@@ -13,7 +17,7 @@ constexpr int kOk = 0, kBadMovie = 1, kUsage = 2;
 constexpr uint64_t kMaxFrames = 10000000;
 
 const char* const kHelp =
-    "usage: parlo-play MOVIE.swf [--frames N] [--dump-stage]\n"
+    "usage: parlo-play MOVIE.swf [--frames N] [--dump-stage] [--screenshot OUT.png [--scale S]]\n"
     "       parlo-play --help | --version\n"
     "\n"
     "Plays MOVIE.swf without a window on a deterministic clock for N frames (default 1, at most\n"
@@ -25,15 +29,31 @@ const char* const kHelp =
     "                 its depth, character id, kind, instance name, matrix (a b c d tx ty, the\n"
     "                 translation in twips), colour transform, clip depth and ratio; for clips\n"
     "                 their frame and play state\n"
+    "  --screenshot OUT.png\n"
+    "                 after the last frame, write the stage as an RGB PNG at the movie's own\n"
+    "                 size, drawn as a player window of that size draws it (background included)\n"
+    "  --scale S      with --screenshot: the picture's size over the movie's, S a positive number\n"
+    "                 (2 doubles each side); the stage fills it as the movie's scale mode says. A\n"
+    "                 picture larger than 8192 pixels on a side is refused and nothing is written\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
     "Exit status: 0 the movie played; 1 the file is not a movie or is broken (each problem on\n"
-    "stderr, saying what and where; a broken movie still plays what it can); 2 usage.\n";
+    "stderr, saying what and where; a broken movie still plays what it can, and its screenshot\n"
+    "is still written); 2 usage, a picture too large, or a screenshot that cannot be written.\n";
 
 int Usage(const std::string& problem) {
-  std::cerr << "parlo-play: " << problem << "\n\n" << kHelp;
+  std::cerr << "parlo-play: " << problem << " (parlo-play --help for usage)\n";
   return kUsage;
+}
+
+bool ParseScale(const std::string& text, double& out) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, v);
+  if (error != std::errc() || stop != end || !std::isfinite(v) || v <= 0) return false;
+  out = v;
+  return true;
 }
 
 bool ParseFrames(const std::string& text, uint64_t& out) {
@@ -49,7 +69,7 @@ bool ParseFrames(const std::string& text, uint64_t& out) {
 }
 
 int Main(const std::vector<std::string>& args) {
-  std::string movie;
+  std::string movie, screenshot, scaleText;
   parlo::play::PlayOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -68,6 +88,15 @@ int Main(const std::vector<std::string>& args) {
       if (!ParseFrames(args[++i], options.frames))
         return Usage("--frames takes a whole number from 1 to " + std::to_string(kMaxFrames) + ", not \"" +
                      args[i] + "\"");
+    } else if (a == "--screenshot") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--screenshot needs a file name");
+      screenshot = args[++i];
+      options.drawFrame = true;
+    } else if (a == "--scale") {
+      if (i + 1 >= args.size()) return Usage("--scale needs a number");
+      scaleText = args[++i];
+      if (!ParseScale(scaleText, options.frameScale))
+        return Usage("--scale takes a positive number such as 2 or 0.5, not \"" + scaleText + "\"");
     } else if (a.starts_with("-") && a.size() > 1) {
       return Usage("unknown option " + a);
     } else if (!movie.empty()) {
@@ -77,11 +106,27 @@ int Main(const std::vector<std::string>& args) {
     }
   }
   if (movie.empty()) return Usage("no movie given");
+  if (!scaleText.empty() && screenshot.empty()) return Usage("--scale is for --screenshot");
   options.trace = [](const std::string& line) { std::cout << line << "\n"; };
   auto result = parlo::play::PlayMovieFile(movie, options);
   for (const std::string& p : result.problems) std::cerr << "parlo-play: " << movie << ": " << p << "\n";
   if (result.opened && options.dumpStage) std::cout << result.stageDump;
-  return result.opened && result.problems.empty() ? kOk : kBadMovie;
+  if (!result.opened) return kBadMovie;
+  if (result.frameTooLarge) {
+    std::cerr << "parlo-play: " << screenshot << ": the picture would be larger than "
+              << parlo::play::kMaxFrameSide << " pixels on a side; nothing written (a smaller --scale fits)\n";
+    return kUsage;
+  }
+  if (!screenshot.empty()) {
+    // Players draw opaque here, so the alpha channel would only repeat 255.
+    const std::string problem = parlo::render::WritePng(
+        result.frame, std::filesystem::path(std::u8string(screenshot.begin(), screenshot.end())), parlo::render::PngChannels::Rgb);
+    if (!problem.empty()) {
+      std::cerr << "parlo-play: " << problem << "\n";
+      return kUsage;
+    }
+  }
+  return result.problems.empty() ? kOk : kBadMovie;
 }
 
 }  // namespace
