@@ -114,13 +114,15 @@ int Main(const std::vector<std::string>& args) {
   if (!result.opened) return kBadMovie;
   if (result.frameTooLarge) {
     std::cerr << "parlo-play: " << screenshot << ": the picture would be larger than "
-              << parlo::play::kMaxFrameSide << " pixels on a side; nothing written (a smaller --scale fits)\n";
+              << parlo::play::kMaxFrameSide
+              << " pixels on a side; nothing written (a smaller --scale fits)\n";
     return kUsage;
   }
   if (!screenshot.empty()) {
     // Players draw opaque here, so the alpha channel would only repeat 255.
     const std::string problem = parlo::render::WritePng(
-        result.frame, std::filesystem::path(std::u8string(screenshot.begin(), screenshot.end())), parlo::render::PngChannels::Rgb);
+        result.frame, std::filesystem::path(std::u8string(screenshot.begin(), screenshot.end())),
+        parlo::render::PngChannels::Rgb);
     if (!problem.empty()) {
       std::cerr << "parlo-play: " << problem << "\n";
       return kUsage;

@@ -335,7 +335,8 @@ TEST(PngWrite, WritesStraightRgbaOrOpaqueRgb) {
   ASSERT_TRUE(back) << back.error;
   EXPECT_EQ(Pixels(back), (std::vector<uint32_t>{0xFF102030, image.pixels[1] | 0xFF000000, 0xFF000000}));
 
-  EXPECT_NE(WritePng(image, dir / "missing" / "x.png").find(": No such file or directory"), std::string::npos);
+  EXPECT_NE(WritePng(image, dir / "missing" / "x.png").find(": No such file or directory"),
+            std::string::npos);
   EXPECT_NE(WritePng(PixelBuffer{}, dir / "empty.png").find("empty"), std::string::npos);
   std::filesystem::remove_all(dir);
 }

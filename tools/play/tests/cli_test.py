@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""parlo-play from the outside: usage, exit codes, the stage dump of a small movie, bad input
-that must end with a message (never a crash or a hang), and every corpus movie."""
+"""parlo-play from the outside: usage, exit codes, the stage dump and screenshots of a small
+movie, bad input that must end with a message (never a crash or a hang), and every corpus movie."""
 import os
 import random
 import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 PLAY, CORPUS = sys.argv[1], sys.argv[2]
 failures = []
@@ -84,6 +85,65 @@ def place(depth, char=None, x=None, name=None, move=False):
     return tag(26, body)
 
 
+def filled_rect(sid, rgb, x0, y0, x1, y1):
+    """A DefineShape of one rectangle in one solid fill (coordinates in twips)."""
+    b = Bits()
+    b.put(1, 4)  # one fill bit, no line bits
+    b.put(0, 4)
+    b.put(0b000011, 6)  # style change: fill style 0 and a move
+    b.put(15, 5)
+    b.signed(x0, 15)
+    b.signed(y0, 15)
+    b.put(1, 1)  # fill style 0 is the first fill
+    for dx, dy in ((x1 - x0, 0), (0, y1 - y0), (x0 - x1, 0), (0, y0 - y1)):
+        b.put(0b11, 2)  # a straight edge
+        b.put(15 - 2, 4)
+        b.put(1, 1)  # general line: both deltas
+        b.signed(dx, 15)
+        b.signed(dy, 15)
+    b.put(0, 6)  # end of shape
+    styles = bytes([1, 0]) + bytes(rgb) + bytes([0])  # one solid fill, no line styles
+    return tag(2, struct.pack("<H", sid) + rect(x0, x1, y0, y1) + styles + b.bytes())
+
+
+def read_png(path):
+    """(width, height, rows of RGB tuples) of an 8-bit RGB or RGBA PNG without interlacing."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, head = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            head = struct.unpack(">IIBBBBB", chunk)
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = head
+    assert depth == 8 and colour in (2, 6) and interlace == 0, f"unexpected PNG format {head}"
+    bpp = 3 if colour == 2 else 4
+    raw, stride, rows, prev = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
+        prev = line
+    return width, height, rows
+
+
 SHOW = tag(1)
 
 with tempfile.TemporaryDirectory() as d:
@@ -94,6 +154,7 @@ with tempfile.TemporaryDirectory() as d:
         return path
 
     expect("help", run("--help"), 0, "--dump-stage", "stdout")
+    expect("help names the screenshot", run("--help"), 0, "--scale S", "stdout")
     expect("version", run("--version"), 0, "parlo-play ", "stdout")
     expect("no movie", run(), 2, "no movie given")
     expect("bad frames", run("x.swf", "--frames", "0"), 2, "--frames takes a whole number")
@@ -124,6 +185,33 @@ with tempfile.TemporaryDirectory() as d:
     expect("a missing character is reported", run(broken, "--dump-stage"), 1, "no character 9 to place")
     cut = movie(shape(1) + SHOW)[:-6]
     expect("cut short", run(write("cut.swf", cut)), 1, "cut short")
+
+    # Screenshots: a red rectangle from (20, 20) to (100, 80) pixels on a blue stage of 200 x 150.
+    red, blue = (255, 0, 0), (0, 0, 255)
+    painted = write("painted.swf", movie(tag(9, bytes(blue)) + filled_rect(1, red, 400, 400, 2000, 1600) +
+                                         place(1, 1) + SHOW))
+    for scale, size in ((None, (200, 150)), ("2", (400, 300)), ("0.5", (100, 75))):
+        shot = os.path.join(d, f"shot-{scale}.png")
+        expect(f"screenshot at scale {scale}", run(painted, "--screenshot", shot, *(["--scale", scale] if scale else [])), 0)
+        width, height, rows = read_png(shot) if os.path.exists(shot) else (0, 0, [])
+        k = size[0] / 200
+        points = {(10, 10): blue, (21, 21): red, (60, 50): red, (99, 79): red, (101, 50): blue, (60, 81): blue,
+                  (199, 149): blue}
+        got = {p: rows[int(p[1] * k)][int(p[0] * k)] for p in points} if (width, height) == size else None
+        if got != points:
+            failures.append(f"screenshot at scale {scale}: {width} x {height} (wanted {size}), pixels {got}")
+    shot = os.path.join(d, "shot.png")
+    for bad in ("0", "-1", "two", "inf", "nan", "1e999", ""):
+        expect(f"bad scale {bad!r}", run(painted, "--screenshot", shot, "--scale", bad), 2,
+               "--scale takes a positive number")
+    expect("scale without a screenshot", run(painted, "--scale", "2"), 2, "--scale is for --screenshot")
+    expect("screenshot without a name", run(painted, "--screenshot"), 2, "--screenshot needs a file name")
+    expect("picture too large", run(painted, "--screenshot", shot, "--scale", "41"), 2, "larger than 8192 pixels")
+    expect("largest picture", run(painted, "--screenshot", shot, "--scale", "40.96"), 0)
+    expect("unwritable path", run(painted, "--screenshot", os.path.join(d, "none", "shot.png")), 2,
+           "none/shot.png: No such file or directory")
+    expect("a folder as the path", run(painted, "--screenshot", d), 2, "cannot write")
+    expect("no screenshot of a non-movie", run(os.path.join(d, "text.swf"), "--screenshot", shot), 1, "not a movie")
 
     # Damaged copies of the good movie and random bytes: an answer and an exit code, never a crash.
     rng = random.Random(12)

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     }
   }
   if (expected.width != actual.width || expected.height != actual.height) {
-    std::printf("size differs: %ux%u, want %ux%u\n", actual.width, actual.height, expected.width, expected.height);
+    std::printf("size differs: %ux%u, want %ux%u\n", actual.width, actual.height, expected.width,
+                expected.height);
     return 1;
   }
   const size_t pixels = size_t(expected.width) * expected.height;
