@@ -17,6 +17,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -130,6 +131,19 @@ def _copy_prefix(src, dst):
     subprocess.run(["cp", "-a", os.path.join(src, "drive_c", "users"), users], check=True)
 
 
+def _kill_group(popen):
+    """Ends a program we started in a session of its own, with whatever it started."""
+    if popen.poll() is None:
+        try:
+            os.killpg(popen.pid, signal.SIGKILL)
+        except OSError:
+            pass
+        try:
+            popen.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            pass
+
+
 def to_windows_path(path):
     """Z: maps the Unix root in every prefix."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -217,15 +231,7 @@ class RuntimeProcess:
         return self.popen.poll() is None
 
     def kill(self):
-        if self.popen.poll() is None:
-            try:
-                os.killpg(self.popen.pid, signal.SIGKILL)
-            except OSError:
-                pass
-            try:
-                self.popen.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                pass
+        _kill_group(self.popen)
 
 
 class WineSession:
@@ -241,6 +247,7 @@ class WineSession:
         self.processes = []
         self._xvfb = None
         self._wineserver = None
+        self._holder = None
         try:
             _copy_prefix(template_prefix(), self.prefix)
             if display:
@@ -249,16 +256,63 @@ class WineSession:
                 self._start_xvfb(screen)
             self.env = _base_env(self.prefix, self.home)
             self.env["DISPLAY"] = self.display
-            self._wineserver = subprocess.Popen(["wineserver", "-p", "-f"], env=self.env,
-                                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                                stderr=subprocess.DEVNULL, start_new_session=True)
-            # The first wine process starts Wine's services, which inherit its output: keep that
-            # output away from any pipe we read.
-            subprocess.run(["wine", "cmd", "/c", "exit"], env=self.env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+            self._start_wine()
         except BaseException:
             self.close()
             raise
+
+    HOLD_TIMEOUT = 60
+
+    def _start_wine(self):
+        """Starts the session's wineserver and `wintool hold`, which keeps one desktop (Wine's
+        explorer and services) up until close. A start that stalls or leaves that desktop without a
+        display driver is Wine's own fault under load: it is retried once, and said so on stderr."""
+        for attempt in (1, 2):
+            try:
+                self._start_wine_once()
+                return
+            except HarnessError as e:
+                self._stop_wine()
+                if attempt == 2:
+                    raise
+                print("harness: Wine did not start in session %r (%s); retrying once" % (self.name, e),
+                      file=sys.stderr, flush=True)
+
+    def _start_wine_once(self):
+        self._wineserver = subprocess.Popen(["wineserver", "-p", "-f"], env=self.env,
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL, start_new_session=True)
+        # The first wine process starts Wine's services, which inherit its output and keep it open
+        # until the session ends: a file, never a pipe we read to its end.
+        log = os.path.join(self.scratch, "hold.log")
+        with open(log, "wb") as out:
+            self._holder = subprocess.Popen(["wine", harness_tool("wintool.exe"), "hold"], env=self.env,
+                                            stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                            start_new_session=True)
+        deadline = time.monotonic() + self.HOLD_TIMEOUT
+        while True:
+            with open(log, errors="replace") as f:
+                text = f.read()
+            if "hold: ready" in text:
+                return
+            ended = self._holder.poll()
+            if ended is not None or time.monotonic() > deadline:
+                why = "ended with %d" % ended if ended is not None else "not ready within %ss" % self.HOLD_TIMEOUT
+                raise HarnessError("wintool hold %s: %r" % (why, text[-1000:]))
+            time.sleep(0.05)
+
+    def _stop_wine(self):
+        if self._holder is not None:
+            _kill_group(self._holder)
+            self._holder = None
+        if self._wineserver is not None:
+            subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+            try:
+                self._wineserver.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                _kill_group(self._wineserver)
+            self._wineserver = None
 
     def _start_xvfb(self, screen):
         r, w = os.pipe()
@@ -411,13 +465,7 @@ class WineSession:
     def close(self):
         for p in self.processes:
             p.kill()
-        if self._wineserver is not None:
-            subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
-            try:
-                self._wineserver.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                os.killpg(self._wineserver.pid, signal.SIGKILL)
+        self._stop_wine()
         if self._xvfb is not None and self._xvfb.poll() is None:
             self._xvfb.terminate()
             try:

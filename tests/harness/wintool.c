@@ -4,6 +4,8 @@
  *   wintool click HWND ID            presses button ID of dialog HWND (BM_CLICK)
  *   wintool settext HWND ID TEXT     sets the text of control ID of dialog HWND
  *   wintool close HWND               posts WM_CLOSE
+ *   wintool hold                     prints "hold: ready" once a top-level window can be made, then
+ *                                    waits until it is ended: the session's desktop stays up
  * HWND is decimal or 0x hex. */
 #include <windows.h>
 #include <stdio.h>
@@ -59,6 +61,23 @@ static BOOL CALLBACK EachTop(HWND w, LPARAM l) {
 
 static HWND ParseHandle(const wchar_t* s) { return (HWND)(UINT_PTR)wcstoul(s, NULL, 0); }
 
+/* Wine closes a desktop about a second after its last program ends and starts its explorer again
+ * with the next one; a restart under load can leave that desktop without a display driver. A
+ * program held for the whole session keeps the first desktop. Without a driver a top-level window
+ * cannot be made, which is how a start that went wrong shows. */
+static int Hold(void) {
+  HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
+  if (!w) {
+    printf("hold: no top-level window (error %lu): the desktop has no display driver\n", GetLastError());
+    return 1;
+  }
+  DestroyWindow(w);
+  printf("hold: ready\n");
+  fflush(stdout);
+  Sleep(INFINITE);
+  return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 2 && !wcscmp(argv[1], L"list")) {
     EnumWindows(EachTop, 0);
@@ -76,6 +95,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && !wcscmp(argv[1], L"close")) {
     return PostMessageW(ParseHandle(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
   }
-  fprintf(stderr, "usage: wintool list | click HWND ID | settext HWND ID TEXT | close HWND\n");
+  if (argc == 2 && !wcscmp(argv[1], L"hold")) return Hold();
+  fprintf(stderr, "usage: wintool list | click HWND ID | settext HWND ID TEXT | close HWND | hold\n");
   return 2;
 }
