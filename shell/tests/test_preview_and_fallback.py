@@ -14,13 +14,13 @@ from shell_e2e import (SAVER_CLASS, check, copy_runtime, make_package, saver_win
 with parlo_wine.WineSession("shell-preview") as s:
     scr = make_package(s.scratch, os.path.join(s.scratch, "preview.scr"), title="Small", type=1)
     parent_proc = s.start(parlo_wine.harness_tool("preview_parent.exe"), debugger=False)
-    s.wait_for_mapped("preview parent", 20)
+    s.wait_for_mapped("preview parent", 20, process=parent_proc)
     parent = s.windows(title="preview parent")[0]
     check(parent["client"] == [152, 112], "the helper parent's client area is 152 x 112")
 
     # "/c:HANDLE": the configure dialog is owned by that window.
     p = s.start(scr, ["/c:%d" % parent["hwnd"]])
-    s.wait_for_mapped("ScreenSaver Configure", 20)
+    s.wait_for_mapped("ScreenSaver Configure", 20, process=p)
     d = s.windows(cls="#32770", title="ScreenSaver Configure")[0]
     check(d["owner"] == parent["hwnd"], "/c with a window handle owns the dialog by that window")
     s.wintool("click", d["hwnd"], 2)
@@ -51,7 +51,7 @@ with parlo_wine.WineSession("shell-preview") as s:
     os.makedirs(work)
     make_package(s.scratch, os.path.join(work, "~~~~,~p3.exe"), runtime=False, title="Fallback", type=1)
     p = s.start(bare, ["/s"], cwd=work)
-    s.wait_for_mapped("Screen Saver", 30)
+    s.wait_for_mapped("Screen Saver", 30, process=p)
     check(len(saver_windows(s)) == 1 and len(temporary_folders(s)) == 1, "with it in the working directory the run starts")
     s.xdotool("click", 1)
     check(p.exit_code_signed(20) == 0, "a button press ends it")

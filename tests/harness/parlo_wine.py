@@ -396,10 +396,11 @@ class WineSession:
                                    % (cls, title, "still there" if gone else "not found", timeout))
             time.sleep(0.2)
 
-    def wait_for_mapped(self, title, timeout=20):
+    def wait_for_mapped(self, title, timeout=20, process=None):
         """Waits until an X window with exactly this title is mapped, that is fully created. Under
         Wine a `wintool` started while the program under test is still starting can stall, so
-        wait for the program's window this way first, then look at it with `windows()`."""
+        wait for the program's window this way first, then look at it with `windows()`. With
+        `process` (the program that makes the window) the wait fails as soon as that has ended."""
         deadline = time.monotonic() + timeout
         pattern = "^%s$" % re.escape(title)
         while True:
@@ -407,6 +408,9 @@ class WineSession:
                                capture_output=True, timeout=20, stdin=subprocess.DEVNULL)
             if r.stdout.strip():
                 return
+            if process is not None and not process.running():
+                raise HarnessError("no window titled %r: process %d ended with %d; debugger output: %r"
+                                   % (title, process.pid, process.wait_exit(), process.lines[-20:]))
             if time.monotonic() > deadline:
                 raise HarnessError("no mapped window titled %r within %ss" % (title, timeout))
             time.sleep(0.1)

@@ -68,7 +68,7 @@ static HWND ParseHandle(const wchar_t* s) { return (HWND)(UINT_PTR)wcstoul(s, NU
 static int Hold(void) {
   HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
   if (!w) {
-    printf("hold: no top-level window (error %lu): the desktop has no display driver\n", GetLastError());
+    printf("hold: no top-level window can be made: the desktop has no display driver\n");
     return 1;
   }
   DestroyWindow(w);

@@ -70,7 +70,7 @@ def main():
             if json.loads(rebuilt) != json.loads(native_dump):
                 fail("the Windows parlo-pack writes a different package:\n%s" % rebuilt)
             p = s.start(packed, ["/s"])
-            s.wait_for_mapped("Screen Saver", timeout=30)  # the start went through
+            s.wait_for_mapped("Screen Saver", timeout=30, process=p)  # the start went through
             # The form's player covers the saver window and forwards pointer moves to it (key
             # presses only when the movie asks): moving the pointer ends a full-screen run. The
             # player takes the focus once it is in place.
