@@ -27,9 +27,12 @@ with parlo_wine.WineSession("shell-preview") as s:
     check(p.exit_code_signed(20) == 0, "Cancel ends it with 0")
 
     p = s.start(scr, ["/p", str(parent["hwnd"])])
-    preview = wait_until(lambda: s.windows(cls=SAVER_CLASS, title="Preview"), 20, "the preview window")[0]
+    # The window is listed from its creation on, while the runtime still starts inside it; it is
+    # shown once that start has gone through.
+    preview = wait_until(lambda: [w for w in s.windows(cls=SAVER_CLASS, title="Preview") if w["visible"]], 20,
+                         "the visible preview window")[0]
     check(preview["parent"] == parent["hwnd"], "the preview is a child of the given window")
-    check(preview["client"] == [152, 112] and preview["visible"], "it is visible and fills the parent's client area")
+    check(preview["client"] == [152, 112], "it fills the parent's client area")
     check(len(temporary_folders(s)) == 1, "the application object started")
     x, y = parent["rect"][0] + 20, parent["rect"][3] - 20
     s.xdotool("mousemove", x, y)
