@@ -2,6 +2,7 @@
 
 A `WineSession` is one private world: a copy of the build's Wine prefix, its own wineserver and its
 own Xvfb display, so tests can run side by side without seeing each other's windows or pointer.
+One Wine desktop is started with the session and held up until it closes.
 It starts programs (under our debugger-loop runner by default, which reports whole debugger
 texts), waits for debugger lines with a time bound, lists windows, sends real input with xdotool,
 takes screenshots and ends every process it started, by PID.
