@@ -52,7 +52,7 @@ with parlo_wine.WineSession("shell-cmdline") as s:
         s.wintool("click", d["hwnd"], button)
         code = p.exit_code_signed(20)
         check(code == 0, "%r: button %d ends the dialog and the run with 0 (got %d)" % (args, button, code))
-        time.sleep(0.2)
+        s.wait_for_mapped("ScreenSaver Configure", 20, gone=True)  # the next start must not find this one
 
     # With a configuration movie in the package the frame holds the preview player.
     movie = tiny_movie(os.path.join(s.scratch, "config.swf"))
@@ -65,10 +65,15 @@ with parlo_wine.WineSession("shell-cmdline") as s:
     players = [k for k in kids if k["class"] == "ParloPlayerWindow"]
     check(len(players) == 1 and players[0]["visible"], "a packaged configuration movie plays in one visible player")
     check(players[0]["rect"] == frame["rect"], "placed exactly over the frame (%r, %r)" % (players[0]["rect"], frame["rect"]))
-    time.sleep(1.0)
-    shot = s.screenshot(os.path.join(s.scratch, "config.png"))
+    # The player paints some time after the dialog is mapped: look until it has, within a bound.
     r = frame["rect"]
-    centre = s.pixel(shot, (r[0] + r[2]) // 2, (r[1] + r[3]) // 2)
+    deadline = time.monotonic() + 20
+    while True:
+        shot = s.screenshot(os.path.join(s.scratch, "config.png"))
+        centre = s.pixel(shot, (r[0] + r[2]) // 2, (r[1] + r[3]) // 2)
+        if centre == (0x20, 0x40, 0x80) or time.monotonic() > deadline:
+            break
+        time.sleep(0.2)
     check(centre == (0x20, 0x40, 0x80), "it shows the movie's own background colour (%r)" % (centre,))
     s.wintool("click", d["hwnd"], 1)
     check(p.exit_code_signed(20) == 0, "OK ends the dialog with the preview")

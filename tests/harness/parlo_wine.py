@@ -397,23 +397,25 @@ class WineSession:
                                    % (cls, title, "still there" if gone else "not found", timeout))
             time.sleep(0.2)
 
-    def wait_for_mapped(self, title, timeout=20, process=None):
+    def wait_for_mapped(self, title, timeout=20, process=None, gone=False):
         """Waits until an X window with exactly this title is mapped, that is fully created. Under
         Wine a `wintool` started while the program under test is still starting can stall, so
         wait for the program's window this way first, then look at it with `windows()`. With
-        `process` (the program that makes the window) the wait fails as soon as that has ended."""
+        `process` (the program that makes the window) the wait fails as soon as that has ended;
+        with `gone` it waits until no such window is mapped any more."""
         deadline = time.monotonic() + timeout
         pattern = "^%s$" % re.escape(title)
         while True:
             r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=self.env,
                                capture_output=True, timeout=20, stdin=subprocess.DEVNULL)
-            if r.stdout.strip():
+            if bool(r.stdout.strip()) != gone:
                 return
             if process is not None and not process.running():
                 raise HarnessError("no window titled %r: process %d ended with %d; debugger output: %r"
                                    % (title, process.pid, process.wait_exit(), process.lines[-20:]))
             if time.monotonic() > deadline:
-                raise HarnessError("no mapped window titled %r within %ss" % (title, timeout))
+                raise HarnessError("%s mapped window titled %r within %ss"
+                                   % ("still a" if gone else "no", title, timeout))
             time.sleep(0.1)
 
     def focus(self, title, timeout=20):
