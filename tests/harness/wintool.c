@@ -7,10 +7,10 @@
  *   wintool hold                     prints "hold: ready" once a top-level window can be made, then
  *                                    waits until it is ended: the session's desktop stays up
  * HWND is decimal or 0x hex. */
+#include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
-#include <windows.h>
 
 static void PrintEscaped(const wchar_t* s) {
   putchar('"');
