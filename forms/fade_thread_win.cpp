@@ -81,8 +81,9 @@ DWORD WINAPI Form::FadeThreadBody(void* self) {
           alpha = f.targetAlpha_;
           inDone = true;
         }
-        f.currentAlpha_ = alpha;
+        // Applied before it is published, so whoever sees the new step sees it on the window too.
         f.ApplyAlpha(alpha);
+        f.currentAlpha_ = alpha;
       }
     }
     if (outStarted || (f.fadeOut_ && f.closeRequested_)) {
@@ -97,14 +98,13 @@ DWORD WINAPI Form::FadeThreadBody(void* self) {
           // Ready for the next close before the window goes, so a main form shown and closed
           // again at once fades out again.
           alpha = f.targetAlpha_;
-          f.currentAlpha_ = alpha;
           outStarted = false;
           f.closeRequested_ = false;
           ShowWindow(f.hostWindow_, SW_HIDE);
           if (f.playerWindow_) ShowWindow(f.playerWindow_, SW_HIDE);
         }
-        f.currentAlpha_ = alpha;
         f.ApplyAlpha(alpha);
+        f.currentAlpha_ = alpha;
       }
     }
     Sleep(10);

@@ -254,7 +254,7 @@ class Form final : public FormInterface {
   COLORREF surroundColour_ = 0;
   bool playerConfigured_ = false;
   ExtText title_;
-  std::int32_t lastAlpha_ = 255;
+  std::atomic<std::int32_t> lastAlpha_{255};  // written by the fade thread too
   bool closeFromSystemMenu_ = false;
   std::vector<RECT> monitors_;
   bool monitorsGathered_ = false;
