@@ -15,6 +15,7 @@
 #include "modules/library_module.h"
 #include "modules/multimedia_timer_win.h"
 #include "modules/system_access_win.h"
+#include "modules/tests/application_rig_win.h"
 #include "modules/tests/module_fakes.h"
 #include "support/tests/press_box_win.h"
 #include "support/tests/pump_until_win.h"
@@ -115,22 +116,9 @@ class WindowForm : public LoggingForm {
   HWND window_;
 };
 
-class ApplicationWinTest : public ::testing::Test {
+class ApplicationWinTest : public ::testing::Test, protected ApplicationRig {
  protected:
   void SetUp() override { ASSERT_TRUE(module.Initialise()); }
-  std::u16string Call(std::u16string_view method, const ArgumentList& args) {
-    return Invoke(module, method, args, main);
-  }
-
-  Log log;
-  LoggingForm main{log, 0, u"main"};
-  FakeApplication app{log};
-  FakeTray tray{log};
-  WindowsSystemAccess system;
-  RecordingDebug debug;
-  RecordingBoxes boxes;
-  CommandBridge bridge{debug, boxes};
-  ApplicationModule module{app, tray, system, bridge};
 };
 
 TEST_F(ApplicationWinTest, EnvironmentVariablesAreReadWholeAndSet) {
