@@ -72,9 +72,9 @@ def pack_manifest(session, name, manifest):
 
 
 def tiny_movie(path, rgb=(0x20, 0x40, 0x80)):
-    """An uncompressed one-frame movie, 200 x 150, with a background-colour tag."""
+    """An uncompressed one-frame movie, 800 x 150, with a background-colour tag."""
     import struct
-    rect = bytes([0x78, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x05, 0xDC, 0x00])  # 15-bit fields: 0..4000, 0..3000
+    rect = bytes([0x78, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x05, 0xDC, 0x00])  # 15-bit fields, twips: x 0..16000, y 0..3000
     body = rect + struct.pack("<HH", 12 << 8, 1)
     body += struct.pack("<H", (9 << 6) | 3) + bytes(rgb)   # SetBackgroundColor
     body += struct.pack("<H", 1 << 6) + struct.pack("<H", 0)  # ShowFrame, End
