@@ -5,7 +5,10 @@
 #include <string>
 
 #include "engine/render/bitmap_paint.h"
+#include "engine/render/filter_stack.h"
 #include "engine/render/gradient_paint.h"
+#include "engine/stage/geometry.h"
+#include "engine/swf/filters.h"
 #include "engine/swf/morph.h"
 
 namespace parlo::render {
@@ -117,12 +120,21 @@ std::u16string PlainText(const std::u16string& html) {
 
 double EmSquare(const swf::FontDefinition& font) { return font.version == 3 ? 20480.0 : 1024.0; }
 
+// Objects drawn into a layer of their own first.
+bool NeedsLayer(const stage::DisplayObject& object) {
+  return BlendModeOf(object.blendMode) != BlendMode::Normal || object.cacheAsBitmap ||
+         (object.filters && object.filters->size() > 1);
+}
+
 }  // namespace
 
 void StageRenderer::Draw(const stage::Stage& stage, const stage::StageView& view, PixelBuffer& target) {
   canvas_.SetClip(std::nullopt);
   canvas_.SetMask(nullptr);
   masksInUse_ = 0;
+  layersInUse_ = 0;
+  // Filters are sized in stage pixels and grow with the stage's scale.
+  filterScale_ = {std::fabs(view.scaleX) * 20, std::fabs(view.scaleY) * 20};
   Matrix toView{view.scaleX, 0, 0, view.scaleY, view.offsetX, view.offsetY};
   Sink sink{&target, nullptr, nullptr};
   for (const auto& [level, root] : stage.Levels())
@@ -138,6 +150,15 @@ void StageRenderer::DrawObject(const stage::DisplayObject& object, const Matrix&
   if ((!object.visible && !sink.mask) || nesting > stage::kMaxNesting) return;
   Matrix m = FromSwf(object.matrix).Then(parent);
   ColorTransform ct = FromSwf(object.colorTransform).Then(parentColor);
+  if (sink.pixels && NeedsLayer(object)) {
+    DrawLayered(object, m, ct, sink, nesting);
+    return;
+  }
+  DrawContent(object, m, ct, sink, nesting);
+}
+
+void StageRenderer::DrawContent(const stage::DisplayObject& object, const Matrix& m, const ColorTransform& ct,
+                                const Sink& sink, int nesting) {
   if (const stage::Container* container = object.AsContainer()) {
     DrawChildren(*container, m, ct, sink, nesting);
     return;
@@ -156,6 +177,41 @@ void StageRenderer::DrawObject(const stage::DisplayObject& object, const Matrix&
              edit && object.Kind() == stage::ObjectKind::EditText) {
     DrawEditText(object, *edit, m, ct, sink);
   }
+}
+
+void StageRenderer::DrawLayered(const stage::DisplayObject& object, const Matrix& m, const ColorTransform& ct,
+                                const Sink& sink, int nesting) {
+  std::vector<swf::Filter> filters;
+  if (object.filters) filters = swf::ReadFilters(*object.filters);
+  // A cached or filtered object is drawn at whole pixels, as a bitmap is placed.
+  Matrix at = m;
+  if (object.cacheAsBitmap || !filters.empty()) at.tx = std::round(at.tx), at.ty = std::round(at.ty);
+  stage::Bounds local = stage::LocalBounds(object);
+  if (local.Empty()) return;
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (Point corner : {Point{local.xMin, local.yMin}, Point{local.xMax, local.yMin}, Point{local.xMin, local.yMax},
+                       Point{local.xMax, local.yMax}}) {
+    Point p = at.Apply(corner);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  FilterReach reach = ReachOf(filters, filterScale_);
+  const PixelBuffer& target = *sink.pixels;
+  // What lies beyond the target's edge by more than the filters reach cannot show.
+  IntRect limit{-reach.right, -reach.bottom, target.width + reach.left, target.height + reach.top};
+  auto whole = [](double v) { return int32_t(std::clamp(v, -1e6, 1e6)); };
+  IntRect area{whole(std::floor(x0)) - 1 - reach.left, whole(std::floor(y0)) - 1 - reach.top,
+               whole(std::ceil(x1)) + 1 + reach.right, whole(std::ceil(y1)) + 1 + reach.bottom};
+  area = area.Intersect(limit);
+  if (area.Empty()) return;
+  while (layers_.size() <= layersInUse_) layers_.push_back(std::make_unique<Layer>());
+  Layer& layer = *layers_[layersInUse_++];
+  layer.Reset(area);
+  DrawContent(object, at.Then(Matrix::Translate(-area.left, -area.top)), {}, Sink{&layer.pixels, nullptr, nullptr},
+              nesting);
+  ApplyFilters(filters, filterScale_, layer.pixels);
+  TransformLayer(layer, ct);
+  BlendLayer(*sink.pixels, layer, BlendModeOf(object.blendMode), sink.weight);
+  --layersInUse_;
 }
 
 MaskLayer& StageRenderer::MaskAt(size_t level, int32_t width, int32_t height) {

@@ -2,8 +2,10 @@
 // the current state of buttons with their matrices and colour transforms, clip layers as masks.
 // Outlines made from a movie's characters are kept per movie and character.
 //
-// Drawn plainly, without their effect: blend modes, filters, bitmap caching, opaque backgrounds
-// and video. _alpha applies to each shape of a clip on its own, not to the clip as one layer.
+// Objects with a blend mode, filters or a bitmap cache are drawn into a layer of their own, which
+// is filtered, coloured by the object's colour transform and blended onto what lies beneath;
+// otherwise _alpha applies to each shape of a clip on its own, as the player does. Not drawn:
+// opaque backgrounds and video.
 // Edit texts show their text in their embedded font; a device font has no outlines and is not
 // drawn (its border and background are). Bitmap fills without a decoded image are flat grey.
 #pragma once
@@ -17,6 +19,8 @@
 #include "engine/render/color.h"
 #include "engine/render/compositor.h"
 #include "engine/render/decoded_bitmaps.h"
+#include "engine/render/filter_planes.h"
+#include "engine/render/layer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shape_paths.h"
 
@@ -54,6 +58,12 @@ class StageRenderer final : public Renderer {
 
   void DrawObject(const stage::DisplayObject& object, const Matrix& parent, const ColorTransform& parentColor,
                   const Sink& sink, int nesting);
+  // The object's own drawing, without its layer.
+  void DrawContent(const stage::DisplayObject& object, const Matrix& m, const ColorTransform& ct,
+                   const Sink& sink, int nesting);
+  // Draws the object into a layer of its own, then composites that layer into the sink.
+  void DrawLayered(const stage::DisplayObject& object, const Matrix& m, const ColorTransform& ct,
+                   const Sink& sink, int nesting);
   void DrawChildren(const stage::Container& container, const Matrix& m, const ColorTransform& ct,
                     const Sink& sink, int nesting);
   void DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths, const MoviePtr& movie,
@@ -76,6 +86,9 @@ class StageRenderer final : public Renderer {
   std::map<CacheKey, CacheEntry> cache_;
   std::vector<std::unique_ptr<MaskLayer>> masks_;  // reused from frame to frame, one per nesting
   size_t masksInUse_ = 0;
+  std::vector<std::unique_ptr<Layer>> layers_;  // the same for layers
+  size_t layersInUse_ = 0;
+  FilterScale filterScale_;
 };
 
 }  // namespace parlo::render

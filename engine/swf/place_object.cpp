@@ -1,5 +1,6 @@
 #include "engine/swf/place_object.h"
 
+#include "engine/swf/filters.h"
 #include "support/text_conversion.h"
 
 namespace parlo::swf {
@@ -12,42 +13,11 @@ std::u16string ReadText(ByteReader& r, uint8_t version) { return MovieText(r.CSt
 }  // namespace
 
 std::vector<uint8_t> ReadFilterList(ByteReader& r) {
-  // Kept as bytes, but walked here so that the record after it is found and a cut-short list refused.
+  // Kept as bytes, but read here so that the record after it is found and a cut-short list refused.
   size_t start = r.Position();
   uint8_t count = r.U8();
-  for (unsigned i = 0; i < count && r.Ok(); ++i) {
-    uint8_t id = r.U8();
-    switch (id) {
-      case 0:  // drop shadow
-        r.Skip(4 + 4 + 4 + 4 + 4 + 2 + 1);
-        break;
-      case 1:  // blur
-        r.Skip(4 + 4 + 1);
-        break;
-      case 2:  // glow
-        r.Skip(4 + 4 + 4 + 2 + 1);
-        break;
-      case 3:  // bevel
-        r.Skip(4 + 4 + 4 + 4 + 4 + 4 + 2 + 1);
-        break;
-      case 4:    // gradient glow
-      case 7: {  // gradient bevel
-        uint8_t colors = r.U8();
-        r.Skip(size_t(colors) * 5 + 4 + 4 + 4 + 4 + 2 + 1);
-        break;
-      }
-      case 5: {  // convolution
-        uint8_t x = r.U8(), y = r.U8();
-        r.Skip(4 + 4 + size_t(x) * y * 4 + 4 + 1);
-        break;
-      }
-      case 6:  // colour matrix
-        r.Skip(20 * 4);
-        break;
-      default:
-        r.Fail();
-    }
-  }
+  Filter filter;
+  for (unsigned i = 0; i < count && r.Ok(); ++i) ReadFilter(r, filter);
   auto whole = r.Whole();
   if (!r.Ok()) return {};
   return std::vector<uint8_t>(whole.begin() + start, whole.begin() + r.Position());

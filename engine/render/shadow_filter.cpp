@@ -1,0 +1,30 @@
+#include "engine/render/shadow_filter.h"
+
+
+namespace parlo::render {
+void ApplyShadow(const swf::Filter& f, FilterScale scale, PixelBuffer& layer) {
+  int32_t dx = 0, dy = 0;
+  if (f.kind == swf::Filter::Kind::DropShadow) FilterOffset(f, scale, dx, dy);
+  Plane plane = Shifted(AlphaPlane(layer, f.inner), dx, dy, f.inner ? 255 : 0);
+  BlurPlane(plane, f, scale);
+  bool gradient = f.kind == swf::Filter::Kind::GradientGlow;
+  auto ramp = gradient ? GradientRamp(f.colors, f.ratios) : std::array<uint32_t, 256>{};
+  uint32_t color = Premultiply(f.color.Packed());
+  // A drop shadow may hide its object; glows always keep it unless knocked out.
+  bool hide = f.kind == swf::Filter::Kind::DropShadow && !f.compositeSource;
+  for (size_t i = 0; i < layer.pixels.size(); ++i) {
+    uint32_t src = layer.pixels[i], sa = AlphaOf(src);
+    uint8_t v = Strengthened(plane.pixels[i], f.strength);
+    uint32_t shadow = gradient ? ramp[v] : Scaled(color, v);
+    if (f.inner) {
+      shadow = Scaled(shadow, sa);  // only within the object
+      layer.pixels[i] = f.knockout || hide ? shadow : Over(shadow, src);
+    } else if (f.knockout) {
+      layer.pixels[i] = Scaled(shadow, 255 - sa);
+    } else {
+      layer.pixels[i] = hide ? shadow : Over(src, shadow);
+    }
+  }
+}
+
+}  // namespace parlo::render
