@@ -76,12 +76,9 @@ uint32_t BlendPixel(BlendMode mode, uint32_t dst, uint32_t src) {
         out |= uint32_t(std::min<int32_t>(int32_t(Channels(src, i) + Channels(dst, i)), a)) << (8 * i);
       return out | uint32_t(a) << 24;
     case BlendMode::Subtract:
-      // The source taken away from the destination where both are, kept as it is elsewhere.
-      for (int i = 0; i < 3; ++i) {
-        int32_t s = int32_t(Channels(src, i)), d = int32_t(Channels(dst, i));
-        int32_t v = d * (255 - sa) + s * (255 - da) + std::max(d * sa - s * da, 0);
-        out |= Div255(uint32_t(std::clamp(v, 0, 255 * 255))) << (8 * i);
-      }
+      // The source taken away from the destination, whatever either's alpha.
+      for (int i = 0; i < 3; ++i)
+        out |= uint32_t(std::max<int32_t>(int32_t(Channels(dst, i)) - int32_t(Channels(src, i)), 0)) << (8 * i);
       return out | uint32_t(a) << 24;
     case BlendMode::Invert:
       // The destination's colours inverted as far as the source covers it; the source's own
@@ -103,7 +100,7 @@ void BlendLayerRow(BlendMode mode, uint32_t* dst, const uint32_t* src, const uin
   for (int32_t i = 0; i < count; ++i) {
     uint32_t s = src[i];
     if (mask) {
-      if (!mask[i]) continue;
+      if (!mask[i] && mode != BlendMode::Alpha) continue;
       if (mask[i] != 255) {
         uint32_t w = mask[i], m = 0;
         for (int c = 0; c < 4; ++c) m |= Div255(Channels(s, c) * w) << (8 * c);

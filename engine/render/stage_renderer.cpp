@@ -120,10 +120,19 @@ std::u16string PlainText(const std::u16string& html) {
 
 double EmSquare(const swf::FontDefinition& font) { return font.version == 3 ? 20480.0 : 1024.0; }
 
-// Objects drawn into a layer of their own first.
+// Objects drawn into a layer of their own first: those with a blend mode, a bitmap cache or
+// filters, and clips (below the root) with a child of another blend mode than normal, which that
+// child blends with.
 bool NeedsLayer(const stage::DisplayObject& object) {
-  return BlendModeOf(object.blendMode) != BlendMode::Normal || object.cacheAsBitmap ||
-         (object.filters && object.filters->size() > 1);
+  if (BlendModeOf(object.blendMode) != BlendMode::Normal || object.cacheAsBitmap ||
+      (object.filters && object.filters->size() > 1))
+    return true;
+  const stage::Container* container = object.AsContainer();
+  const stage::MovieClip* clip = object.AsClip();
+  if (!container || (clip && clip->IsRoot())) return false;
+  for (const auto& [depth, child] : container->Children())
+    if (BlendModeOf(child->blendMode) != BlendMode::Normal) return true;
+  return false;
 }
 
 }  // namespace
@@ -181,11 +190,14 @@ void StageRenderer::DrawContent(const stage::DisplayObject& object, const Matrix
 
 void StageRenderer::DrawLayered(const stage::DisplayObject& object, const Matrix& m, const ColorTransform& ct,
                                 const Sink& sink, int nesting) {
+  BlendMode mode = BlendModeOf(object.blendMode);
+  // These two work on the layer of an ancestor whose own mode is layer; without one they do nothing.
+  if ((mode == BlendMode::Alpha || mode == BlendMode::Erase) && !sink.group) return;
   std::vector<swf::Filter> filters;
   if (object.filters) filters = swf::ReadFilters(*object.filters);
-  // A cached or filtered object is drawn at whole pixels, as a bitmap is placed.
+  // A cached object is drawn at whole pixels, as a bitmap is placed.
   Matrix at = m;
-  if (object.cacheAsBitmap || !filters.empty()) at.tx = std::round(at.tx), at.ty = std::round(at.ty);
+  if (object.cacheAsBitmap) at.tx = std::round(at.tx), at.ty = std::round(at.ty);
   stage::Bounds local = stage::LocalBounds(object);
   if (local.Empty()) return;
   double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -206,11 +218,11 @@ void StageRenderer::DrawLayered(const stage::DisplayObject& object, const Matrix
   while (layers_.size() <= layersInUse_) layers_.push_back(std::make_unique<Layer>());
   Layer& layer = *layers_[layersInUse_++];
   layer.Reset(area);
-  DrawContent(object, at.Then(Matrix::Translate(-area.left, -area.top)), {}, Sink{&layer.pixels, nullptr, nullptr},
+  DrawContent(object, at.Then(Matrix::Translate(-area.left, -area.top)), {}, Sink{&layer.pixels, nullptr, nullptr, mode == BlendMode::Layer},
               nesting);
   ApplyFilters(filters, filterScale_, layer.pixels);
   TransformLayer(layer, ct);
-  BlendLayer(*sink.pixels, layer, BlendModeOf(object.blendMode), sink.weight);
+  BlendLayer(*sink.pixels, layer, mode, sink.weight);
   --layersInUse_;
 }
 

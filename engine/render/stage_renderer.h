@@ -44,6 +44,7 @@ class StageRenderer final : public Renderer {
     PixelBuffer* pixels = nullptr;
     MaskLayer* mask = nullptr;
     const MaskLayer* weight = nullptr;
+    bool group = false;  // `pixels` is the layer of an object whose blend mode is layer
   };
   struct CacheKey {
     const swf::Movie* movie;

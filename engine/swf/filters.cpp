@@ -45,8 +45,9 @@ bool ReadFilter(ByteReader& r, Filter& f) {
       flags(false);
       break;
     case Filter::Kind::Bevel:
-      f.color = ReadRgba(r);
+      // Movies store the highlight first, whatever the format's own order says.
       f.highlight = ReadRgba(r);
+      f.color = ReadRgba(r);
       blur();
       f.angle = r.Fixed16();
       f.distance = r.Fixed16();

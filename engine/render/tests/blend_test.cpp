@@ -29,6 +29,7 @@ TEST(Blend, EachModeOnOnePixel) {
       {"difference", M::Difference, 0xFF408020, 0xFF8040FF, 0xFF4040DF},
       {"add saturates", M::Add, 0xFF808080, 0xFF4080FF, 0xFFC0FFFF},
       {"subtract stops at black", M::Subtract, 0xFF808080, 0xFF4080FF, 0xFF400000},
+      {"subtract takes a half-covered source away whole", M::Subtract, 0xFF808080, 0x80404040, 0xFF404040},
       {"invert ignores the source's colour", M::Invert, 0xFF204060, 0xFF123456, 0xFFDFBF9F},
       {"alpha keeps the destination as far as the source is opaque", M::Alpha, 0xFF8040FF, 0x80000000,
        0x80402080},
@@ -73,6 +74,11 @@ TEST(Blend, LayerLandsAtItsPlaceThroughTheMask) {
   mask.pixels[3] = 0;
   BlendLayer(target, layer, BlendMode::Multiply, &mask);
   EXPECT_EQ(target.pixels, (std::vector<uint32_t>{0xFF808080, 0xFF808080, 0xFF204080, 0xFF808080}));
+  // The alpha mode keeps the target only where the layer is opaque: not beyond it, nor where
+  // the mask hides it.
+  target.Fill(0xFF808080);
+  BlendLayer(target, layer, BlendMode::Alpha, &mask);
+  EXPECT_EQ(target.pixels, (std::vector<uint32_t>{0, 0, 0xFF808080, 0}));
 }
 
 }  // namespace

@@ -164,6 +164,17 @@ TEST(FilterReader, ReadsEachKindAndRefusesShortOrUnknown) {
   EXPECT_EQ(filters[1].kind, Filter::Kind::ColorMatrix);
   EXPECT_EQ(filters[1].matrix.size(), 20u);
 
+  // A bevel: movies store its highlight before its shadow; full (on top), 2 passes.
+  std::vector<uint8_t> bevel = {1, 3, 255, 0, 0, 255, 0, 0, 255, 255};
+  bevel.resize(bevel.size() + 16, 0);
+  bevel.insert(bevel.end(), {0, 1, 0x20 | 0x10 | 2});
+  filters = swf::ReadFilters(bevel);
+  ASSERT_EQ(filters.size(), 1u);
+  EXPECT_EQ(filters[0].highlight, (swf::Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(filters[0].color, (swf::Rgba{0, 0, 255, 255}));
+  EXPECT_TRUE(filters[0].onTop && !filters[0].inner);
+  EXPECT_EQ(filters[0].passes, 2);
+
   std::vector<uint8_t> cut(list.begin(), list.end() - 1);
   EXPECT_TRUE(swf::ReadFilters(cut).empty()) << "cut short";
   EXPECT_TRUE(swf::ReadFilters(std::vector<uint8_t>{1, 8}).empty()) << "unknown kind";
