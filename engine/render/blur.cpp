@@ -47,7 +47,7 @@ void Blur(uint8_t* data, int32_t width, int32_t height, int channels, int32_t bo
 
 int32_t BoxWidth(double size) {
   if (!(size > 1)) return 1;
-  return int32_t(std::lround(std::min(size, 1024.0)));
+  return int32_t(std::lround(std::min(size, 255.0)));  // the largest blur the player offers
 }
 
 int32_t BlurReach(int32_t box, int passes) { return box > 1 ? (box + 1) / 2 * passes : 0; }

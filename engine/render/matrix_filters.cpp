@@ -36,7 +36,8 @@ void ApplyColorMatrix(const swf::Filter& f, PixelBuffer& layer) {
 
 void ApplyConvolution(const swf::Filter& f, PixelBuffer& layer) {
   int32_t mx = f.matrixX, my = f.matrixY;
-  if (mx == 0 || my == 0 || f.matrix.size() != size_t(mx) * my) return;
+  // The player offers matrices of up to 15 x 15; larger ones would cost too much to draw.
+  if (mx == 0 || my == 0 || mx > 15 || my > 15 || f.matrix.size() != size_t(mx) * my) return;
   double divisor = f.divisor != 0 && std::isfinite(f.divisor) ? f.divisor : 1;
   PixelBuffer in = layer;
   uint32_t outside = f.color.Packed();

@@ -206,10 +206,14 @@ void StageRenderer::DrawLayered(const stage::DisplayObject& object, const Matrix
     Point p = at.Apply(corner);
     x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
   }
+  if (!std::isfinite(x0 + y0 + x1 + y1)) return;
   FilterReach reach = ReachOf(filters, filterScale_);
   const PixelBuffer& target = *sink.pixels;
-  // What lies beyond the target's edge by more than the filters reach cannot show.
-  IntRect limit{-reach.right, -reach.bottom, target.width + reach.left, target.height + reach.top};
+  // What lies beyond the target's edge by more than the filters reach cannot show; past a few
+  // hundred pixels its blurred share is too thin to see.
+  constexpr int32_t kMostBeyond = 256;
+  IntRect limit{-std::min(reach.right, kMostBeyond), -std::min(reach.bottom, kMostBeyond),
+                target.width + std::min(reach.left, kMostBeyond), target.height + std::min(reach.top, kMostBeyond)};
   auto whole = [](double v) { return int32_t(std::clamp(v, -1e6, 1e6)); };
   IntRect area{whole(std::floor(x0)) - 1 - reach.left, whole(std::floor(y0)) - 1 - reach.top,
                whole(std::ceil(x1)) + 1 + reach.right, whole(std::ceil(y1)) + 1 + reach.bottom};
