@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/color.h"
+#include "engine/render/compositor.h"
 
 namespace parlo::render {
 namespace {
@@ -97,6 +98,10 @@ uint32_t BlendPixel(BlendMode mode, uint32_t dst, uint32_t src) {
 }
 
 void BlendLayerRow(BlendMode mode, uint32_t* dst, const uint32_t* src, const uint8_t* mask, int32_t count) {
+  if (mode == BlendMode::Normal || mode == BlendMode::Layer) {
+    BlendRow(dst, src, nullptr, mask, count);  // the compositor's own source-over
+    return;
+  }
   for (int32_t i = 0; i < count; ++i) {
     uint32_t s = src[i];
     if (mask) {

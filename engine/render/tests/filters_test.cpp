@@ -1,6 +1,8 @@
 // The filters on tiny layers with pixels worked out by hand, and the reader of filter lists.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/render/blur.h"
 #include "engine/render/filter_stack.h"
 #include "engine/swf/filters.h"
@@ -27,6 +29,24 @@ TEST(Filters, BoxBlurSpreadsEvenlyAndKeepsItsSum) {
   EXPECT_EQ(b.pixels, (std::vector<uint32_t>{0, 0x40000000, 0x80000000, 0x40000000, 0}));
   EXPECT_EQ(BlurReach(BoxWidth(4), 2), 4);
   EXPECT_EQ(BlurReach(BoxWidth(0.5), 3), 0);
+}
+
+TEST(Filters, BoxBlurMatchesAPlainAverage) {
+  std::mt19937 random(3);
+  Surface<uint8_t> row;
+  row.Resize(300, 1);
+  for (uint8_t& v : row.pixels) v = uint8_t(random() % 2 ? 255 : random());
+  for (int32_t box : {3, 16, 255}) {
+    Surface<uint8_t> blurred = row;
+    BoxBlur(blurred, box, 1, 1);
+    int32_t before = box / 2;  // an even box leans left on the first pass
+    for (int32_t x = 0; x < row.width; ++x) {
+      uint32_t sum = 0;
+      for (int32_t k = x - before; k < x - before + box; ++k)
+        if (k >= 0 && k < row.width) sum += row.pixels[size_t(k)];
+      ASSERT_EQ(blurred.pixels[size_t(x)], (sum + box / 2) / box) << "box " << box << " at " << x;
+    }
+  }
 }
 
 Filter Shadow(Filter::Kind kind) {
