@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace parlo::render {
 void ApplyBevel(const swf::Filter& f, FilterScale scale, PixelBuffer& layer) {
   int32_t dx = 0, dy = 0;

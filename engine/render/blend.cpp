@@ -57,7 +57,8 @@ uint32_t BlendPixel(BlendMode mode, uint32_t dst, uint32_t src) {
   switch (mode) {
     case BlendMode::Normal:
     case BlendMode::Layer:
-      for (int i = 0; i < 4; ++i) out |= (Channels(src, i) + Div255(Channels(dst, i) * uint32_t(255 - sa))) << (8 * i);
+      for (int i = 0; i < 4; ++i)
+        out |= (Channels(src, i) + Div255(Channels(dst, i) * uint32_t(255 - sa))) << (8 * i);
       return out;
     case BlendMode::Alpha:
       // The destination keeps as much of itself as the source is opaque.
@@ -79,7 +80,8 @@ uint32_t BlendPixel(BlendMode mode, uint32_t dst, uint32_t src) {
     case BlendMode::Subtract:
       // The source taken away from the destination, whatever either's alpha.
       for (int i = 0; i < 3; ++i)
-        out |= uint32_t(std::max<int32_t>(int32_t(Channels(dst, i)) - int32_t(Channels(src, i)), 0)) << (8 * i);
+        out |= uint32_t(std::max<int32_t>(int32_t(Channels(dst, i)) - int32_t(Channels(src, i)), 0))
+               << (8 * i);
       return out | uint32_t(a) << 24;
     case BlendMode::Invert:
       // The destination's colours inverted as far as the source covers it; the source's own

@@ -21,7 +21,8 @@ struct Window {
 struct Divider {
   uint64_t inverse;
   uint32_t half;
-  explicit Divider(int32_t box) : inverse(((uint64_t(1) << 32) + uint32_t(box) - 1) / uint32_t(box)), half(uint32_t(box) / 2) {}
+  explicit Divider(int32_t box)
+      : inverse(((uint64_t(1) << 32) + uint32_t(box) - 1) / uint32_t(box)), half(uint32_t(box) / 2) {}
   uint8_t operator()(uint32_t sum) const { return uint8_t((uint64_t(sum + half) * inverse) >> 32); }
 };
 
@@ -44,8 +45,8 @@ void BoxRow(uint8_t* row, int32_t count, int channels, int32_t box, Window w, st
 }
 
 // One vertical pass, a row at a time with a running sum per column, so that memory is read in order.
-void BoxColumns(uint8_t* data, int32_t height, size_t rowBytes, int32_t box, Window w, std::vector<uint8_t>& copy,
-                std::vector<uint32_t>& sums) {
+void BoxColumns(uint8_t* data, int32_t height, size_t rowBytes, int32_t box, Window w,
+                std::vector<uint8_t>& copy, std::vector<uint32_t>& sums) {
   copy.assign(data, data + rowBytes * height);
   sums.assign(rowBytes, 0);
   Divider divide(box);
@@ -68,14 +69,16 @@ void BoxColumns(uint8_t* data, int32_t height, size_t rowBytes, int32_t box, Win
   }
 }
 
-void Blur(uint8_t* data, int32_t width, int32_t height, int channels, int32_t boxX, int32_t boxY, int passes) {
+void Blur(uint8_t* data, int32_t width, int32_t height, int channels, int32_t boxX, int32_t boxY,
+          int passes) {
   if (width <= 0 || height <= 0) return;
   std::vector<uint8_t> copy;
   std::vector<uint32_t> sums;
   size_t rowBytes = size_t(width) * channels;
   for (int pass = 0; pass < passes; ++pass) {
     if (boxX > 1)
-      for (int32_t y = 0; y < height; ++y) BoxRow(data + y * rowBytes, width, channels, boxX, Window(boxX, pass), copy);
+      for (int32_t y = 0; y < height; ++y)
+        BoxRow(data + y * rowBytes, width, channels, boxX, Window(boxX, pass), copy);
     if (boxY > 1) BoxColumns(data, height, rowBytes, boxY, Window(boxY, pass), copy, sums);
   }
 }

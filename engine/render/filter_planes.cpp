@@ -46,7 +46,8 @@ uint8_t Strengthened(uint8_t v, double strength) {
   return uint8_t(std::clamp(std::lround(v * strength), 0L, 255L));
 }
 
-std::array<uint32_t, 256> GradientRamp(const std::vector<swf::Rgba>& colors, const std::vector<uint8_t>& ratios) {
+std::array<uint32_t, 256> GradientRamp(const std::vector<swf::Rgba>& colors,
+                                       const std::vector<uint8_t>& ratios) {
   std::array<uint32_t, 256> ramp{};
   size_t n = std::min(colors.size(), ratios.size());
   if (n == 0) return ramp;

@@ -35,6 +35,7 @@ inline uint32_t Over(uint32_t src, uint32_t dst) { return src + Scaled(dst, 255 
 // v * strength, clamped to 0 .. 255.
 uint8_t Strengthened(uint8_t v, double strength);
 // 256 premultiplied colours along the filter's gradient, one for each value a plane may hold.
-std::array<uint32_t, 256> GradientRamp(const std::vector<swf::Rgba>& colors, const std::vector<uint8_t>& ratios);
+std::array<uint32_t, 256> GradientRamp(const std::vector<swf::Rgba>& colors,
+                                       const std::vector<uint8_t>& ratios);
 
 }  // namespace parlo::render

@@ -12,7 +12,8 @@ namespace {
 using Channels = std::array<double, 4>;  // red, green, blue, alpha of a straight colour
 
 Channels Split(uint32_t straight) {
-  return {double(RedOf(straight)), double(GreenOf(straight)), double(BlueOf(straight)), double(AlphaOf(straight))};
+  return {double(RedOf(straight)), double(GreenOf(straight)), double(BlueOf(straight)),
+          double(AlphaOf(straight))};
 }
 
 uint32_t Join(const Channels& c) {
@@ -51,7 +52,8 @@ void ApplyConvolution(const swf::Filter& f, PixelBuffer& layer) {
           if (sx >= 0 && sx < in.width && sy >= 0 && sy < in.height)
             straight = Unpremultiply(in.At(sx, sy));
           else if (f.clamp)
-            straight = Unpremultiply(in.At(std::clamp(sx, 0, in.width - 1), std::clamp(sy, 0, in.height - 1)));
+            straight =
+                Unpremultiply(in.At(std::clamp(sx, 0, in.width - 1), std::clamp(sy, 0, in.height - 1)));
           else
             straight = outside;
           Channels c = Split(straight);

@@ -1,6 +1,5 @@
 #include "engine/render/shadow_filter.h"
 
-
 namespace parlo::render {
 void ApplyShadow(const swf::Filter& f, FilterScale scale, PixelBuffer& layer) {
   int32_t dx = 0, dy = 0;

@@ -201,8 +201,8 @@ void StageRenderer::DrawLayered(const stage::DisplayObject& object, const Matrix
   stage::Bounds local = stage::LocalBounds(object);
   if (local.Empty()) return;
   double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  for (Point corner : {Point{local.xMin, local.yMin}, Point{local.xMax, local.yMin}, Point{local.xMin, local.yMax},
-                       Point{local.xMax, local.yMax}}) {
+  for (Point corner : {Point{local.xMin, local.yMin}, Point{local.xMax, local.yMin},
+                       Point{local.xMin, local.yMax}, Point{local.xMax, local.yMax}}) {
     Point p = at.Apply(corner);
     x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
   }
@@ -213,7 +213,8 @@ void StageRenderer::DrawLayered(const stage::DisplayObject& object, const Matrix
   // hundred pixels its blurred share is too thin to see.
   constexpr int32_t kMostBeyond = 256;
   IntRect limit{-std::min(reach.right, kMostBeyond), -std::min(reach.bottom, kMostBeyond),
-                target.width + std::min(reach.left, kMostBeyond), target.height + std::min(reach.top, kMostBeyond)};
+                target.width + std::min(reach.left, kMostBeyond),
+                target.height + std::min(reach.top, kMostBeyond)};
   auto whole = [](double v) { return int32_t(std::clamp(v, -1e6, 1e6)); };
   IntRect area{whole(std::floor(x0)) - 1 - reach.left, whole(std::floor(y0)) - 1 - reach.top,
                whole(std::ceil(x1)) + 1 + reach.right, whole(std::ceil(y1)) + 1 + reach.bottom};
@@ -222,8 +223,8 @@ void StageRenderer::DrawLayered(const stage::DisplayObject& object, const Matrix
   while (layers_.size() <= layersInUse_) layers_.push_back(std::make_unique<Layer>());
   Layer& layer = *layers_[layersInUse_++];
   layer.Reset(area);
-  DrawContent(object, at.Then(Matrix::Translate(-area.left, -area.top)), {}, Sink{&layer.pixels, nullptr, nullptr, mode == BlendMode::Layer},
-              nesting);
+  DrawContent(object, at.Then(Matrix::Translate(-area.left, -area.top)), {},
+              Sink{&layer.pixels, nullptr, nullptr, mode == BlendMode::Layer}, nesting);
   ApplyFilters(filters, filterScale_, layer.pixels);
   TransformLayer(layer, ct);
   BlendLayer(*sink.pixels, layer, mode, sink.weight);

@@ -25,14 +25,20 @@ bool ReadFilter(ByteReader& r, Filter& f) {
     f.blurX = r.Fixed16();
     f.blurY = r.Fixed16();
   };
+  // What follows the colours of the shadow, glow and bevel kinds; glows have no angle or distance.
+  auto shadowFields = [&](bool angled, bool bevel) {
+    blur();
+    if (angled) {
+      f.angle = r.Fixed16();
+      f.distance = r.Fixed16();
+    }
+    f.strength = r.Fixed8();
+    flags(bevel);
+  };
   switch (f.kind) {
     case Filter::Kind::DropShadow:
       f.color = ReadRgba(r);
-      blur();
-      f.angle = r.Fixed16();
-      f.distance = r.Fixed16();
-      f.strength = r.Fixed8();
-      flags(false);
+      shadowFields(true, false);
       break;
     case Filter::Kind::Blur:
       blur();
@@ -40,30 +46,20 @@ bool ReadFilter(ByteReader& r, Filter& f) {
       break;
     case Filter::Kind::Glow:
       f.color = ReadRgba(r);
-      blur();
-      f.strength = r.Fixed8();
-      flags(false);
+      shadowFields(false, false);
       break;
     case Filter::Kind::Bevel:
       // Movies store the highlight first, whatever the format's own order says.
       f.highlight = ReadRgba(r);
       f.color = ReadRgba(r);
-      blur();
-      f.angle = r.Fixed16();
-      f.distance = r.Fixed16();
-      f.strength = r.Fixed8();
-      flags(true);
+      shadowFields(true, true);
       break;
     case Filter::Kind::GradientGlow:
     case Filter::Kind::GradientBevel: {
       uint8_t count = r.U8();
       for (unsigned i = 0; i < count && r.Ok(); ++i) f.colors.push_back(ReadRgba(r));
       for (unsigned i = 0; i < count && r.Ok(); ++i) f.ratios.push_back(r.U8());
-      blur();
-      f.angle = r.Fixed16();
-      f.distance = r.Fixed16();
-      f.strength = r.Fixed8();
-      flags(true);
+      shadowFields(true, true);
       break;
     }
     case Filter::Kind::Convolution: {

@@ -57,7 +57,8 @@ TEST(Blend, EveryModeKeepsPixelsPremultiplied) {
     for (int i = 0; i < 2000; ++i) {
       uint32_t out = BlendPixel(BlendMode(mode), pixel(), pixel());
       uint32_t a = AlphaOf(out);
-      ASSERT_TRUE(RedOf(out) <= a && GreenOf(out) <= a && BlueOf(out) <= a) << "mode " << mode << std::hex << out;
+      ASSERT_TRUE(RedOf(out) <= a && GreenOf(out) <= a && BlueOf(out) <= a)
+          << "mode " << mode << std::hex << out;
     }
 }
 

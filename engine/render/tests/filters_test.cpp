@@ -1,11 +1,12 @@
 // The filters on tiny layers with pixels worked out by hand, and the reader of filter lists.
+#include "engine/swf/filters.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "engine/render/blur.h"
 #include "engine/render/filter_stack.h"
-#include "engine/swf/filters.h"
 
 namespace parlo::render {
 namespace {
@@ -82,7 +83,9 @@ TEST(Filters, ShadowsAndGlows) {
       {"hidden object: the shadow alone", hidden, {0, W, W, 0, 0}, {0, 0, K, K, 0}},
       {"inner: over the object where the moved hole falls", inner, {0, W, W, 0, 0}, {0, K, W, 0, 0}},
       {"glow: a blurred red halo under the object", glow, {0, 0, W, 0, 0}, {0, 0x55550000, W, 0x55550000, 0}},
-      {"gradient glow: its ramp (straight colours) at the halo's strength", gradient, {0, 0, W, 0, 0},
+      {"gradient glow: its ramp (straight colours) at the halo's strength",
+       gradient,
+       {0, 0, W, 0, 0},
        {0, 0x5500001C, W, 0x5500001C, 0}},
   };
   for (const Case& c : cases) {
@@ -167,8 +170,8 @@ TEST(Filters, ReachGrowsWithBlurDistanceAndScale) {
 TEST(FilterReader, ReadsEachKindAndRefusesShortOrUnknown) {
   // A drop shadow (red, blur 4 x 2, angle 0, distance 1.5, strength 2, knockout, 3 passes),
   // then a colour matrix of 20 zeros.
-  std::vector<uint8_t> list = {2, 0, 255, 0, 0, 255, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0x80, 1, 0,
-                               0, 2, 0x40 | 0x20 | 3, 6};
+  std::vector<uint8_t> list = {
+      2, 0, 255, 0, 0, 255, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0x80, 1, 0, 0, 2, 0x40 | 0x20 | 3, 6};
   list.resize(list.size() + 80, 0);
   std::vector<Filter> filters = swf::ReadFilters(list);
   ASSERT_EQ(filters.size(), 2u);
