@@ -1,7 +1,8 @@
 // Shape, morph shape, font and text tags read from the input and drawn through the stage
 // renderer into a small buffer, twice (the second time from the outline cache). Nothing may
-// crash, hang or leave a pixel that is not premultiplied. The first byte picks the tag; a font
-// is drawn through a static text of all its glyphs and an edit text of its codes.
+// crash, hang or leave a pixel that is not premultiplied. The first byte picks the tag, and the
+// object's blend mode and effects; a font is drawn through a static text of all its glyphs and an
+// edit text of its codes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,12 +16,20 @@ using namespace parlo;
 
 constexpr uint16_t kTags[] = {2, 22, 32, 83, 46, 84, 10, 48, 75};
 
-void Draw(const std::shared_ptr<swf::Movie>& movie, uint16_t id, uint16_t ratio) {
+// `effects` picks a blend mode, bitmap caching and a blurred drop shadow, drawn through a layer.
+void Draw(const std::shared_ptr<swf::Movie>& movie, uint16_t id, uint16_t ratio, uint8_t effects) {
   stage::Stage stage;
   stage::MovieClip* root = stage.LoadLevel(0, movie);
   stage.RunFrame(false);
   stage::DisplayObject* o = stage.PlaceByScript(*root, id, 1, u"");
-  if (o) o->ratio = ratio;
+  if (o) {
+    o->ratio = ratio;
+    o->blendMode = effects % 15;
+    o->cacheAsBitmap = effects & 16;
+    if (effects & 32)
+      o->filters = std::vector<uint8_t>{1, 0,    0,    0, 0, 255, 0, 0, 4, 0, 0, 0,   4,
+                                        0, 0x0f, 0xc9, 0, 0, 0,   0, 3, 0, 0, 1, 0x22};
+  }
   render::PixelBuffer target;
   target.Resize(48, 48);
   render::StageRenderer renderer;
@@ -41,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   movie->frames.push_back({});
   movie->body.assign(data + 3, data + size);
   uint16_t code = kTags[data[0] % std::size(kTags)];
+  uint8_t effects = uint8_t(data[0] / std::size(kTags) * 5);
   uint16_t ratio = uint16_t(data[1] << 8 | data[2]);
   std::string error;
   auto c = swf::ReadDefinition({code, 0, movie->body.size()}, movie->body, movie->version, error);
@@ -51,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string codes = font ? std::u16string(font->codes.begin(), font->codes.end()) : u"";
   movie->characters[id] = *c;
   if (!font) {
-    Draw(movie, id, ratio);
+    Draw(movie, id, ratio, effects);
     return 0;
   }
   // The font's glyphs in a static text and its codes in an edit text, at a height from the input.
@@ -75,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   edit.align = data[2] >> 2 & 3;
   edit.initialText = codes.substr(0, 64) + u"\r\n<br>&amp;" + codes.substr(0, 8);
   movie->characters[editId] = swf::Character{editId, 37, edit};
-  Draw(movie, textId, 0);
-  Draw(movie, editId, 0);
+  Draw(movie, textId, 0, effects);
+  Draw(movie, editId, 0, effects);
   return 0;
 }
