@@ -107,14 +107,14 @@ void BlendLayerRow(BlendMode mode, uint32_t* dst, const uint32_t* src, const uin
   for (int32_t i = 0; i < count; ++i) {
     uint32_t s = src[i];
     if (mask) {
-      if (!mask[i] && mode != BlendMode::Alpha) continue;
+      if (!mask[i]) continue;
       if (mask[i] != 255) {
         uint32_t w = mask[i], m = 0;
         for (int c = 0; c < 4; ++c) m |= Div255(Channels(s, c) * w) << (8 * c);
         s = m;
       }
     }
-    if (s == 0 && mode != BlendMode::Alpha) continue;
+    if (s == 0) continue;
     dst[i] = BlendPixel(mode, dst[i], s);
   }
 }

@@ -29,8 +29,8 @@ BlendMode BlendModeOf(uint8_t stored);
 // The destination pixel after `src` is blended onto `dst` with `mode`.
 uint32_t BlendPixel(BlendMode mode, uint32_t dst, uint32_t src);
 // dst[i] = BlendPixel(mode, dst[i], src[i] weighted by mask[i] / 255); `mask` may be null.
-// Pixels the weighted source leaves transparent are left alone, but for the alpha mode, which
-// takes them away.
+// Pixels the weighted source leaves transparent are left alone in every mode, the alpha mode
+// too, as the reference player does.
 void BlendLayerRow(BlendMode mode, uint32_t* dst, const uint32_t* src, const uint8_t* mask, int32_t count);
 
 }  // namespace parlo::render

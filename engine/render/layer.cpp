@@ -12,13 +12,6 @@ void TransformLayer(Layer& layer, const ColorTransform& ct) {
 void BlendLayer(PixelBuffer& target, const Layer& layer, BlendMode mode, const MaskLayer* mask) {
   IntRect area = layer.Area().Intersect({0, 0, target.width, target.height});
   if (mask) area = area.Intersect({0, 0, mask->width, mask->height});
-  if (mode == BlendMode::Alpha)
-    for (int32_t y = 0; y < target.height; ++y) {
-      uint32_t* row = target.Row(y);
-      bool inside = y >= area.top && y < area.bottom;
-      for (int32_t x = 0; x < target.width; ++x)
-        if (!inside || x < area.left || x >= area.right) row[x] = 0;
-    }
   if (area.Empty()) return;
   for (int32_t y = area.top; y < area.bottom; ++y)
     BlendLayerRow(mode, target.Row(y) + area.left, layer.pixels.Row(y - layer.top) + (area.left - layer.left),

@@ -29,8 +29,7 @@ struct Layer {
 void TransformLayer(Layer& layer, const ColorTransform& ct);
 
 // Blends the layer onto `target` where they overlap, each pixel weighted by `mask` (target-sized)
-// when given. In the alpha mode the layer is transparent beyond its area, so the target keeps
-// nothing there.
+// when given.
 void BlendLayer(PixelBuffer& target, const Layer& layer, BlendMode mode, const MaskLayer* mask);
 
 }  // namespace parlo::render

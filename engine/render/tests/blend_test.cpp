@@ -75,11 +75,12 @@ TEST(Blend, LayerLandsAtItsPlaceThroughTheMask) {
   mask.pixels[3] = 0;
   BlendLayer(target, layer, BlendMode::Multiply, &mask);
   EXPECT_EQ(target.pixels, (std::vector<uint32_t>{0xFF808080, 0xFF808080, 0xFF204080, 0xFF808080}));
-  // The alpha mode keeps the target only where the layer is opaque: not beyond it, nor where
-  // the mask hides it.
+  // The alpha mode changes the target only where the layer covers it.
   target.Fill(0xFF808080);
-  BlendLayer(target, layer, BlendMode::Alpha, &mask);
-  EXPECT_EQ(target.pixels, (std::vector<uint32_t>{0, 0, 0xFF808080, 0}));
+  layer.Reset({1, 0, 3, 1});
+  layer.pixels.pixels = {0x80000000, 0};
+  BlendLayer(target, layer, BlendMode::Alpha, nullptr);
+  EXPECT_EQ(target.pixels, (std::vector<uint32_t>{0xFF808080, 0x80404040, 0xFF808080, 0xFF808080}));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(StageEffects, BlendModesBlendWithWhatTheirLayerHolds) {
     s.Place(2, 2, 5, 0, clip->AsContainer())->blendMode = uint8_t(c.child);
     PixelBuffer p = s.Draw();
     EXPECT_EQ(p.At(7, 5), c.overlap) << c.name;
-    EXPECT_EQ(p.At(2, 5), c.child == BlendMode::Alpha ? kWhite : kRed) << c.name << ", red alone";
+    EXPECT_EQ(p.At(2, 5), kRed) << c.name << ", red alone";
   }
 }
 
