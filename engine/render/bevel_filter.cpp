@@ -6,8 +6,7 @@ namespace parlo::render {
 void ApplyBevel(const swf::Filter& f, FilterScale scale, PixelBuffer& layer) {
   int32_t dx = 0, dy = 0;
   FilterOffset(f, scale, dx, dy);
-  Plane alpha = AlphaPlane(layer, false);
-  Plane blurred = alpha;
+  Plane blurred = AlphaPlane(layer);
   BlurPlane(blurred, f, scale);
   // The shadow falls where the shape, moved along the angle, covers more than moved against it.
   Plane along = Shifted(blurred, dx, dy, 0), against = Shifted(blurred, -dx, -dy, 0);

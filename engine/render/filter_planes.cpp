@@ -8,13 +8,10 @@
 
 namespace parlo::render {
 
-Plane AlphaPlane(const PixelBuffer& layer, bool inverted) {
+Plane AlphaPlane(const PixelBuffer& layer) {
   Plane p;
   p.Resize(layer.width, layer.height);
-  for (size_t i = 0; i < p.pixels.size(); ++i) {
-    uint8_t a = uint8_t(AlphaOf(layer.pixels[i]));
-    p.pixels[i] = inverted ? uint8_t(255 - a) : a;
-  }
+  for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = uint8_t(AlphaOf(layer.pixels[i]));
   return p;
 }
 

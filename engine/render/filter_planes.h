@@ -18,8 +18,8 @@ struct FilterScale {
   double x = 1, y = 1;
 };
 
-// The layer's alpha; `inverted` gives 255 - alpha.
-Plane AlphaPlane(const PixelBuffer& layer, bool inverted);
+// The layer's alpha.
+Plane AlphaPlane(const PixelBuffer& layer);
 // The plane moved by (dx, dy) whole pixels; what comes in from outside is `outside`.
 Plane Shifted(const Plane& plane, int32_t dx, int32_t dy, uint8_t outside);
 // The filter's offset in device pixels: its distance along its angle, scaled and rounded.

@@ -4,8 +4,12 @@ namespace parlo::render {
 void ApplyShadow(const swf::Filter& f, FilterScale scale, PixelBuffer& layer) {
   int32_t dx = 0, dy = 0;
   if (f.kind == swf::Filter::Kind::DropShadow) FilterOffset(f, scale, dx, dy);
-  Plane plane = Shifted(AlphaPlane(layer, f.inner), dx, dy, f.inner ? 255 : 0);
+  // An inner shadow falls from what lies outside the shape: the inverse of its blurred alpha,
+  // which counts everything beyond the layer as outside.
+  Plane plane = Shifted(AlphaPlane(layer), dx, dy, 0);
   BlurPlane(plane, f, scale);
+  if (f.inner)
+    for (uint8_t& v : plane.pixels) v = uint8_t(255 - v);
   bool gradient = f.kind == swf::Filter::Kind::GradientGlow;
   auto ramp = gradient ? GradientRamp(f.colors, f.ratios) : std::array<uint32_t, 256>{};
   uint32_t color = Premultiply(f.color.Packed());

@@ -69,6 +69,8 @@ TEST(Filters, ShadowsAndGlows) {
   Filter glow = Shadow(Filter::Kind::Glow);
   glow.color = {255, 0, 0, 255};
   glow.blurX = 3;
+  Filter innerGlow = glow;
+  innerGlow.inner = true;
   Filter gradient = glow;
   gradient.kind = Filter::Kind::GradientGlow;
   gradient.colors = {{0, 0, 0, 0}, {0, 0, 255, 255}};
@@ -82,6 +84,10 @@ TEST(Filters, ShadowsAndGlows) {
       {"knocked out: the shadow without the object", knockout, {0, W, W, 0, 0}, {0, 0, 0, K, 0}},
       {"hidden object: the shadow alone", hidden, {0, W, W, 0, 0}, {0, 0, K, K, 0}},
       {"inner: over the object where the moved hole falls", inner, {0, W, W, 0, 0}, {0, K, W, 0, 0}},
+      {"inner glow: what lies beyond the layer is outside the shape too",
+       innerGlow,
+       {W, W, W},
+       {0xFFFFAAAA, W, 0xFFFFAAAA}},
       {"glow: a blurred red halo under the object", glow, {0, 0, W, 0, 0}, {0, 0x55550000, W, 0x55550000, 0}},
       {"gradient glow: its ramp (straight colours) at the halo's strength",
        gradient,
