@@ -23,7 +23,7 @@ FilterReach ReachOf(const std::vector<swf::Filter>& filters, FilterScale scale) 
     int32_t rx = BlurReach(BoxWidth(f.blurX * scale.x), f.passes);
     int32_t ry = BlurReach(BoxWidth(f.blurY * scale.y), f.passes);
     int32_t dx = 0, dy = 0;
-    if (f.kind != K::Blur && f.kind != K::Glow && f.kind != K::GradientGlow) FilterOffset(f, scale, dx, dy);
+    if (f.kind != K::Blur) FilterOffset(f, scale, dx, dy);
     // Inner kinds stay within the shape; a bevel reaches both ways along its angle.
     if (f.inner && f.kind != K::Blur) continue;
     bool bevel = f.kind == K::Bevel || f.kind == K::GradientBevel;

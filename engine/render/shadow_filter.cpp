@@ -2,8 +2,8 @@
 
 namespace parlo::render {
 void ApplyShadow(const swf::Filter& f, FilterScale scale, PixelBuffer& layer) {
-  int32_t dx = 0, dy = 0;
-  if (f.kind == swf::Filter::Kind::DropShadow) FilterOffset(f, scale, dx, dy);
+  int32_t dx = 0, dy = 0;  // a glow has no distance; a gradient glow may
+  FilterOffset(f, scale, dx, dy);
   // An inner shadow falls from what lies outside the shape: the inverse of its blurred alpha,
   // which counts everything beyond the layer as outside.
   Plane plane = Shifted(AlphaPlane(layer), dx, dy, 0);

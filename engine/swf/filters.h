@@ -35,11 +35,16 @@ struct Filter {
   bool clamp = true, preserveAlpha = false;
   // Convolution weights (matrixX * matrixY, row by row), or the 4 x 5 colour matrix.
   std::vector<float> matrix;
+  bool operator==(const Filter&) const = default;
 };
 
-// Reads one filter; false, `r` failed, when it is cut short or of no known kind.
+// Reads one filter; false, `r` failed, when it is cut short or of no known kind. Strengths are
+// read unsigned, up to 255.99, as the authoring tool writes them.
 bool ReadFilter(ByteReader& r, Filter& out);
 // The filters of a FILTERLIST's bytes (count first); empty when they are malformed.
 std::vector<Filter> ReadFilters(std::span<const uint8_t> list);
+// The FILTERLIST bytes of up to 255 filters (what scripts set), which ReadFilters reads back;
+// values beyond what the fields hold are clamped to them.
+std::vector<uint8_t> WriteFilters(std::span<const Filter> filters);
 
 }  // namespace parlo::swf

@@ -69,6 +69,7 @@ TEST(Filters, ShadowsAndGlows) {
   Filter glow = Shadow(Filter::Kind::Glow);
   glow.color = {255, 0, 0, 255};
   glow.blurX = 3;
+  glow.distance = 0;  // glows have none
   Filter innerGlow = glow;
   innerGlow.inner = true;
   Filter gradient = glow;
@@ -209,6 +210,40 @@ TEST(FilterReader, ReadsEachKindAndRefusesShortOrUnknown) {
   EXPECT_TRUE(swf::ReadFilters(std::vector<uint8_t>{1, 8}).empty()) << "unknown kind";
   // A convolution whose matrix claims more than the bytes hold.
   EXPECT_TRUE(swf::ReadFilters(std::vector<uint8_t>{1, 5, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0}).empty());
+}
+
+TEST(FilterReader, ReadsBackWhatScriptsWrite) {
+  using K = Filter::Kind;
+  std::vector<Filter> all(8);
+  for (size_t i = 0; i < all.size(); ++i) {
+    Filter& f = all[i];
+    f.kind = K(i);
+    bool gradient = f.kind == K::GradientGlow || f.kind == K::GradientBevel;
+    bool shadowKind = gradient || f.kind == K::DropShadow || f.kind == K::Glow || f.kind == K::Bevel;
+    if (f.kind == K::Convolution) {
+      f.matrixX = 3, f.matrixY = 1, f.matrix = {1, 2, 1}, f.divisor = 4, f.bias = 0.5f;
+      f.color = {0, 0, 0, 0};
+      f.preserveAlpha = true;
+      continue;
+    }
+    if (f.kind == K::ColorMatrix) {
+      f.matrix.assign(20, 0.25f);
+      continue;
+    }
+    f.blurX = 4.5, f.blurY = 2, f.passes = 3;
+    if (!shadowKind) continue;
+    f.strength = 200;  // past what a signed field holds
+    f.inner = true;
+    f.compositeSource = false;
+    if (f.kind != K::Glow && f.kind != K::GradientGlow) f.angle = 0.5, f.distance = -3;
+    if (gradient)
+      f.colors = {{0, 0, 0, 0}, {255, 0, 0, 255}}, f.ratios = {0, 255};
+    else
+      f.color = {1, 2, 3, 128};
+    if (f.kind == K::Bevel) f.highlight = {9, 8, 7, 6};
+    if (f.kind == K::Bevel || f.kind == K::GradientBevel) f.onTop = true;
+  }
+  EXPECT_EQ(swf::ReadFilters(swf::WriteFilters(all)), all);
 }
 
 }  // namespace
