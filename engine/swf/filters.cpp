@@ -98,7 +98,7 @@ class Writer {
   void U32(uint32_t v) { U16(v & 0xffff), U16(v >> 16); }
   void Fixed16(double v) {
     v = std::isfinite(v) ? std::clamp(v, -32768.0, 32767.99) : 0;
-    U32(uint32_t(int32_t(std::lround(v * 65536))));
+    U32(uint32_t(int32_t(std::trunc(v * 65536))));  // towards zero, as the reference player does
   }
   void Strength(double v) {
     U16(unsigned(std::lround((std::isfinite(v) ? std::clamp(v, 0.0, 255.99) : 0) * 256)));

@@ -29,6 +29,8 @@ void InstallMath(Machine& m);
 void InstallGlobals(Machine& m);
 void InstallMovieClip(Machine& m);
 void InstallError(Machine& m);
+void InstallFilters(Machine& m);
+void InstallDisplayEffects(Machine& m);
 
 inline void InstallBuiltins(Machine& m) {
   InstallObject(m);
@@ -41,6 +43,8 @@ inline void InstallBuiltins(Machine& m) {
   InstallGlobals(m);
   InstallMovieClip(m);
   InstallError(m);
+  InstallFilters(m);
+  InstallDisplayEffects(m);
 }
 
 }  // namespace parlo::avm1
