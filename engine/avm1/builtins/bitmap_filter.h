@@ -29,6 +29,10 @@ struct FilterClass {
 extern const FilterClass kBlurFilter, kDropShadowFilter, kGlowFilter, kBevelFilter, kGradientGlowFilter,
     kGradientBevelFilter, kColorMatrixFilter, kConvolutionFilter;
 
+// The parameters the gradient glow's and the gradient bevel's constructors share.
+extern const FilterParameter kGradientFilterParameters[];
+extern const size_t kGradientFilterParameterCount;
+
 // A new filter object for the record.
 Object* NewFilterObject(Machine& m, const swf::Filter& f);
 // The record a filter object describes; nothing for anything else.

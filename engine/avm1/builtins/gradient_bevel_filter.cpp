@@ -1,19 +1,10 @@
-// flash.filters.GradientBevelFilter: its constructor's parameters, in order, with their defaults.
+// flash.filters.GradientBevelFilter: its constructor takes the gradient glow's parameters.
 #include "engine/avm1/builtins/bitmap_filter.h"
 
 namespace parlo::avm1 {
-namespace {
 
-using T = FilterParameter::Type;
-constexpr FilterParameter kParameters[] = {{u"distance", T::Number, 4}, {u"angle", T::Number, 45},
-                                           {u"colors", T::Array},       {u"alphas", T::Array},
-                                           {u"ratios", T::Array},       {u"blurX", T::Number, 4},
-                                           {u"blurY", T::Number, 4},    {u"strength", T::Number, 1},
-                                           {u"quality", T::Number, 1},  {u"type", T::String, 0, u"inner"},
-                                           {u"knockout", T::Boolean, 0}};
-
-}  // namespace
-
-const FilterClass kGradientBevelFilter{u"GradientBevelFilter", swf::Filter::Kind::GradientBevel, kParameters};
+const FilterClass kGradientBevelFilter{u"GradientBevelFilter",
+                                       swf::Filter::Kind::GradientBevel,
+                                       {kGradientFilterParameters, kGradientFilterParameterCount}};
 
 }  // namespace parlo::avm1
