@@ -59,6 +59,7 @@ TEST(DisplayEffects, FilterObjectsTakeTheirArgumentsInOrderWithDefaults) {
       {u"BevelFilter", {}, u"type", "inner"},
       {u"BevelFilter", {}, u"highlightColor", "16777215"},
       {u"GradientGlowFilter", {}, u"colors", ""},
+      {u"GradientBevelFilter", {Value(2.0)}, u"angle", "45"},
       {u"ColorMatrixFilter", {}, u"matrix", "1,0,0,0,0,0,1,0,0,0,0,0,1,0,0,0,0,0,1,0"},
       {u"ConvolutionFilter", {}, u"preserveAlpha", "true"},
       {u"ConvolutionFilter", {Value(3.0), Value(1.0)}, u"divisor", "1"},
