@@ -120,11 +120,11 @@ std::u16string PlainText(const std::u16string& html) {
 
 double EmSquare(const swf::FontDefinition& font) { return font.version == 3 ? 20480.0 : 1024.0; }
 
-// Objects drawn into a layer of their own first: those with a blend mode, a bitmap cache or
-// filters, and clips (below the root) with a child of another blend mode than normal, which that
-// child blends with.
+// Objects drawn into a layer of their own first: those with a blend mode, a bitmap cache, a
+// scroll rectangle or filters, and clips (below the root) with a child of another blend mode than normal,
+// which that child blends with.
 bool NeedsLayer(const stage::DisplayObject& object) {
-  if (BlendModeOf(object.blendMode) != BlendMode::Normal || object.cacheAsBitmap ||
+  if (BlendModeOf(object.blendMode) != BlendMode::Normal || object.cacheAsBitmap || object.scrollRect ||
       (object.filters && object.filters->size() > 1))
     return true;
   const stage::Container* container = object.AsContainer();
@@ -195,9 +195,9 @@ void StageRenderer::DrawLayered(const stage::DisplayObject& object, const Matrix
   if ((mode == BlendMode::Alpha || mode == BlendMode::Erase) && !sink.group) return;
   std::vector<swf::Filter> filters;
   if (object.filters) filters = swf::ReadFilters(*object.filters);
-  // A cached object is drawn at whole pixels, as a bitmap is placed.
+  // A cached or scrolled object is drawn at whole pixels, as a bitmap is placed.
   Matrix at = m;
-  if (object.cacheAsBitmap) at.tx = std::round(at.tx), at.ty = std::round(at.ty);
+  if (object.cacheAsBitmap || object.scrollRect) at.tx = std::round(at.tx), at.ty = std::round(at.ty);
   stage::Bounds local = stage::LocalBounds(object);
   if (local.Empty()) return;
   double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -223,12 +223,24 @@ void StageRenderer::DrawLayered(const stage::DisplayObject& object, const Matrix
   while (layers_.size() <= layersInUse_) layers_.push_back(std::make_unique<Layer>());
   Layer& layer = *layers_[layersInUse_++];
   layer.Reset(area);
-  DrawContent(object, at.Then(Matrix::Translate(-area.left, -area.top)), {},
-              Sink{&layer.pixels, nullptr, nullptr, mode == BlendMode::Layer}, nesting);
+  Matrix toLayer = at.Then(Matrix::Translate(-area.left, -area.top));
+  Matrix content = toLayer;
+  if (const auto& r = object.scrollRect) content = Matrix::Translate(-r->xMin, -r->yMin).Then(toLayer);
+  DrawContent(object, content, {}, Sink{&layer.pixels, nullptr, nullptr, mode == BlendMode::Layer}, nesting);
+  if (object.scrollRect) ClipToBounds(layer, local, toLayer);
   ApplyFilters(filters, filterScale_, layer.pixels);
   TransformLayer(layer, ct);
   BlendLayer(*sink.pixels, layer, mode, sink.weight);
   --layersInUse_;
+}
+
+void StageRenderer::ClipToBounds(Layer& layer, const stage::Bounds& bounds, const Matrix& toLayer) {
+  MaskLayer& clip = MaskAt(masksInUse_, layer.pixels.width, layer.pixels.height);
+  canvas_.SetMask(nullptr);
+  canvas_.Fill(clip, Rectangle(bounds.xMin, bounds.yMin, bounds.xMax, bounds.yMax), toLayer,
+               FillRule::NonZero);
+  for (size_t i = 0; i < clip.pixels.size(); ++i)
+    layer.pixels.pixels[i] = Scaled(layer.pixels.pixels[i], clip.pixels[i]);
 }
 
 MaskLayer& StageRenderer::MaskAt(size_t level, int32_t width, int32_t height) {

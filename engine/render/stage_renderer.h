@@ -2,8 +2,9 @@
 // the current state of buttons with their matrices and colour transforms, clip layers as masks.
 // Outlines made from a movie's characters are kept per movie and character.
 //
-// Objects with a blend mode, filters or a bitmap cache are drawn into a layer of their own, which
-// is filtered, coloured by the object's colour transform and blended onto what lies beneath;
+// Objects with a blend mode, filters, a bitmap cache or a scroll rectangle are drawn into a layer
+// of their own, which is clipped, filtered, coloured by the object's colour transform and blended
+// onto what lies beneath;
 // otherwise _alpha applies to each shape of a clip on its own, as the player does. Not drawn:
 // opaque backgrounds and video.
 // Edit texts show their text in their embedded font; a device font has no outlines and is not
@@ -23,6 +24,7 @@
 #include "engine/render/layer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shape_paths.h"
+#include "engine/stage/geometry.h"
 
 namespace parlo::render {
 
@@ -65,6 +67,8 @@ class StageRenderer final : public Renderer {
   // Draws the object into a layer of its own, then composites that layer into the sink.
   void DrawLayered(const stage::DisplayObject& object, const Matrix& m, const ColorTransform& ct,
                    const Sink& sink, int nesting);
+  // Keeps only what of the layer lies within the object's bounds (its scroll rectangle).
+  void ClipToBounds(Layer& layer, const stage::Bounds& bounds, const Matrix& toLayer);
   void DrawChildren(const stage::Container& container, const Matrix& m, const ColorTransform& ct,
                     const Sink& sink, int nesting);
   void DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths, const MoviePtr& movie,

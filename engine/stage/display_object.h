@@ -51,6 +51,8 @@ class DisplayObject : public Cell {
   std::optional<std::vector<uint8_t>> filters;
   bool cacheAsBitmap = false;
   std::optional<swf::Rgba> opaqueBackground;
+  // scrollRect: the part of its own space the object shows, moved to its origin (twips).
+  std::optional<swf::Rect> scrollRect;
 
   // Timeline bookkeeping: who made it, in which frame of its parent, and whether a script has
   // taken over its transform (then the timeline no longer moves it).

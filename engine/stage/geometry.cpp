@@ -170,7 +170,13 @@ swf::Matrix ToStage(const DisplayObject& object) {
 }
 
 Bounds LocalBounds(const DisplayObject& o) {
-  Bounds b = CharacterBounds(o.Movie(), o.CharacterId(), o.ratio);
+  Bounds b;
+  if (const auto& r = o.scrollRect) {  // what it shows, whatever it holds
+    b.Add(0, 0);
+    b.Add(double(r->WidthTwips()), double(r->HeightTwips()));
+    return b;
+  }
+  b = CharacterBounds(o.Movie(), o.CharacterId(), o.ratio);
   if (const Container* c = o.AsContainer(); c && o.Kind() != ObjectKind::Button)
     for (const auto& [depth, child] : c->Children()) b.Add(LocalBounds(*child).Transformed(child->matrix));
   return b;

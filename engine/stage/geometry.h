@@ -24,7 +24,7 @@ struct Bounds {
 
 // From the object's own space to the stage's (its matrix and its ancestors').
 swf::Matrix ToStage(const DisplayObject& object);
-// The object's box in its own space (its character and its children).
+// The object's box in its own space (its character and its children, or its scroll rectangle).
 Bounds LocalBounds(const DisplayObject& object);
 // The same box in the space of `space` (nullptr: the stage), as getBounds answers it.
 Bounds BoundsIn(const DisplayObject& object, const DisplayObject* space);

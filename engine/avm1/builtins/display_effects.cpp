@@ -1,5 +1,7 @@
 // What movies of version 8 on set on their clips for the renderer: filters (copies handed out,
-// lists of filter objects taken), blendMode (by name or number) and cacheAsBitmap.
+// lists of filter objects taken), blendMode (by name or number), cacheAsBitmap and scrollRect
+// (any object with x, y, width and height taken; a flash.geom.Rectangle handed out when there is one).
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -71,13 +73,48 @@ Value SetCacheAsBitmap(NativeCall& c) {
   return Value();
 }
 
+Value GetScrollRect(NativeCall& c) {
+  stage::DisplayObject* d = Display(c);
+  if (!d || !d->scrollRect) return Value();
+  const swf::Rect& r = *d->scrollRect;
+  Value args[] = {Value(r.xMin / 20.0), Value(r.yMin / 20.0), Value(r.WidthTwips() / 20.0),
+                  Value(r.HeightTwips() / 20.0)};
+  Value geom =
+      c.machine.WalkPath(Value(c.machine.global), std::vector<std::u16string_view>{u"flash", u"geom"});
+  Value ctor = c.machine.GetValue(geom, u"Rectangle");
+  if (ctor.IsObject() && ctor.AsObject()->IsFunction()) return c.machine.Construct(ctor, args);
+  Object* plain = c.machine.NewObject();
+  const char16_t* names[] = {u"x", u"y", u"width", u"height"};
+  for (size_t i = 0; i < 4; ++i) c.machine.Set(plain, names[i], args[i]);
+  return Value(plain);
+}
+
+Value SetScrollRect(NativeCall& c) {
+  stage::DisplayObject* d = Display(c);
+  if (!d) return Value();
+  const Value& v = c.Arg(0);
+  if (!v.IsObject()) {
+    d->scrollRect.reset();
+    return Value();
+  }
+  auto twips = [&](const char16_t* name) {
+    double n = c.machine.Num(c.machine.GetValue(v, name)) * 20;
+    return std::isfinite(n) ? int32_t(std::clamp(std::round(n), -1e9, 1e9)) : 0;
+  };
+  int32_t x = twips(u"x"), y = twips(u"y");
+  int32_t w = std::max(twips(u"width"), 0), h = std::max(twips(u"height"), 0);
+  d->scrollRect = swf::Rect{x, x + w, y, y + h};
+  return Value();
+}
+
 struct Accessor {
   const char16_t* name;
   NativeFunction get, set;
 };
 const Accessor kAccessors[] = {{u"filters", GetFilters, SetFilters},
                                {u"blendMode", GetBlendMode, SetBlendMode},
-                               {u"cacheAsBitmap", GetCacheAsBitmap, SetCacheAsBitmap}};
+                               {u"cacheAsBitmap", GetCacheAsBitmap, SetCacheAsBitmap},
+                               {u"scrollRect", GetScrollRect, SetScrollRect}};
 
 }  // namespace
 

@@ -131,6 +131,23 @@ TEST(DisplayEffects, BlendModeByNameOrNumberAndCacheAsBitmap) {
   EXPECT_EQ(rig.Get(Value(rig.clip), u"cacheAsBitmap"), "true");
 }
 
+TEST(DisplayEffects, ScrollRectTakesAnyRectangleAndNullTakesItAway) {
+  Rig rig;
+  EXPECT_EQ(rig.Get(Value(rig.clip), u"scrollRect"), "undefined");
+  Object* r = rig.machine.NewObject();
+  rig.machine.Set(r, u"x", Value(10.0));
+  rig.machine.Set(r, u"y", Value(5.5));
+  rig.machine.Set(r, u"width", Value(100.0));
+  rig.machine.Set(r, u"height", Value(-3.0));
+  rig.machine.Set(rig.clip, u"scrollRect", Value(r));
+  ASSERT_TRUE(rig.root->scrollRect);
+  EXPECT_EQ(*rig.root->scrollRect, (swf::Rect{200, 2200, 110, 110})) << "twips; no negative size";
+  Value back = rig.machine.Get(rig.clip, u"scrollRect");
+  EXPECT_EQ(rig.Get(back, u"x") + " " + rig.Get(back, u"y") + " " + rig.Get(back, u"width"), "10 5.5 100");
+  rig.machine.Set(rig.clip, u"scrollRect", Value(Null{}));
+  EXPECT_FALSE(rig.root->scrollRect);
+}
+
 TEST(DisplayEffects, MoviesBeforeVersion8SeeNone) {
   Rig rig(7);
   EXPECT_EQ(rig.Get(Value(rig.clip), u"blendMode"), "undefined");

@@ -7,7 +7,7 @@
 namespace parlo::render {
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
 
 TEST(StageEffects, ALayeredClipsAlphaAppliesToTheGroup) {
   for (bool layered : {false, true}) {
@@ -60,6 +60,20 @@ TEST(StageEffects, FiltersReachPastTheObjectAndGrowWithTheStage) {
     EXPECT_EQ(p.At(15 * scale, 5 * scale), 0xFF000000u) << "scale " << scale;
     EXPECT_EQ(p.At(17 * scale, 5 * scale), kWhite) << "scale " << scale;
   }
+}
+
+TEST(StageEffects, AScrollRectangleShowsItsPartAtTheOrigin) {
+  Scene s;
+  stage::DisplayObject* clip = s.Place(3, 1, 20, 20);
+  s.Place(1, 1, 0, 0, clip->AsContainer());       // red 0..10 inside
+  s.Place(2, 2, 6, 0, clip->AsContainer());       // blue 6..16 inside
+  clip->scrollRect = swf::Rect{80, 160, 0, 100};  // x 4..8, y 0..5
+  PixelBuffer p = s.Draw();
+  EXPECT_EQ(p.At(21, 22), kRed);    // inside 5
+  EXPECT_EQ(p.At(23, 22), kBlue);   // inside 7
+  EXPECT_EQ(p.At(25, 22), kWhite);  // past the rectangle's width
+  EXPECT_EQ(p.At(21, 26), kWhite);  // and its height
+  EXPECT_EQ(p.At(19, 22), kWhite);  // and before its origin
 }
 
 TEST(StageEffects, CachedObjectsLandOnWholePixels) {
