@@ -76,6 +76,15 @@ bool LooseEquals(Machine& m, Value x, Value y) {
       }
     }
     bool xn = tx == T::Undefined || tx == T::Null, yn = ty == T::Undefined || ty == T::Null;
+    // An object without a primitive value (no valueOf) equals undefined and null.
+    if (xn && ty == T::Object) {
+      Value p = m.ToPrimitive(y);
+      return p.IsUndefined() || p.IsNull();
+    }
+    if (yn && tx == T::Object) {
+      Value p = m.ToPrimitive(x);
+      return p.IsUndefined() || p.IsNull();
+    }
     if (xn || yn) return xn && yn;
     if (tx == T::Number && ty == T::String) return x.AsNumber() == m.Num(y);
     if (tx == T::String && ty == T::Number) return m.Num(x) == y.AsNumber();
@@ -120,19 +129,43 @@ bool StrictEquals(const Value& x, const Value& y) {
   }
 }
 
-// x < y as ECMA-262 compares: undefined when either is NaN.
+// x < y as ECMA-262 compares: undefined when either is NaN. An object is converted by its
+// valueOf only (a clip is NaN); when that answers an object the result is false without the
+// other side being converted.
 Value LessThan(Machine& m, const Value& a, const Value& b) {
-  Value x = m.ToPrimitive(a), y = m.ToPrimitive(b);
+  auto primitive = [&](const Value& v) {
+    if (v.IsObject() && v.AsObject()->display) return Value(std::nan(""));
+    return m.ToPrimitive(v);
+  };
+  Value x = primitive(a);
+  if (x.IsObject()) return Value(false);
+  Value y = primitive(b);
+  if (y.IsObject()) return Value(false);
   if (x.IsString() && y.IsString()) return Value(x.AsString() < y.AsString());
   double p = m.Num(x), q = m.Num(y);
   if (std::isnan(p) || std::isnan(q)) return Value();
   return Value(p < q);
 }
 
+// `+`: valueOf gives each side's primitive. When either is a text, both are joined as texts, an
+// object whose valueOf answered an object by its own toString; otherwise such an object is NaN.
 Value Add2(Machine& m, const Value& a, const Value& b) {
   Value x = m.ToPrimitive(a), y = m.ToPrimitive(b);
-  if (x.IsString() || y.IsString()) return Value(m.Str(x) + m.Str(y));
-  return Value(m.Num(x) + m.Num(y));
+  if (x.IsObject()) x = a;
+  if (y.IsObject()) y = b;
+  if (x.IsString() || y.IsString()) {
+    std::u16string left = m.Str(x);
+    return Value(left + m.Str(y));
+  }
+  auto num = [&](const Value& v) { return v.IsObject() ? std::nan("") : m.Num(v); };
+  return Value(num(x) + num(y));
+}
+
+// The operands of a binary operator, converted left first as the player does.
+std::pair<double, double> NumberOperands(Machine& m, Activation& a) {
+  Value right = Pop(a), left = Pop(a);
+  double x = m.Num(left);
+  return {x, m.Num(right)};
 }
 
 int32_t ToInt(Machine& m, const Value& v) { return ToInt32(m.Num(v)); }
@@ -399,22 +432,22 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         Pop(a);
         break;
       case AC::Add: {
-        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        auto [x, y] = NumberOperands(m, a);
         Push(a, Value(x + y));
         break;
       }
       case AC::Subtract: {
-        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        auto [x, y] = NumberOperands(m, a);
         Push(a, Value(x - y));
         break;
       }
       case AC::Multiply: {
-        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        auto [x, y] = NumberOperands(m, a);
         Push(a, Value(x * y));
         break;
       }
       case AC::Divide: {
-        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        auto [x, y] = NumberOperands(m, a);
         if (y == 0 && a.version < 5)
           Push(a, Value(u"#ERROR#"));
         else
@@ -422,27 +455,31 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::Modulo: {
-        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        auto [x, y] = NumberOperands(m, a);
         Push(a, Value(std::fmod(x, y)));
         break;
       }
       case AC::Equals: {
-        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        auto [x, y] = NumberOperands(m, a);
         Push(a, Boolish(a, x == y));
         break;
       }
       case AC::Less: {
-        double y = m.Num(Pop(a)), x = m.Num(Pop(a));
+        auto [x, y] = NumberOperands(m, a);
         Push(a, Boolish(a, x < y));
         break;
       }
       case AC::And: {
-        bool y = m.Bool(Pop(a)), x = m.Bool(Pop(a));
+        Value right = Pop(a), left = Pop(a);
+        bool x = m.Bool(left);
+        bool y = m.Bool(right);
         Push(a, Boolish(a, x && y));
         break;
       }
       case AC::Or: {
-        bool y = m.Bool(Pop(a)), x = m.Bool(Pop(a));
+        Value right = Pop(a), left = Pop(a);
+        bool x = m.Bool(left);
+        bool y = m.Bool(right);
         Push(a, Boolish(a, x || y));
         break;
       }
@@ -450,22 +487,30 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         Push(a, Boolish(a, !m.Bool(Pop(a))));
         break;
       case AC::StringEquals: {
-        std::u16string y = m.Str(Pop(a)), x = m.Str(Pop(a));
+        Value right = Pop(a), left = Pop(a);
+        std::u16string x = m.Str(left);
+        std::u16string y = m.Str(right);
         Push(a, Boolish(a, x == y));
         break;
       }
       case AC::StringLess: {
-        std::u16string y = m.Str(Pop(a)), x = m.Str(Pop(a));
+        Value right = Pop(a), left = Pop(a);
+        std::u16string x = m.Str(left);
+        std::u16string y = m.Str(right);
         Push(a, Boolish(a, x < y));
         break;
       }
       case AC::StringGreater: {
-        std::u16string y = m.Str(Pop(a)), x = m.Str(Pop(a));
+        Value right = Pop(a), left = Pop(a);
+        std::u16string x = m.Str(left);
+        std::u16string y = m.Str(right);
         Push(a, Boolish(a, x > y));
         break;
       }
       case AC::StringAdd: {
-        std::u16string y = m.Str(Pop(a)), x = m.Str(Pop(a));
+        Value right = Pop(a), left = Pop(a);
+        std::u16string x = m.Str(left);
+        std::u16string y = m.Str(right);
         Push(a, Value(x + y));
         break;
       }
@@ -779,27 +824,37 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         Push(a, Value(m.Num(Pop(a)) - 1));
         break;
       case AC::BitAnd: {
-        int32_t y = ToInt(m, Pop(a)), x = ToInt(m, Pop(a));
+        Value right = Pop(a), left = Pop(a);
+        int32_t x = ToInt(m, left);
+        int32_t y = ToInt(m, right);
         Push(a, Value(double(x & y)));
         break;
       }
       case AC::BitOr: {
-        int32_t y = ToInt(m, Pop(a)), x = ToInt(m, Pop(a));
+        Value right = Pop(a), left = Pop(a);
+        int32_t x = ToInt(m, left);
+        int32_t y = ToInt(m, right);
         Push(a, Value(double(x | y)));
         break;
       }
       case AC::BitXor: {
-        int32_t y = ToInt(m, Pop(a)), x = ToInt(m, Pop(a));
+        Value right = Pop(a), left = Pop(a);
+        int32_t x = ToInt(m, left);
+        int32_t y = ToInt(m, right);
         Push(a, Value(double(x ^ y)));
         break;
       }
       case AC::BitLShift: {
-        int32_t y = ToInt(m, Pop(a)), x = ToInt(m, Pop(a));
+        Value right = Pop(a), left = Pop(a);
+        int32_t x = ToInt(m, left);
+        int32_t y = ToInt(m, right);
         Push(a, Value(double(int32_t(uint32_t(x) << (y & 31)))));
         break;
       }
       case AC::BitRShift: {
-        int32_t y = ToInt(m, Pop(a)), x = ToInt(m, Pop(a));
+        Value right = Pop(a), left = Pop(a);
+        int32_t x = ToInt(m, left);
+        int32_t y = ToInt(m, right);
         Push(a, Value(double(x >> (y & 31))));
         break;
       }
@@ -981,6 +1036,8 @@ Value GetVariable(Machine& m, Activation& a, std::u16string_view name) {
   if (SameName(name, u"this", m.CaseSensitive()) && IsSpecialName(name, m, a, special)) return special;
   for (size_t i = a.scope.size(); i-- > 0;) {
     if (a.kinds[i] == kScopeGlobal && IsSpecialName(name, m, a, special)) return special;
+    // Version 4 knows no globals (not even NaN and Infinity).
+    if (a.kinds[i] == kScopeGlobal && a.version < 5) continue;
     if (m.Has(a.scope[i], name)) return m.Get(a.scope[i], name);
   }
   if (IsSpecialName(name, m, a, special)) return special;

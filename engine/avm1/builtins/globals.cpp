@@ -112,6 +112,7 @@ void InstallGlobals(Machine& m) {
   const uint8_t f = property_flags::DontEnum | property_flags::DontDelete;
   m.global->Put(u"NaN", Value(std::nan("")), f);
   m.global->Put(u"Infinity", Value(INFINITY), f);
+  m.global->Put(u"o", Value(Null{}), property_flags::DontEnum);
 }
 
 }  // namespace parlo::avm1

@@ -21,19 +21,26 @@ Value Unary(NativeCall& c) {
 }
 double Abs(double x) { return std::fabs(x); }
 double Round(double x) { return std::floor(x + 0.5); }
-Value Atan2(NativeCall& c) { return Value(std::atan2(c.machine.Num(c.Arg(0)), c.machine.Num(c.Arg(1)))); }
-Value Pow(NativeCall& c) { return Value(std::pow(c.machine.Num(c.Arg(0)), c.machine.Num(c.Arg(1)))); }
-// Every argument is converted (valueOf runs for each), then the first two are compared.
+// Two arguments, converted first to last (valueOf runs in that order).
+template <double (*F)(double, double)>
+Value Binary(NativeCall& c) {
+  double x = c.machine.Num(c.Arg(0));
+  return Value(F(x, c.machine.Num(c.Arg(1))));
+}
+double Atan2(double y, double x) { return std::atan2(y, x); }
+double Pow(double x, double y) { return std::pow(x, y); }
+// Only the first two arguments are converted and compared.
 Value Extreme(NativeCall& c, bool max) {
   std::vector<double> n;
-  for (const Value& v : c.args) n.push_back(c.machine.Num(v));
+  for (size_t i = 0; i < std::min<size_t>(c.Count(), 2); ++i) n.push_back(c.machine.Num(c.Arg(i)));
   if (n.empty()) return Value(max ? -INFINITY : INFINITY);
   if (n.size() < 2 || std::isnan(n[0]) || std::isnan(n[1])) return Value(std::nan(""));
   return Value(max ? std::max(n[0], n[1]) : std::min(n[0], n[1]));
 }
 Value Max(NativeCall& c) { return Extreme(c, true); }
 Value Min(NativeCall& c) { return Extreme(c, false); }
-Value Random(NativeCall&) {
+Value Random(NativeCall& c) {
+  for (size_t i = 0; i < std::min<size_t>(c.Count(), 2); ++i) c.machine.Num(c.Arg(i));  // as every Math function
   static std::mt19937_64 random(20261218);
   return Value(std::uniform_real_distribution<double>(0, 1)(random));
 }
@@ -56,7 +63,7 @@ const BuiltinMethod kStatics[] = {
     {u"max", Max},
     {u"sin", Unary<Sin>},
     {u"cos", Unary<Cos>},
-    {u"atan2", Atan2},
+    {u"atan2", Binary<Atan2>},
     {u"tan", Unary<Tan>},
     {u"exp", Unary<Exp>},
     {u"log", Unary<Log>},
@@ -68,7 +75,7 @@ const BuiltinMethod kStatics[] = {
     {u"atan", Unary<Atan>},
     {u"asin", Unary<Asin>},
     {u"acos", Unary<Acos>},
-    {u"pow", Pow},
+    {u"pow", Binary<Pow>},
 };
 
 }  // namespace

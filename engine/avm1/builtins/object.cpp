@@ -74,9 +74,10 @@ Value RegisterClass(NativeCall& c) {
     return Value(false);
   return Value(true);
 }
+// new Object(v) wraps a primitive as Object(v) does.
 Value ObjectConstruct(NativeCall& c) {
-  if (c.Arg(0).IsObject()) return c.Arg(0);
-  return Value(c.machine.NewObject());
+  Object* o = c.machine.ToObject(c.Arg(0));
+  return Value(o ? o : c.machine.NewObject());
 }
 
 const BuiltinMethod kPrototype[] = {
