@@ -669,6 +669,10 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         std::u16string name = m.Str(Pop(a));
         std::vector<Value> args = PopArgs(a, Pop(a), m);
         Value fn = GetVariable(m, a, name);
+        if (fn.IsObject() && a.super && fn.AsObject() == a.super) {
+          Push(a, m.CallSuperConstructor(a, args));
+          break;
+        }
         // A plain call gets the timeline it runs on as `this`, or the with block's object the
         // function was found on.
         stage::MovieClip* clip = a.target ? a.target : a.base;
@@ -688,12 +692,13 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         std::u16string name = nameValue.IsUndefined() ? std::u16string() : m.Str(nameValue);
         Object* self = m.ToObject(base);
         if (name.empty() && self && self == a.super) {
-          Push(a, m.Call(self->primitive, a.self, args));  // super(): the base constructor
+          Push(a, m.CallSuperConstructor(a, args));
         } else if (name.empty()) {
           Push(a, m.Call(base, nullptr, args));
         } else if (!self) {
           Push(a, Value());
         } else {
+          if (a.super && self == a.super) m.RefreshSuper(a);
           // super.method(): `this` stays the caller's.
           Object* thisObject = (a.super && self == a.super) ? a.self : self;
           Object* holder = nullptr;
@@ -808,6 +813,7 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       case AC::GetMember: {
         Value nameValue = Pop(a);
         Value base = Pop(a);
+        if (a.super && base.IsObject() && base.AsObject() == a.super) m.RefreshSuper(a);
         Push(a, m.GetValue(base, m.Str(nameValue)));
         break;
       }

@@ -25,7 +25,8 @@ struct Activation {
   std::vector<Value> registers;
   std::vector<Value> stack;
   Object* callee = nullptr;
-  Object* super = nullptr;  // the prototype `super` stands for
+  Object* super = nullptr;  // the object `super` names
+  int superDepth = 1;       // prototype steps from self to where the function was found
   Value result;
   bool returned = false;
   int version = 0;

@@ -134,7 +134,10 @@ Property* Machine::FindProperty(Object* o, std::u16string_view name, Object** ho
 Value Machine::Get(Object* o, std::u16string_view name) {
   if (!o) return Value();
   bool cs = CaseSensitive();
-  if (SameName(name, u"__proto__", cs)) return o->proto ? Value(o->proto) : Value();
+  if (SameName(name, u"__proto__", cs)) {
+    Object* p = o->cls == ObjectClass::Super && o->proto ? o->proto->proto : o->proto;
+    return p ? Value(p) : Value();
+  }
   size_t index = 0;
   if (o->cls == ObjectClass::Array) {
     if (SameName(name, u"length", cs)) return Value(double(o->elements.size()));
@@ -169,10 +172,8 @@ void Machine::Set(Object* o, std::u16string_view name, Value v) {
   if (!o) return;
   bool cs = CaseSensitive();
   if (SameName(name, u"__proto__", cs)) {
-    if (v.IsObject())
-      o->proto = v.AsObject();
-    else if (v.IsNull())
-      o->proto = nullptr;
+    // A primitive is no prototype: nothing is inherited through it.
+    o->proto = v.IsObject() ? v.AsObject() : nullptr;
     return;
   }
   size_t index = 0;
@@ -286,6 +287,34 @@ Value Machine::CallFound(const Value& fn, Object* self, Object* base, std::span<
   return Invoke(fn.AsObject(), self, args);
 }
 
+Object* Machine::SuperLevel(Object* self, int depth) const {
+  Object* p = self;
+  for (int i = 0; p && i < depth; ++i) {
+    if (p->display && i > 0) return nullptr;  // a clip is no prototype: nothing is found through it
+    p = p->proto;
+  }
+  return p && !p->display ? p : nullptr;
+}
+
+void Machine::RefreshSuper(Activation& a) const {
+  if (a.super) a.super->proto = SuperLevel(a.self, a.superDepth + 1);
+}
+
+Value Machine::CallSuperConstructor(Activation& a, std::span<const Value> args) {
+  Object* from = SuperLevel(a.self, a.superDepth);
+  Property* p = from ? FindProperty(from, u"__constructor__") : nullptr;
+  if (!p) return Value();
+  Value ctor = p->getter ? Call(Value(p->getter), from, {}) : p->value;
+  if (!ctor.IsObject() || !ctor.AsObject()->IsFunction()) return Value();
+  Object* f = ctor.AsObject();
+  if (f->nativeConstruct) {
+    NativeCall c{*this, a.self, args, f};
+    return f->nativeConstruct(c);
+  }
+  superDepth_ = a.superDepth + 1;
+  return Invoke(f, a.self, args);
+}
+
 Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
   // The machine stack bounds recursion too: nested native calls (getters, toString, sort's
   // comparer) cost more than script frames, and builds differ in frame size.
@@ -298,6 +327,7 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
   } guard(depth_);
   if (fn->native) {
     callBase_ = nullptr;
+    superDepth_ = 0;
     NativeCall c{*this, self, args, fn};
     return fn->native(c);
   }
@@ -321,10 +351,23 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
       break;
     }
   Object* caller = current_ ? current_->callee : nullptr;
-  // `super` stands for the prototype above the one the function was found on.
+  // `super` is counted in prototype steps from `this`: a function found `depth` steps up (a
+  // constructor one step, a method on `this` itself too) sees super's members from depth + 1 and
+  // super() calls the __constructor__ found from depth. Both are looked up when used, so a
+  // change of `this.__proto__` inside the function counts.
   Object* base = callBase_ ? callBase_ : (self ? self->proto : nullptr);
+  int depth = superDepth_;
   callBase_ = nullptr;
-  Value superCtor = base ? Get(base, u"__constructor__") : Value();
+  superDepth_ = 0;
+  if (depth == 0) {
+    depth = 1;
+    int hops = 0;
+    for (Object* p = self; p && hops < 256; p = p->proto, ++hops)
+      if (p == base) {
+        depth = std::max(hops, 1);
+        break;
+      }
+  }
   int saved = version_;
   version_ = act.version;
   Object* argsObject = nullptr;
@@ -339,9 +382,10 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
   Object* superObject = nullptr;
   auto super = [&] {
     if (!superObject) {
-      superObject = Make(base ? base->proto : nullptr, ObjectClass::Function);
-      superObject->primitive = superCtor;
+      superObject = Make(nullptr, ObjectClass::Super);
       act.super = superObject;
+      act.superDepth = depth;
+      RefreshSuper(act);
     }
     return Value(superObject);
   };
@@ -389,11 +433,13 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
 Value Machine::Construct(const Value& ctorValue, std::span<const Value> args) {
   if (!ctorValue.IsObject() || !ctorValue.AsObject()->IsFunction()) return Value();
   Object* ctor = ctorValue.AsObject();
-  if (ctor->nativeConstruct) {
-    NativeCall c{*this, nullptr, args, ctor};
-    return ctor->nativeConstruct(c);
-  }
   Value proto = Get(ctor, u"prototype");
+  if (ctor->nativeConstruct) {
+    Object* o = Make(proto.IsObject() ? proto.AsObject() : objectProto);
+    NativeCall c{*this, o, args, ctor};
+    Value made = ctor->nativeConstruct(c);
+    return made.IsObject() ? made : Value(o);
+  }
   Object* o = Make(proto.IsObject() ? proto.AsObject() : objectProto);
   o->Put(u"__constructor__", Value(ctor), property_flags::DontEnum);
   if (version_ < 7) o->Put(u"constructor", Value(ctor), property_flags::DontEnum);

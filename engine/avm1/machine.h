@@ -126,6 +126,10 @@ class Machine final : public stage::ScriptHost {
   // Calls a method found on `base` (the object of `self`'s prototype chain that holds it), which
   // decides what `super` means inside.
   Value CallFound(const Value& fn, Object* self, Object* base, std::span<const Value> args);
+  // super(): the __constructor__ of `a`'s super (never through __resolve), run on its `this`.
+  Value CallSuperConstructor(Activation& a, std::span<const Value> args);
+  // Points `a`'s super object at the prototype its members come from now.
+  void RefreshSuper(Activation& a) const;
   // Runs a function's body; used by Call.
   Value Invoke(Object* fn, Object* self, std::span<const Value> args);
   // The clip whose timeline scripts of the running code act on; nullptr outside scripts.
@@ -147,6 +151,7 @@ class Machine final : public stage::ScriptHost {
   void ClipEvent(stage::MovieClip* clip, uint32_t event, const std::shared_ptr<const swf::Movie>& movie);
   void CallHandler(stage::MovieClip* clip, std::u16string_view name);
   void SetLimits(const swf::Movie& movie);
+  Object* SuperLevel(Object* self, int depth) const;
 
   stage::Stage& stage_;
   std::function<void(std::u16string_view)> trace_;
@@ -157,6 +162,7 @@ class Machine final : public stage::ScriptHost {
   int nextInterval_ = 1;
   Activation* current_ = nullptr;
   Object* callBase_ = nullptr;  // CallFound's base, for the Invoke it makes
+  int superDepth_ = 0;          // super()'s depth for the Invoke it makes (0: from callBase_)
   int depth_ = 0;
   int maxDepth_ = 256;
   double timeoutSeconds_ = 15;

@@ -53,7 +53,8 @@ struct Property {
   Object* setter = nullptr;
 };
 
-enum class ObjectClass { Object, Function, Array, String, Number, Boolean, Clip, Error, Date };
+// Super: the `super` of a call, a view of the prototype above the one the method was found on.
+enum class ObjectClass { Object, Function, Array, String, Number, Boolean, Clip, Error, Date, Super };
 
 class Object final : public stage::Cell {
  public:

@@ -167,13 +167,19 @@ Value Sort(NativeCall& c) {
 }
 
 Value ArrayConstruct(NativeCall& c) {
+  Object* o = ConstructedSelf(c, c.machine.arrayProto, ObjectClass::Array);
   if (c.Count() == 1 && c.Arg(0).IsNumber()) {
     double n = c.Arg(0).AsNumber();
-    std::vector<Value> e;
-    if (n >= 0 && n < double(1 << 24)) e.resize(size_t(n));
-    return Value(c.machine.NewArray(std::move(e)));
+    o->elements.clear();
+    if (n >= 0 && n < double(1 << 24)) o->elements.resize(size_t(n));
+  } else {
+    o->elements.assign(c.args.begin(), c.args.end());
   }
-  return Value(c.machine.NewArray(std::vector<Value>(c.args.begin(), c.args.end())));
+  return Value(o);
+}
+Value ArrayCall(NativeCall& c) {
+  NativeCall fresh{c.machine, nullptr, c.args, c.callee};
+  return ArrayConstruct(fresh);
 }
 
 const BuiltinMethod kPrototype[] = {
@@ -188,7 +194,7 @@ const BuiltinMethod kPrototype[] = {
 void InstallArray(Machine& m) {
   m.arrayProto = m.NewObject();
   DefineMethods(m, m.arrayProto, kPrototype);
-  Object* ctor = DefineClass(m, u"Array", ArrayConstruct, ArrayConstruct, m.arrayProto);
+  Object* ctor = DefineClass(m, u"Array", ArrayCall, ArrayConstruct, m.arrayProto);
   const std::pair<const char16_t*, int> flags[] = {{u"CASEINSENSITIVE", kCaseInsensitive},
                                                    {u"DESCENDING", kDescending},
                                                    {u"UNIQUESORT", kUniqueSort},

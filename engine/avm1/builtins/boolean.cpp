@@ -17,7 +17,7 @@ Value ValueOf(NativeCall& c) { return Own(c); }
 Value BooleanCall(NativeCall& c) { return c.Count() ? Value(c.machine.Bool(c.Arg(0))) : Value(); }
 Value BooleanValue(NativeCall& c) { return Value(c.Count() ? c.machine.Bool(c.Arg(0)) : false); }
 Value BooleanConstruct(NativeCall& c) {
-  Object* o = c.machine.Make(c.machine.booleanProto, ObjectClass::Boolean);
+  Object* o = ConstructedSelf(c, c.machine.booleanProto, ObjectClass::Boolean);
   o->primitive = BooleanValue(c);
   return Value(o);
 }

@@ -2,6 +2,12 @@
 
 namespace parlo::avm1 {
 
+Object* ConstructedSelf(NativeCall& c, Object* prototype, ObjectClass cls) {
+  Object* o = c.self ? c.self : c.machine.Make(prototype);
+  o->cls = cls;
+  return o;
+}
+
 void DefineMethods(Machine& m, Object* target, std::span<const BuiltinMethod> table) {
   for (const BuiltinMethod& b : table) target->Put(b.name, Value(m.NewNative(b.function)), b.flags);
 }

@@ -13,6 +13,11 @@ struct BuiltinMethod {
   uint16_t flags = property_flags::DontEnum | property_flags::DontDelete;
 };
 
+// A native constructor builds on the object `new` made from the constructor's prototype (or on
+// `this` when a subclass calls it through super()); called without one, it makes its own. This
+// gives that object, turned into `cls`; the constructor initialises it and answers it.
+Object* ConstructedSelf(NativeCall& c, Object* prototype, ObjectClass cls);
+
 // Puts each function of the table on `target`.
 void DefineMethods(Machine& m, Object* target, std::span<const BuiltinMethod> table);
 // A constructor with its prototype linked both ways, stored as a global.

@@ -5,7 +5,7 @@ namespace parlo::avm1 {
 namespace {
 
 Value ErrorConstruct(NativeCall& c) {
-  Object* o = c.machine.Make(c.machine.errorProto, ObjectClass::Error);
+  Object* o = ConstructedSelf(c, c.machine.errorProto, ObjectClass::Error);
   if (!c.Arg(0).IsUndefined()) c.machine.Set(o, u"message", c.Arg(0));
   return Value(o);
 }

@@ -32,6 +32,11 @@ Value ToStringMethod(NativeCall&) { return Value(u"[type Function]"); }
 
 // Function(f) answers f; there is no compiler behind it.
 Value FunctionCall(NativeCall& c) { return c.Arg(0).IsObject() ? c.Arg(0) : Value(c.machine.NewObject()); }
+// As a base constructor it answers its argument and leaves `this` as it was.
+Value FunctionConstruct(NativeCall& c) {
+  if (!c.Arg(0).IsUndefined()) return c.Arg(0);
+  return c.self ? Value(c.self) : Value(c.machine.NewObject());
+}
 
 const BuiltinMethod kPrototype[] = {{u"call", CallMethod}, {u"apply", Apply}, {u"toString", ToStringMethod}};
 
@@ -39,7 +44,7 @@ const BuiltinMethod kPrototype[] = {{u"call", CallMethod}, {u"apply", Apply}, {u
 
 void InstallFunction(Machine& m) {
   DefineMethods(m, m.functionProto, kPrototype);
-  DefineClass(m, u"Function", FunctionCall, FunctionCall, m.functionProto);
+  DefineClass(m, u"Function", FunctionCall, FunctionConstruct, m.functionProto);
 }
 
 }  // namespace parlo::avm1

@@ -34,7 +34,7 @@ Value ValueOf(NativeCall& c) { return Value(Own(c)); }
 // Without an argument, the number of undefined (0 before version 7, NaN from 7).
 Value NumberCall(NativeCall& c) { return Value(c.machine.Num(c.Arg(0))); }
 Value NumberConstruct(NativeCall& c) {
-  Object* o = c.machine.Make(c.machine.numberProto, ObjectClass::Number);
+  Object* o = ConstructedSelf(c, c.machine.numberProto, ObjectClass::Number);
   o->primitive = NumberCall(c);
   return Value(o);
 }

@@ -77,7 +77,8 @@ Value RegisterClass(NativeCall& c) {
 // new Object(v) wraps a primitive as Object(v) does.
 Value ObjectConstruct(NativeCall& c) {
   Object* o = c.machine.ToObject(c.Arg(0));
-  return Value(o ? o : c.machine.NewObject());
+  if (o) return Value(o);
+  return Value(c.self ? c.self : c.machine.NewObject());
 }
 
 const BuiltinMethod kPrototype[] = {

@@ -129,7 +129,7 @@ Value FromCharCode(NativeCall& c) {
 }
 Value StringCall(NativeCall& c) { return Value(c.Count() ? c.machine.Str(c.Arg(0)) : std::u16string()); }
 Value StringConstruct(NativeCall& c) {
-  Object* o = c.machine.Make(c.machine.stringProto, ObjectClass::String);
+  Object* o = ConstructedSelf(c, c.machine.stringProto, ObjectClass::String);
   o->primitive = StringCall(c);
   return Value(o);
 }
