@@ -18,6 +18,7 @@ constexpr std::ptrdiff_t kMaxStackBytes = 640 * 1024;  // of the 1 MiB main thre
 #else
 constexpr std::ptrdiff_t kMaxStackBytes = 4 * 1024 * 1024;
 #endif
+constexpr double kMaxWatchNesting = 65;
 constexpr size_t kMaxArrayLength = size_t(1) << 24;  // bounded memory on any index a script sets
 // Clip event flags beyond the stage's, as PlaceObject stores them.
 constexpr uint32_t kClipEventInitialize = 0x200, kClipEventConstruct = 0x40000;
@@ -192,16 +193,39 @@ void Machine::Set(Object* o, std::u16string_view name, Value v) {
   }
   if (o->display && SetClipMember(*this, *o->display, name, v)) return;
   if (o->watchers) {
-    if (Property* w = o->watchers->FindOwn(name, cs); w && w->value.IsObject()) {
-      Object* pair = w->value.AsObject();
-      Value old = Get(o, name);
+    Property* w = o->watchers->FindOwn(name, cs);
+    // A watcher that sets its own property runs again, up to a bound; past it the value is
+    // stored as it comes. The watch's [callback, data] pair keeps the count as its primitive.
+    Object* pair = w && w->value.IsObject() ? w->value.AsObject() : nullptr;
+    double nesting = pair && pair->primitive.IsNumber() ? pair->primitive.AsNumber() : 0;
+    if (pair && nesting < kMaxWatchNesting) {
+      struct Nest {
+        Object* pair;
+        double n;
+        Nest(Object* p, double x) : pair(p), n(x) { pair->primitive = Value(n + 1); }
+        ~Nest() { pair->primitive = Value(n); }
+      } nest(pair, nesting);
+      // A getter is not asked for the old value.
+      Property* current = FindProperty(o, name);
+      Value old = current && current->getter ? Value() : Get(o, name);
       Value args[3] = {Value(std::u16string(name)), old,
                        pair->elements.size() > 1 ? pair->elements[1] : Value()};
       args[2] = pair->elements.size() > 1 ? pair->elements[1] : Value();
       Value callArgs[4] = {args[0], args[1], v, args[2]};
-      v = Call(pair->elements.empty() ? Value() : pair->elements[0], o, callArgs);
+      // A watcher that throws stores undefined, and the throw goes on.
+      try {
+        v = Call(pair->elements.empty() ? Value() : pair->elements[0], o, callArgs);
+      } catch (ScriptThrow&) {
+        Store(o, name, Value());
+        throw;
+      }
     }
   }
+  Store(o, name, std::move(v));
+}
+
+void Machine::Store(Object* o, std::u16string_view name, Value v) {
+  bool cs = CaseSensitive();
   Object* holder = nullptr;
   if (Property* p = FindProperty(o, name, &holder)) {
     if (p->getter || p->setter) {

@@ -151,6 +151,8 @@ class Machine final : public stage::ScriptHost {
   void ClipEvent(stage::MovieClip* clip, uint32_t event, const std::shared_ptr<const swf::Movie>& movie);
   void CallHandler(stage::MovieClip* clip, std::u16string_view name);
   void SetLimits(const swf::Movie& movie);
+  // Set's last step, after the watchers: setters, read-only flags, or an own property.
+  void Store(Object* o, std::u16string_view name, Value v);
   Object* SuperLevel(Object* self, int depth) const;
 
   stage::Stage& stage_;
