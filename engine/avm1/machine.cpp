@@ -152,6 +152,11 @@ Value Machine::Get(Object* o, std::u16string_view name) {
     if (GetClipMember(*this, *o->display, name, out)) return out;
   }
   if (Property* p = FindProperty(o, name)) return p->getter ? Call(Value(p->getter), o, {}) : p->value;
+  // An array up the prototype chain lends its elements.
+  int guard = 0;
+  if (ArrayIndex(name, index))
+    for (Object* p = o->proto; p && guard++ < 256; p = p->proto)
+      if (p->cls == ObjectClass::Array) return index < p->elements.size() ? p->elements[index] : Value();
   if (!SameName(name, u"__resolve", cs)) {
     Property* r = FindProperty(o, u"__resolve");
     if (r && r->value.IsObject() && r->value.AsObject()->IsFunction()) {

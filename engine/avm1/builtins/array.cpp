@@ -72,10 +72,17 @@ Value Splice(NativeCall& c) {
 }
 Value Join(NativeCall& c) {
   auto* e = Elements(c);
-  if (!e) return Value();
+  if (!e && !c.self) return Value();
   std::u16string sep = c.Count() > 0 && !c.Arg(0).IsUndefined() ? c.machine.Str(c.Arg(0)) : u",";
   std::u16string out;
-  std::vector<Value> copy = *e;
+  // Any other object joins as many undefined elements as its length says.
+  std::vector<Value> copy;
+  if (e) {
+    copy = *e;
+  } else {
+    double n = c.machine.Num(c.machine.Get(c.self, u"length"));
+    copy.resize(n > 0 ? size_t(std::min(n, double(1 << 20))) : 0);
+  }
   for (size_t i = 0; i < copy.size(); ++i) {
     if (i) out += sep;
     if (!copy[i].IsUndefined() && !copy[i].IsNull())
