@@ -520,10 +520,12 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       case AC::StringExtract:
       case AC::MbStringExtract: {
-        double count = m.Num(Pop(a)), index = m.Num(Pop(a));
+        // The position and the count wrap at 32 bits.
+        Value countValue = Pop(a), indexValue = Pop(a);
         std::u16string s = m.Str(Pop(a));
-        int64_t from = std::isnan(index) ? 0 : int64_t(std::max(1.0, std::min(index, 1e9))) - 1;
-        int64_t n = std::isnan(count) || count < 0 ? int64_t(s.size()) : int64_t(std::min(count, 1e9));
+        int64_t index = ToInt(m, indexValue), count = ToInt(m, countValue);
+        int64_t from = std::max<int64_t>(1, index) - 1;
+        int64_t n = count < 0 ? int64_t(s.size()) : count;
         if (from >= int64_t(s.size()))
           Push(a, Value(u""));
         else
@@ -537,7 +539,9 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       case AC::CharToAscii:
       case AC::MbCharToAscii: {
         std::u16string s = m.Str(Pop(a));
-        Push(a, Value(s.empty() ? 0.0 : double(s[0])));
+        // A character outside the 16-bit plane reads as the replacement character.
+        bool surrogate = !s.empty() && s[0] >= 0xD800 && s[0] <= 0xDFFF;
+        Push(a, Value(s.empty() ? 0.0 : surrogate ? 65533.0 : double(s[0])));
         break;
       }
       case AC::AsciiToChar:

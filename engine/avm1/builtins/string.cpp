@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/case_table.h"
 #include "engine/avm1/conversions.h"
 
 namespace parlo::avm1 {
@@ -34,6 +35,7 @@ Value Concat(NativeCall& c) {
   return Value(s);
 }
 Value IndexOf(NativeCall& c) {
+  if (c.Count() == 0) return Value();  // no argument, no answer
   std::u16string s = Text(c), f = c.machine.Str(c.Arg(0));
   int64_t from = std::max<int64_t>(0, Int(c, 1, 0));
   if (from > int64_t(s.size())) return Value(-1.0);
@@ -41,6 +43,7 @@ Value IndexOf(NativeCall& c) {
   return Value(r == std::u16string::npos ? -1.0 : double(r));
 }
 Value LastIndexOf(NativeCall& c) {
+  if (c.Count() == 0) return Value();  // no argument, no answer
   std::u16string s = Text(c), f = c.machine.Str(c.Arg(0));
   int64_t from = Int(c, 1, int64_t(s.size()));
   if (from < 0) return Value(-1.0);
@@ -48,6 +51,7 @@ Value LastIndexOf(NativeCall& c) {
   return Value(r == std::u16string::npos ? -1.0 : double(r));
 }
 Value Slice(NativeCall& c) {
+  if (c.Count() == 0) return Value();  // no argument, no answer
   std::u16string s = Text(c);
   int64_t n = int64_t(s.size());
   int64_t a = Int(c, 0, 0), b = Int(c, 1, n);
@@ -58,6 +62,7 @@ Value Slice(NativeCall& c) {
   return Value(a < b ? s.substr(size_t(a), size_t(b - a)) : std::u16string());
 }
 Value Substring(NativeCall& c) {
+  if (c.Count() == 0) return Value();  // no argument, no answer
   std::u16string s = Text(c);
   int64_t n = int64_t(s.size());
   int64_t a = std::clamp<int64_t>(Int(c, 0, 0), 0, n), b = std::clamp<int64_t>(Int(c, 1, n), 0, n);
@@ -65,6 +70,7 @@ Value Substring(NativeCall& c) {
   return Value(s.substr(size_t(a), size_t(b - a)));
 }
 Value Substr(NativeCall& c) {
+  if (c.Count() == 0) return Value();  // no argument, no answer
   std::u16string s = Text(c);
   int64_t n = int64_t(s.size());
   int64_t a = Int(c, 0, 0), len = Int(c, 1, n);
@@ -100,22 +106,22 @@ Value Split(NativeCall& c) {
       }
     }
   }
-  if (c.Count() > 1 && !c.Arg(1).IsUndefined()) {
+  // A limit counts only with a separator; one that is negative or no number keeps nothing.
+  if (!c.Arg(0).IsUndefined() && c.Count() > 1 && !c.Arg(1).IsUndefined()) {
     double lim = c.machine.Num(c.Arg(1));
-    if (lim >= 0 && lim < double(out.size())) out.resize(size_t(lim));
+    if (std::isnan(lim) || lim < 0) lim = 0;
+    if (lim < double(out.size())) out.resize(size_t(lim));
   }
   return Value(c.machine.NewArray(std::move(out)));
 }
 Value ToLower(NativeCall& c) {
   std::u16string s = Text(c);
-  for (auto& ch : s)
-    if ((ch >= u'A' && ch <= u'Z') || (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7)) ch += 32;
+  for (auto& ch : s) ch = ToLowerCase(ch);
   return Value(s);
 }
 Value ToUpper(NativeCall& c) {
   std::u16string s = Text(c);
-  for (auto& ch : s)
-    if ((ch >= u'a' && ch <= u'z') || (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7)) ch -= 32;
+  for (auto& ch : s) ch = ToUpperCase(ch);
   return Value(s);
 }
 Value FromCharCode(NativeCall& c) {
