@@ -137,7 +137,9 @@ Value Machine::Get(Object* o, std::u16string_view name) {
   bool cs = CaseSensitive();
   if (SameName(name, u"__proto__", cs)) {
     Object* p = o->cls == ObjectClass::Super && o->proto ? o->proto->proto : o->proto;
-    return p ? Value(p) : Value();
+    if (p) return Value(p);
+    const Property* primitive = o->FindOwn(u"__proto__", true);
+    return primitive ? primitive->value : Value();
   }
   size_t index = 0;
   if (o->cls == ObjectClass::Array) {
@@ -178,8 +180,12 @@ void Machine::Set(Object* o, std::u16string_view name, Value v) {
   if (!o) return;
   bool cs = CaseSensitive();
   if (SameName(name, u"__proto__", cs)) {
-    // A primitive is no prototype: nothing is inherited through it.
+    // A primitive is no prototype: nothing is inherited through it, but it reads back.
     o->proto = v.IsObject() ? v.AsObject() : nullptr;
+    if (v.IsObject())
+      o->RemoveOwn(u"__proto__", true);
+    else
+      o->Put(u"__proto__", std::move(v), property_flags::DontEnum);
     return;
   }
   size_t index = 0;

@@ -30,8 +30,8 @@ Value Apply(NativeCall& c) {
 }
 Value ToStringMethod(NativeCall&) { return Value(u"[type Function]"); }
 
-// Function(f) answers f; there is no compiler behind it.
-Value FunctionCall(NativeCall& c) { return c.Arg(0).IsObject() ? c.Arg(0) : Value(c.machine.NewObject()); }
+// Function(x) answers x, whatever it is (there is no compiler behind it); Function() a bare object.
+Value FunctionCall(NativeCall& c) { return c.Count() ? c.Arg(0) : Value(c.machine.Make(nullptr)); }
 // As a base constructor it answers its argument and leaves `this` as it was.
 Value FunctionConstruct(NativeCall& c) {
   if (!c.Arg(0).IsUndefined()) return c.Arg(0);
