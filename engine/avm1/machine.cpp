@@ -160,10 +160,17 @@ Value Machine::Get(Object* o, std::u16string_view name) {
     for (Object* p = o->proto; p && guard++ < 256; p = p->proto)
       if (p->cls == ObjectClass::Array) return index < p->elements.size() ? p->elements[index] : Value();
   if (!SameName(name, u"__resolve", cs)) {
-    Property* r = FindProperty(o, u"__resolve");
-    if (r && r->value.IsObject() && r->value.AsObject()->IsFunction()) {
+    // The first __resolve up the chain that is a plain object answers (when it is a function);
+    // primitives, clips and getters there are passed over.
+    guard = 0;
+    for (Object* p = o; p && guard++ < 256; p = p->proto) {
+      Property* r = p->FindOwn(u"__resolve", cs);
+      if (!r || !VisibleTo(r->flags, version_)) continue;
+      const Value& fn = r->value;
+      if (!fn.IsObject() || fn.AsObject()->display) continue;
+      if (!fn.AsObject()->IsFunction()) break;
       Value arg(std::u16string{name});
-      return Call(r->value, o, std::span<const Value>(&arg, 1));
+      return Call(fn, o, std::span<const Value>(&arg, 1));
     }
   }
   return Value();
