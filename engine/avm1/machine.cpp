@@ -444,8 +444,8 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
     if (fd.flags & PreloadArguments) preload(arguments());
     if (fd.flags & PreloadSuper) preload(super());
     if (fd.flags & PreloadRoot) preload(ResolveRoot(*this, act.base));
-    if (fd.flags & PreloadParent)
-      preload(act.base && act.base->Parent() ? Value(ClipObject(act.base->Parent())) : Value());
+    // A timeline without a parent takes no register: the next preload moves up.
+    if ((fd.flags & PreloadParent) && act.base && act.base->Parent()) preload(Value(ClipObject(act.base->Parent())));
     if (fd.flags & PreloadGlobal) preload(Value(global));
     if (!(fd.flags & (PreloadArguments | SuppressArguments))) local->Put(u"arguments", arguments());
     if (!(fd.flags & (PreloadSuper | SuppressSuper))) local->Put(u"super", super());
