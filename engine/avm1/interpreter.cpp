@@ -113,11 +113,12 @@ bool LooseEquals(Machine& m, Value x, Value y) {
   return false;
 }
 
+// Strict equality; NaN is strictly equal to NaN, unlike under ==.
 bool StrictEquals(const Value& x, const Value& y) {
   if (x.type() != y.type()) return false;
   switch (x.type()) {
     case Value::Type::Number:
-      return x.AsNumber() == y.AsNumber();
+      return x.AsNumber() == y.AsNumber() || (std::isnan(x.AsNumber()) && std::isnan(y.AsNumber()));
     case Value::Type::String:
       return x.AsString() == y.AsString();
     case Value::Type::Boolean:

@@ -747,6 +747,8 @@ void Machine::Construct(stage::MovieClip* clip) {
   if (ctor) {
     Value proto = Get(ctor, u"prototype");
     if (proto.IsObject()) o->proto = proto.AsObject();
+    o->Put(u"__constructor__", Value(ctor), property_flags::DontEnum);
+    if (version_ < 7) o->Put(u"constructor", Value(ctor), property_flags::DontEnum);
   }
   // Initialize and construct handlers, then the class's constructor; the load event follows
   // with the frame actions.
