@@ -199,13 +199,14 @@ void Machine::Set(Object* o, std::u16string_view name, Value v) {
   if (o->cls == ObjectClass::Array) {
     if (SameName(name, u"length", cs)) {
       double n = Num(v);
-      if (n >= 0 && n <= double(kMaxArrayLength)) o->elements.resize(size_t(n));
+      if (n >= 0 && n <= double(kMaxArrayLength)) o->GrowElements(size_t(n));
       return;
     }
     if (ArrayIndex(name, index)) {
       if (index >= kMaxArrayLength) return;
-      if (index >= o->elements.size()) o->elements.resize(index + 1);
+      if (index >= o->elements.size()) o->GrowElements(index + 1);
       o->elements[index] = std::move(v);
+      if (index < o->holes.size()) o->holes[index] = false;
       return;
     }
   }
@@ -265,7 +266,7 @@ bool Machine::Has(Object* o, std::u16string_view name) {
   if (!o) return false;
   size_t index = 0;
   if (o->cls == ObjectClass::Array &&
-      (SameName(name, u"length", CaseSensitive()) || (ArrayIndex(name, index) && index < o->elements.size())))
+      (SameName(name, u"length", CaseSensitive()) || (ArrayIndex(name, index) && index < o->elements.size() && !o->IsHole(index))))
     return true;
   if (FindProperty(o, name)) return true;
   if (o->cls == ObjectClass::String && SameName(name, u"length", CaseSensitive())) return true;
@@ -281,6 +282,8 @@ bool Machine::Delete(Object* o, std::u16string_view name) {
   if (o->cls == ObjectClass::Array && ArrayIndex(name, index)) {
     if (index >= o->elements.size()) return false;
     o->elements[index] = Value();
+    o->holes.resize(std::max(o->holes.size(), index + 1), false);
+    o->holes[index] = true;
     return true;
   }
   Property* p = o->FindOwn(name, CaseSensitive());
@@ -300,9 +303,9 @@ std::vector<std::u16string> Machine::EnumerableNames(Object* o) {
       if (auto* c = o->display->AsContainer())
         for (auto& [depth, child] : c->Children())
           if (IsScriptVisible(*child) && !seen(InstanceName(*child))) names.push_back(InstanceName(*child));
-    // An element never set (or set to undefined) is a hole for..in does not meet.
+    // An element never set is a hole for..in does not meet; one set to undefined is met.
     for (size_t i = 0; i < o->elements.size(); ++i)
-      if (!o->elements[i].IsUndefined()) names.push_back(NumberToString(double(i)));
+      if (!o->IsHole(i)) names.push_back(NumberToString(double(i)));
     for (const Property& p : o->Properties()) {
       if (seen(p.name) || std::find(shadowed.begin(), shadowed.end(), p.name) != shadowed.end()) continue;
       if ((p.flags & property_flags::DontEnum) || !VisibleTo(p.flags, version_))

@@ -66,6 +66,17 @@ Property& Object::Put(std::u16string_view name, Value value, uint16_t flags, boo
   return props_.back();
 }
 
+void Object::GrowElements(size_t n) {
+  if (n <= elements.size()) {
+    elements.resize(n);
+    if (holes.size() > n) holes.resize(n);
+    return;
+  }
+  holes.resize(elements.size(), false);
+  holes.resize(n, true);
+  elements.resize(n);
+}
+
 bool Object::RemoveOwn(std::u16string_view name, bool caseSensitive) {
   Property* p = FindOwn(name, caseSensitive);
   if (!p) return false;

@@ -70,6 +70,12 @@ class Object final : public stage::Cell {
   std::vector<int> scopeKinds;               // the kind of each captured scope (machine.h)
   stage::DisplayObject* display = nullptr;   // Clip: the instance this object stands for
   std::vector<Value> elements;               // Array
+  // Array: holes[i] marks an element never set (for..in passes it); past its end every element
+  // is set. Methods that move elements clear it.
+  std::vector<bool> holes;
+  bool IsHole(size_t i) const { return i < holes.size() && holes[i]; }
+  // Makes the array `n` long; new elements are holes.
+  void GrowElements(size_t n);
   std::vector<Object*> interfaces;           // ImplementsOp
   Object* watchers = nullptr;                // Object.watch: name -> [callback, data] pairs
 

@@ -14,6 +14,14 @@ constexpr int kCaseInsensitive = 1, kDescending = 2, kUniqueSort = 4, kReturnInd
 std::vector<Value>* Elements(NativeCall& c) {
   return c.self && c.self->cls == ObjectClass::Array ? &c.self->elements : nullptr;
 }
+// For the methods that move elements: every element is set afterwards.
+std::vector<Value>* Rearranged(NativeCall& c) {
+  if (auto* e = Elements(c)) {
+    c.self->holes.clear();
+    return e;
+  }
+  return nullptr;
+}
 Value Push(NativeCall& c) {
   auto* e = Elements(c);
   if (!e) return Value();
@@ -21,21 +29,21 @@ Value Push(NativeCall& c) {
   return Value(double(e->size()));
 }
 Value Pop(NativeCall& c) {
-  auto* e = Elements(c);
+  auto* e = Rearranged(c);
   if (!e || e->empty()) return Value();
   Value v = e->back();
   e->pop_back();
   return v;
 }
 Value Shift(NativeCall& c) {
-  auto* e = Elements(c);
+  auto* e = Rearranged(c);
   if (!e || e->empty()) return Value();
   Value v = e->front();
   e->erase(e->begin());
   return v;
 }
 Value Unshift(NativeCall& c) {
-  auto* e = Elements(c);
+  auto* e = Rearranged(c);
   if (!e) return Value();
   e->insert(e->begin(), c.args.begin(), c.args.end());
   return Value(double(e->size()));
@@ -56,7 +64,7 @@ Value Slice(NativeCall& c) {
   return Value(c.machine.NewArray(std::move(out)));
 }
 Value Splice(NativeCall& c) {
-  auto* e = Elements(c);
+  auto* e = Rearranged(c);
   if (!e || c.Count() == 0) return Value();
   size_t n = e->size();
   size_t from = Clamp(c.machine.Num(c.Arg(0)), n);
@@ -111,7 +119,7 @@ Value Concat(NativeCall& c) {
   return Value(c.machine.NewArray(std::move(out)));
 }
 Value Reverse(NativeCall& c) {
-  auto* e = Elements(c);
+  auto* e = Rearranged(c);
   if (!e) return Value();
   std::reverse(e->begin(), e->end());
   return Value(c.self);
@@ -133,7 +141,7 @@ int CompareDefault(Machine& m, const Value& a, const Value& b, int flags) {
 }
 
 Value Sort(NativeCall& c) {
-  auto* e = Elements(c);
+  auto* e = Rearranged(c);
   if (!e) return Value();
   Value compare;
   int flags = 0;
@@ -141,8 +149,12 @@ Value Sort(NativeCall& c) {
   if (c.Arg(0).IsObject() && c.Arg(0).AsObject()->IsFunction()) {
     compare = c.Arg(0);
     at = 1;
+  } else if (c.Count() > 0 && c.Arg(0).IsObject()) {
+    return Value(c.self);  // an object that is no comparer: nothing is sorted
   } else if (c.Count() > 0 && !c.Arg(0).IsNumber()) {
-    return Value();  // neither a comparer nor flags: nothing is sorted
+    return Value();  // nor is anything for a primitive that is no flags
+  } else if (c.Count() > 1 && !c.Arg(1).IsUndefined()) {
+    at = 1;  // flags in the comparer's place give way to flags after it
   }
   if (c.Count() > at) flags = ToInt32(c.machine.Num(c.Arg(at)));
   std::vector<size_t> order(e->size());
@@ -178,9 +190,11 @@ Value ArrayConstruct(NativeCall& c) {
   if (c.Count() == 1 && c.Arg(0).IsNumber()) {
     double n = c.Arg(0).AsNumber();
     o->elements.clear();
-    if (n >= 0 && n < double(1 << 24)) o->elements.resize(size_t(n));
+    o->holes.clear();
+    if (n >= 0 && n < double(1 << 24)) o->GrowElements(size_t(n));
   } else {
     o->elements.assign(c.args.begin(), c.args.end());
+    o->holes.clear();
   }
   return Value(o);
 }

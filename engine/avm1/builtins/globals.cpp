@@ -18,8 +18,9 @@ Value ParseFloatFn(NativeCall& c) {
   if (c.Count() == 0) return Value();
   return Value(ParseFloat(c.machine.Str(c.Arg(0))));
 }
-Value IsNaNFn(NativeCall& c) { return Value(std::isnan(c.machine.Num(c.Arg(0)))); }
-Value IsFiniteFn(NativeCall& c) { return Value(std::isfinite(c.machine.Num(c.Arg(0)))); }
+// Without an argument there is no number: NaN, whatever undefined converts to.
+Value IsNaNFn(NativeCall& c) { return Value(!c.Count() || std::isnan(c.machine.Num(c.Arg(0)))); }
+Value IsFiniteFn(NativeCall& c) { return Value(c.Count() && std::isfinite(c.machine.Num(c.Arg(0)))); }
 Value EscapeFn(NativeCall& c) {
   if (c.Count() == 0) return Value();
   return Value(Escape(c.machine.Str(c.Arg(0)), c.machine.Version()));

@@ -31,8 +31,8 @@ Value ToStringMethod(NativeCall& c) {
   return Value(s);
 }
 Value ValueOf(NativeCall& c) { return Value(Own(c)); }
-// Without an argument, the number of undefined (0 before version 7, NaN from 7).
-Value NumberCall(NativeCall& c) { return Value(c.machine.Num(c.Arg(0))); }
+// Without an argument, 0.
+Value NumberCall(NativeCall& c) { return Value(c.Count() ? c.machine.Num(c.Arg(0)) : 0.0); }
 Value NumberConstruct(NativeCall& c) {
   Object* o = ConstructedSelf(c, c.machine.numberProto, ObjectClass::Number);
   o->primitive = NumberCall(c);
