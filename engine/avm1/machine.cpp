@@ -18,7 +18,8 @@ constexpr std::ptrdiff_t kMaxStackBytes = 640 * 1024;  // of the 1 MiB main thre
 #else
 constexpr std::ptrdiff_t kMaxStackBytes = 4 * 1024 * 1024;
 #endif
-constexpr double kMaxWatchNesting = 65;
+// Getters and setters nest this deep at most, and each watcher too; past it they are not called.
+constexpr int kMaxAccessorDepth = 65;
 constexpr size_t kMaxArrayLength = size_t(1) << 24;  // bounded memory on any index a script sets
 // Clip event flags beyond the stage's, as PlaceObject stores them.
 constexpr uint32_t kClipEventInitialize = 0x200, kClipEventConstruct = 0x40000;
@@ -149,11 +150,11 @@ Value Machine::Get(Object* o, std::u16string_view name) {
   if (o->cls == ObjectClass::String && o->primitive.IsString() && SameName(name, u"length", cs))
     return Value(double(o->primitive.AsString().size()));
   if (o->display) {
-    if (Property* p = o->FindOwn(name, cs)) return p->getter ? Call(Value(p->getter), o, {}) : p->value;
+    if (Property* p = o->FindOwn(name, cs)) return p->getter ? CallAccessor(p->getter, o, {}) : p->value;
     Value out;
     if (GetClipMember(*this, *o->display, name, out)) return out;
   }
-  if (Property* p = FindProperty(o, name)) return p->getter ? Call(Value(p->getter), o, {}) : p->value;
+  if (Property* p = FindProperty(o, name)) return p->getter ? CallAccessor(p->getter, o, {}) : p->value;
   // An array up the prototype chain lends its elements.
   int guard = 0;
   if (ArrayIndex(name, index))
@@ -213,11 +214,12 @@ void Machine::Set(Object* o, std::u16string_view name, Value v) {
   if (o->display && SetClipMember(*this, *o->display, name, v)) return;
   if (o->watchers) {
     Property* w = o->watchers->FindOwn(name, cs);
-    // A watcher that sets its own property runs again, up to a bound; past it the value is
-    // stored as it comes. The watch's [callback, data] pair keeps the count as its primitive.
+    // A watcher that sets its own property runs again, up to the accessors' bound; past it the
+    // value is stored as it comes.
     Object* pair = w && w->value.IsObject() ? w->value.AsObject() : nullptr;
     double nesting = pair && pair->primitive.IsNumber() ? pair->primitive.AsNumber() : 0;
-    if (pair && nesting < kMaxWatchNesting) {
+    if (pair && nesting < kMaxAccessorDepth) {
+      // Each watch counts its own nesting, kept as its [callback, data] pair's primitive.
       struct Nest {
         Object* pair;
         double n;
@@ -233,7 +235,8 @@ void Machine::Set(Object* o, std::u16string_view name, Value v) {
       Value callArgs[4] = {args[0], args[1], v, args[2]};
       // A watcher that throws stores undefined, and the throw goes on.
       try {
-        v = Call(pair->elements.empty() ? Value() : pair->elements[0], o, callArgs);
+        Value fn = pair->elements.empty() ? Value() : pair->elements[0];
+        v = Call(fn, o, callArgs);
       } catch (ScriptThrow&) {
         Store(o, name, Value());
         throw;
@@ -250,7 +253,7 @@ void Machine::Store(Object* o, std::u16string_view name, Value v) {
     if (p->getter || p->setter) {
       if (p->setter) {
         Object* setter = p->setter;
-        Call(Value(setter), o, std::span<const Value>(&v, 1));
+        CallAccessor(setter, o, std::span<const Value>(&v, 1));
       }
       return;
     }
@@ -345,6 +348,16 @@ void Machine::RefreshSuper(Activation& a) const {
   if (a.super) a.super->proto = SuperLevel(a.self, a.superDepth + 1);
 }
 
+Value Machine::CallAccessor(Object* fn, Object* self, std::span<const Value> args) {
+  if (accessorDepth_ >= kMaxAccessorDepth) return Value();
+  struct Nest {
+    int& n;
+    explicit Nest(int& x) : n(x) { ++n; }
+    ~Nest() { --n; }
+  } nest(accessorDepth_);
+  return Call(Value(fn), self, args);
+}
+
 Value Machine::CallSuperConstructor(Activation& a, std::span<const Value> args) {
   Object* from = SuperLevel(a.self, a.superDepth);
   Property* p = from ? FindProperty(from, u"__constructor__") : nullptr;
@@ -364,7 +377,8 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
   // The machine stack bounds recursion too: nested native calls (getters, toString, sort's
   // comparer) cost more than script frames, and builds differ in frame size.
   char here = 0;
-  if (depth_ >= maxDepth_ || (stackBase_ && stackBase_ - &here > kMaxStackBytes)) throw ScriptAbort{};
+  // The script that makes the first call is one level of the limit.
+  if (depth_ + 1 >= maxDepth_ || (stackBase_ && stackBase_ - &here > kMaxStackBytes)) throw ScriptAbort{};
   struct DepthGuard {
     int& d;
     explicit DepthGuard(int& x) : d(x) { ++d; }
@@ -382,7 +396,8 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
   Activation act;
   act.script = code.script;
   act.pool = code.pool;
-  act.version = code.script->version;
+  // A function is a version 5 feature: its body has at least version 5's rules.
+  act.version = std::max(code.script->version, 5);
   act.scope = fn->scope;
   act.kinds = fn->scopeKinds;
   Object* local = Make(nullptr);

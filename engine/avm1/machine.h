@@ -154,6 +154,8 @@ class Machine final : public stage::ScriptHost {
   // Set's last step, after the watchers: setters, read-only flags, or an own property.
   void Store(Object* o, std::u16string_view name, Value v);
   Object* SuperLevel(Object* self, int depth) const;
+  // A getter or setter call: undefined without a call past their nesting bound.
+  Value CallAccessor(Object* fn, Object* self, std::span<const Value> args);
 
   stage::Stage& stage_;
   std::function<void(std::u16string_view)> trace_;
@@ -164,6 +166,7 @@ class Machine final : public stage::ScriptHost {
   int nextInterval_ = 1;
   Activation* current_ = nullptr;
   Object* callBase_ = nullptr;  // CallFound's base, for the Invoke it makes
+  int accessorDepth_ = 0;       // nested getter and setter calls
   int superDepth_ = 0;          // super()'s depth for the Invoke it makes (0: from callBase_)
   int depth_ = 0;
   int maxDepth_ = 256;
