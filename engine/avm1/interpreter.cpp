@@ -1037,9 +1037,27 @@ Value GetPathRoot(Machine& m, Activation& a, std::u16string_view name) {
 Value GetVariable(Machine& m, Activation& a, std::u16string_view name) {
   size_t sep = Separator(name);
   if (sep != std::u16string_view::npos) {
+    std::u16string_view last = name.substr(sep + 1);
+    // A dotted path is read from the first scope where the whole of it, last name too, exists.
+    if (name[sep] == u'.' && name.find(u'/') == std::u16string_view::npos && name.find(u':') == std::u16string_view::npos) {
+      std::u16string_view head = name.substr(0, sep);
+      size_t dot = head.find(u'.');
+      std::u16string_view first = head.substr(0, dot);
+      std::vector<std::u16string_view> rest;
+      for (size_t at = dot; at != std::u16string_view::npos;) {
+        size_t next = head.find(u'.', at + 1);
+        rest.push_back(head.substr(at + 1, next == std::u16string_view::npos ? next : next - at - 1));
+        at = next;
+      }
+      for (size_t i = a.scope.size(); i-- > 0;) {
+        if (!m.Has(a.scope[i], first)) continue;
+        Object* o = m.ToObject(m.WalkPath(m.Get(a.scope[i], first), rest));
+        if (o && m.Has(o, last)) return m.Get(o, last);
+      }
+    }
     Value base = m.ResolvePath(name.substr(0, sep), a);
     Object* o = m.ToObject(base);
-    return o ? m.Get(o, name.substr(sep + 1)) : Value();
+    return o ? m.Get(o, last) : Value();
   }
   if (name.find(u'/') != std::u16string_view::npos) return m.ResolvePath(name, a);
   Value special;
