@@ -1015,9 +1015,32 @@ bool IsSpecialName(std::u16string_view name, Machine& m, Activation& a, Value& o
 
 }  // namespace
 
+namespace {
+
+// A surrogate written as three UTF-8 bytes (ED A0..BF xx), which the player read as U+FFFD; any
+// other byte sequence is left for the strict decoder.
+std::string WithoutEncodedSurrogates(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    if (b(i) == 0xED && i + 2 < bytes.size() && b(i + 1) >= 0xA0 && b(i + 1) <= 0xBF &&
+        (b(i + 2) & 0xC0) == 0x80) {
+      out += "\xEF\xBF\xBD";
+      i += 2;
+    } else {
+      out += bytes[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::u16string MovieText(const std::string& bytes, int version) {
   std::u16string out;
   if (version >= 6 && Utf8ToUtf16(bytes, out)) return out;
+  if (version >= 6 && bytes.find('\xED') != std::string::npos && Utf8ToUtf16(WithoutEncodedSurrogates(bytes), out))
+    return out;
   out.clear();
   for (unsigned char c : bytes) out.push_back(char16_t(c));
   return out;
