@@ -262,7 +262,10 @@ void Machine::Store(Object* o, std::u16string_view name, Value v) {
       return;
     }
   }
-  o->Put(name, std::move(v), 0, cs);
+  // Setting an own property hidden from this version shows it again.
+  Property& p = o->Put(name, std::move(v), 0, cs);
+  using namespace property_flags;
+  if (!VisibleTo(p.flags, version_)) p.flags &= uint16_t(~(Version6 | Version7 | Version8 | Version9 | Version10));
 }
 
 bool Machine::Has(Object* o, std::u16string_view name) {
@@ -311,7 +314,8 @@ std::vector<std::u16string> Machine::EnumerableNames(Object* o) {
       if (!o->IsHole(i)) names.push_back(NumberToString(double(i)));
     for (const Property& p : o->Properties()) {
       if (seen(p.name) || std::find(shadowed.begin(), shadowed.end(), p.name) != shadowed.end()) continue;
-      if ((p.flags & property_flags::DontEnum) || !VisibleTo(p.flags, version_))
+      // A property hidden from this version is still met.
+      if (p.flags & property_flags::DontEnum)
         shadowed.push_back(p.name);
       else
         names.push_back(p.name);

@@ -17,9 +17,8 @@ Value ValueOf(NativeCall& c) { return c.self ? Value(c.self) : Value(); }
 Value HasOwnProperty(NativeCall& c) {
   if (!c.self || c.Count() == 0) return Value(false);
   std::u16string name = c.machine.Str(c.Arg(0));
-  if (const Property* p = c.self->FindOwn(name, c.machine.CaseSensitive());
-      p && VisibleTo(p->flags, c.machine.Version()))
-    return Value(true);
+  // A property hidden from this version is still the object's own.
+  if (c.self->FindOwn(name, c.machine.CaseSensitive())) return Value(true);
   if (c.self->cls == ObjectClass::Array) {
     Object* proto = c.self->proto;
     c.self->proto = nullptr;
