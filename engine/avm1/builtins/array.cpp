@@ -140,6 +140,29 @@ int CompareDefault(Machine& m, const Value& a, const Value& b, int flags) {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// Puts `items` (a copy of the array's elements) in the order `cmp` gives, by `flags`: into the
+// array, or as the indices (RETURNINDEXEDARRAY); 0 and no change when UNIQUESORT meets equals.
+template <class Compare>
+Value Ordered(NativeCall& c, const std::vector<Value>& items, int flags, Compare cmp) {
+  std::vector<size_t> order(items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  bool equal = false;
+  std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) {
+    int r = cmp(i, j);
+    if (r == 0 && i != j) equal = true;
+    return (flags & kDescending) ? r > 0 : r < 0;
+  });
+  if ((flags & kUniqueSort) && equal) return Value(0.0);
+  if (flags & kReturnIndexedArray) {
+    std::vector<Value> idx;
+    for (size_t i : order) idx.push_back(Value(double(i)));
+    return Value(c.machine.NewArray(std::move(idx)));
+  }
+  auto& e = c.self->elements;
+  for (size_t i = 0; i < order.size() && i < e.size(); ++i) e[i] = items[order[i]];
+  return Value(c.self);
+}
+
 Value Sort(NativeCall& c) {
   auto* e = Rearranged(c);
   if (!e) return Value();
@@ -157,32 +180,51 @@ Value Sort(NativeCall& c) {
     at = 1;  // flags in the comparer's place give way to flags after it
   }
   if (c.Count() > at) flags = ToInt32(c.machine.Num(c.Arg(at)));
-  std::vector<size_t> order(e->size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::vector<Value> items = *e;
   Machine& m = c.machine;
-  auto cmp = [&](size_t i, size_t j) -> int {
+  return Ordered(c, items, flags, [&](size_t i, size_t j) -> int {
     if (compare.IsObject()) {
       Value args[2] = {items[i], items[j]};
       double r = m.Num(m.Call(compare, nullptr, args));
       return r < 0 ? -1 : (r > 0 ? 1 : 0);
     }
     return CompareDefault(m, items[i], items[j], flags);
-  };
-  bool equal = false;
-  std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) {
-    int r = cmp(i, j);
-    if (r == 0 && i != j) equal = true;
-    return (flags & kDescending) ? r > 0 : r < 0;
   });
-  if ((flags & kUniqueSort) && equal) return Value(0.0);
-  if (flags & kReturnIndexedArray) {
-    std::vector<Value> idx;
-    for (size_t i : order) idx.push_back(Value(double(i)));
-    return Value(m.NewArray(std::move(idx)));
+}
+
+// sortOn(name or [names], [flags or [flags per name]]): the elements by those properties, the
+// first name first; the first name's flags decide UNIQUESORT and RETURNINDEXEDARRAY.
+Value SortOn(NativeCall& c) {
+  auto* e = Rearranged(c);
+  if (!e || c.Count() == 0) return Value();
+  Machine& m = c.machine;
+  std::vector<std::u16string> names;
+  std::vector<int> flags;
+  auto list = [&](const Value& v, auto each) {
+    if (v.IsObject() && v.AsObject()->cls == ObjectClass::Array)
+      for (const Value& item : v.AsObject()->elements) each(item);
+    else
+      each(v);
+  };
+  list(c.Arg(0), [&](const Value& v) { names.push_back(m.Str(v)); });
+  if (c.Count() > 1) list(c.Arg(1), [&](const Value& v) { flags.push_back(ToInt32(m.Num(v))); });
+  if (names.empty()) return Value(c.self);
+  flags.resize(names.size(), flags.size() == 1 ? flags[0] : 0);
+  std::vector<Value> items = *e;
+  std::vector<std::vector<Value>> keys(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    Object* o = m.ToObject(items[i]);
+    for (const auto& name : names) keys[i].push_back(o ? m.Get(o, name) : Value());
   }
-  for (size_t i = 0; i < order.size(); ++i) (*e)[i] = items[order[i]];
-  return Value(c.self);
+  // Descending is applied per name here, so the common pass sorts ascending.
+  int common = flags[0] & ~kDescending;
+  return Ordered(c, items, common, [&](size_t i, size_t j) -> int {
+    for (size_t k = 0; k < names.size(); ++k) {
+      int r = CompareDefault(m, keys[i][k], keys[j][k], flags[k]);
+      if (r) return (flags[k] & kDescending) ? -r : r;
+    }
+    return 0;
+  });
 }
 
 Value ArrayConstruct(NativeCall& c) {
@@ -207,7 +249,7 @@ const BuiltinMethod kPrototype[] = {
     {u"push", Push},   {u"pop", Pop},         {u"concat", Concat},
     {u"shift", Shift}, {u"unshift", Unshift}, {u"slice", Slice},
     {u"join", Join},   {u"splice", Splice},   {u"toString", ToStringMethod},
-    {u"sort", Sort},   {u"reverse", Reverse},
+    {u"sort", Sort},   {u"reverse", Reverse},     {u"sortOn", SortOn},
 };
 
 }  // namespace

@@ -90,7 +90,7 @@ void InstallMath(Machine& m) {
                                                           {u"LOG10E", std::numbers::log10e},
                                                           {u"LOG2E", std::numbers::log2e},
                                                           {u"PI", std::numbers::pi},
-                                                          {u"SQRT1_2", 1 / std::numbers::sqrt2},
+                                                          {u"SQRT1_2", std::sqrt(0.5)},
                                                           {u"SQRT2", std::numbers::sqrt2}};
   for (auto& [name, value] : constants) math->Put(name, Value(value), f);
   m.global->Put(u"Math", Value(math), property_flags::DontEnum);
