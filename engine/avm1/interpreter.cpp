@@ -155,8 +155,12 @@ Value Add2(Machine& m, const Value& a, const Value& b) {
   if (x.IsObject()) x = a;
   if (y.IsObject()) y = b;
   if (x.IsString() || y.IsString()) {
-    std::u16string left = m.Str(x);
-    return Value(left + m.Str(y));
+    std::u16string joined = x.IsString() ? x.AsString() : m.Str(x);
+    if (y.IsString())
+      joined += y.AsString();
+    else
+      joined += m.Str(y);
+    return Value(std::move(joined));
   }
   auto num = [&](const Value& v) { return v.IsObject() ? std::nan("") : m.Num(v); };
   return Value(num(x) + num(y));

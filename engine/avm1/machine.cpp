@@ -657,6 +657,8 @@ bool Machine::RemoveInterval(int id) {
 stage::MovieClip* Machine::CurrentTarget() const { return current_ ? current_->target : nullptr; }
 
 void Machine::CheckTime() {
+  // The clock is read every 256th action: reading it costs more than most actions.
+  if ((++timeTicks_ & 255) != 0) return;
   if (deadline_ != std::chrono::steady_clock::time_point{} && std::chrono::steady_clock::now() > deadline_)
     throw ScriptAbort{};
 }

@@ -172,6 +172,7 @@ class Machine final : public stage::ScriptHost {
   int maxDepth_ = 256;
   double timeoutSeconds_ = 15;
   double timeLimitMs_ = 0;
+  uint32_t timeTicks_ = 0;
   const char* stackBase_ = nullptr;  // where the outermost script's frame began
   std::chrono::steady_clock::time_point deadline_{};
 };

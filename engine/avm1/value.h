@@ -1,5 +1,6 @@
 // Value: what the script engine's stack, registers and properties hold.
 #pragma once
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
@@ -20,7 +21,7 @@ struct Null {
 };
 
 // One of undefined, null, a boolean, a number (IEEE double; integers too), a string (UTF-16, as
-// every text in the engine) or an object. Cheap to move; copying copies the string.
+// every text in the engine) or an object. Cheap to copy: a string is shared, never changed.
 class Value {
  public:
   enum class Type { Undefined, Null, Boolean, Number, String, Object };
@@ -29,8 +30,8 @@ class Value {
   Value(Null n) : data_(n) {}
   Value(bool b) : data_(b) {}
   Value(double n) : data_(n) {}
-  Value(std::u16string s) : data_(std::move(s)) {}
-  Value(const char16_t* s) : data_(std::u16string(s)) {}
+  Value(std::u16string s) : data_(std::make_shared<const std::u16string>(std::move(s))) {}
+  Value(const char16_t* s) : Value(std::u16string(s)) {}
   explicit Value(Object* object) : data_(object) {}
 
   Type type() const { return static_cast<Type>(data_.index()); }
@@ -44,12 +45,13 @@ class Value {
   // Each accessor requires the matching type.
   bool AsBoolean() const { return std::get<bool>(data_); }
   double AsNumber() const { return std::get<double>(data_); }
-  const std::u16string& AsString() const { return std::get<std::u16string>(data_); }
+  const std::u16string& AsString() const { return *std::get<Text>(data_); }
   Object* AsObject() const { return std::get<Object*>(data_); }
 
  private:
+  using Text = std::shared_ptr<const std::u16string>;
   // The order is that of Type.
-  std::variant<Undefined, Null, bool, double, std::u16string, Object*> data_;
+  std::variant<Undefined, Null, bool, double, Text, Object*> data_;
 };
 
 }  // namespace parlo::avm1
