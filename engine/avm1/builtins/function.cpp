@@ -28,7 +28,6 @@ Value Apply(NativeCall& c) {
   }
   return c.machine.Call(Value(c.self), ThisArg(c), args);
 }
-Value ToStringMethod(NativeCall&) { return Value(u"[type Function]"); }
 
 // Function(x) answers x, whatever it is (there is no compiler behind it); Function() a bare object.
 Value FunctionCall(NativeCall& c) { return c.Count() ? c.Arg(0) : Value(c.machine.Make(nullptr)); }
@@ -38,7 +37,8 @@ Value FunctionConstruct(NativeCall& c) {
   return c.self ? Value(c.self) : Value(c.machine.NewObject());
 }
 
-const BuiltinMethod kPrototype[] = {{u"call", CallMethod}, {u"apply", Apply}, {u"toString", ToStringMethod}};
+// toString is Object's, which names a function "[type Function]" and anything else by its type.
+const BuiltinMethod kPrototype[] = {{u"call", CallMethod}, {u"apply", Apply}};
 
 }  // namespace
 
