@@ -29,6 +29,7 @@ struct Activation {
   int superDepth = 1;       // prototype steps from self to where the function was found
   Value result;
   bool returned = false;
+  bool constructing = false;  // a function run by new or super()
   int version = 0;
 };
 

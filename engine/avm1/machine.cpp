@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/avm1/builtins/builtins.h"
 #include "engine/avm1/builtins/movie_clip.h"
@@ -374,6 +375,7 @@ Value Machine::CallSuperConstructor(Activation& a, std::span<const Value> args) 
     return f->nativeConstruct(c);
   }
   superDepth_ = a.superDepth + 1;
+  constructing_ = true;
   return Invoke(f, a.self, args);
 }
 
@@ -388,6 +390,7 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
     explicit DepthGuard(int& x) : d(x) { ++d; }
     ~DepthGuard() { --d; }
   } guard(depth_);
+  bool constructing = std::exchange(constructing_, false);
   if (fn->native) {
     callBase_ = nullptr;
     superDepth_ = 0;
@@ -409,6 +412,7 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
   act.kinds.push_back(kScopeLocal);
   act.self = self;
   act.callee = fn;
+  act.constructing = constructing;
   for (size_t i = act.scope.size(); i-- > 0;)
     if (act.kinds[i] == kScopeTarget && act.scope[i]->display) {
       act.base = act.target = act.scope[i]->display->AsClip();
@@ -507,6 +511,7 @@ Value Machine::Construct(const Value& ctorValue, std::span<const Value> args) {
   Object* o = Make(proto.IsObject() ? proto.AsObject() : objectProto);
   o->Put(u"__constructor__", Value(ctor), property_flags::DontEnum);
   if (version_ < 7) o->Put(u"constructor", Value(ctor), property_flags::DontEnum);
+  constructing_ = true;
   CallFound(Value(ctor), o, o->proto, args);
   return Value(o);
 }

@@ -110,6 +110,10 @@ class Machine final : public stage::ScriptHost {
   Object* clipProto = nullptr;
   Object* errorProto = nullptr;
   std::map<std::u16string, Object*> registeredClasses;  // export name -> constructor
+  // ASnative's tables: (category, index) -> function, and what a category answers for an index
+  // it does not have.
+  std::map<std::pair<int, int>, NativeFunction> natives;
+  std::map<int, NativeFunction> nativeFallbacks;
 
   struct Interval {
     int id = 0;
@@ -167,6 +171,7 @@ class Machine final : public stage::ScriptHost {
   Activation* current_ = nullptr;
   Object* callBase_ = nullptr;  // CallFound's base, for the Invoke it makes
   int accessorDepth_ = 0;       // nested getter and setter calls
+  bool constructing_ = false;   // the Invoke CallFound makes runs a constructor
   int superDepth_ = 0;          // super()'s depth for the Invoke it makes (0: from callBase_)
   int depth_ = 0;
   int maxDepth_ = 256;

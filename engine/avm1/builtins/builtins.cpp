@@ -8,6 +8,10 @@ Object* ConstructedSelf(NativeCall& c, Object* prototype, ObjectClass cls) {
   return o;
 }
 
+void DefineNatives(Machine& m, int category, std::span<const BuiltinMethod> table) {
+  for (size_t i = 0; i < table.size(); ++i) m.natives[{category, int(i)}] = table[i].function;
+}
+
 void DefineMethods(Machine& m, Object* target, std::span<const BuiltinMethod> table) {
   for (const BuiltinMethod& b : table) target->Put(b.name, Value(m.NewNative(b.function)), b.flags);
 }

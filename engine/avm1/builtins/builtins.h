@@ -18,6 +18,9 @@ struct BuiltinMethod {
 // gives that object, turned into `cls`; the constructor initialises it and answers it.
 Object* ConstructedSelf(NativeCall& c, Object* prototype, ObjectClass cls);
 
+// Makes the functions of the table ASnative(category, 0), (category, 1) and so on.
+void DefineNatives(Machine& m, int category, std::span<const BuiltinMethod> table);
+
 // Puts each function of the table on `target`.
 void DefineMethods(Machine& m, Object* target, std::span<const BuiltinMethod> table);
 // A constructor with its prototype linked both ways, stored as a global.

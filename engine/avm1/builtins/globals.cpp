@@ -3,6 +3,7 @@
 #include "engine/avm1/builtins/builtins.h"
 #include "engine/avm1/conversions.h"
 #include "engine/avm1/global_functions.h"
+#include "engine/avm1/interpreter.h"
 
 namespace parlo::avm1 {
 
@@ -90,6 +91,22 @@ Value AsSetPropFlags(NativeCall& c) {
   return Value();
 }
 
+// ASnative(category, index): the player's native function of that number, or undefined.
+Value AsNative(NativeCall& c) {
+  if (c.Count() < 2) return Value();
+  int category = ToInt32(c.machine.Num(c.Arg(0))), index = ToInt32(c.machine.Num(c.Arg(1)));
+  auto it = c.machine.natives.find({category, index});
+  if (it != c.machine.natives.end()) return Value(c.machine.NewNative(it->second));
+  auto fallback = c.machine.nativeFallbacks.find(category);
+  if (fallback != c.machine.nativeFallbacks.end()) return Value(c.machine.NewNative(fallback->second));
+  return Value();
+}
+// ASnative(2, 0): whether the script function running now was called by new (or super()).
+Value AsNew(NativeCall& c) {
+  Activation* a = c.machine.Current();
+  return Value(a && a->constructing);
+}
+
 const BuiltinMethod kGlobals[] = {
     {u"parseInt", ParseIntFn},
     {u"parseFloat", ParseFloatFn},
@@ -104,12 +121,15 @@ const BuiltinMethod kGlobals[] = {
     {u"clearInterval", ClearIntervalFn},
     {u"clearTimeout", ClearIntervalFn},
     {u"ASSetPropFlags", AsSetPropFlags},
+    {u"ASnative", AsNative},
 };
+const BuiltinMethod kNatives2[] = {{u"ASnew", AsNew}};
 
 }  // namespace
 
 void InstallGlobals(Machine& m) {
   DefineMethods(m, m.global, kGlobals);
+  DefineNatives(m, 2, kNatives2);
   const uint8_t f = property_flags::DontEnum | property_flags::DontDelete;
   m.global->Put(u"NaN", Value(std::nan("")), f);
   m.global->Put(u"Infinity", Value(INFINITY), f);

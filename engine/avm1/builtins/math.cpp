@@ -56,6 +56,7 @@ double Log(double x) { return std::log(x); }
 double Sqrt(double x) { return std::sqrt(x); }
 double Floor(double x) { return std::floor(x); }
 double Ceil(double x) { return std::ceil(x); }
+double Nothing(double) { return std::nan(""); }
 
 const BuiltinMethod kStatics[] = {
     {u"abs", Unary<Abs>},
@@ -83,6 +84,8 @@ const BuiltinMethod kStatics[] = {
 void InstallMath(Machine& m) {
   Object* math = m.NewObject();
   DefineMethods(m, math, kStatics);
+  DefineNatives(m, 200, kStatics);
+  m.nativeFallbacks[200] = Unary<Nothing>;  // converts its arguments as the others, answers NaN
   const uint8_t f = property_flags::DontEnum | property_flags::DontDelete | property_flags::ReadOnly;
   const std::pair<const char16_t*, double> constants[] = {{u"E", std::numbers::e},
                                                           {u"LN10", std::numbers::ln10},
