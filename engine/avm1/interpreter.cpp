@@ -293,6 +293,7 @@ void DefineLocal(Machine& m, Activation& a, const std::u16string& name, Value v)
 }
 
 uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t end);
+size_t Separator(std::u16string_view name);
 
 // After a nested block: where the outer range goes on (kDone for its end, or a jump outside).
 uint32_t Land(Activation& a, uint32_t r, uint32_t blockEnd, uint32_t start, uint32_t end, size_t& i) {
@@ -686,11 +687,16 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         // function was found on.
         stage::MovieClip* clip = a.target ? a.target : a.base;
         Object* self = clip ? m.ClipObject(clip) : nullptr;
-        for (size_t s = a.scope.size(); s-- > 0;)
-          if (m.Has(a.scope[s], name)) {
-            if (a.kinds[s] == kScopeWith) self = a.scope[s];
-            break;
-          }
+        // A function named by a path ("_root.clip.f", "/clip:f") is called on the path's object.
+        if (size_t sep = Separator(name); sep != std::u16string::npos) {
+          if (Object* o = m.ToObject(m.ResolvePath(std::u16string_view(name).substr(0, sep), a))) self = o;
+        } else {
+          for (size_t s = a.scope.size(); s-- > 0;)
+            if (m.Has(a.scope[s], name)) {
+              if (a.kinds[s] == kScopeWith) self = a.scope[s];
+              break;
+            }
+        }
         Push(a, m.Call(fn, self, args));
         break;
       }
