@@ -417,7 +417,8 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       }
       case AC::SetTarget2: {
         Value t = Pop(a);
-        if (t.IsObject()) {
+        // An object that is no clip names its target by its text (toString).
+        if (t.IsObject() && t.AsObject()->display) {
           Retarget(m, a, m.AsClip(t));
         } else {
           std::u16string path = m.Str(t);
