@@ -405,8 +405,12 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
   act.pool = code.pool;
   // A function is a version 5 feature: its body has at least version 5's rules.
   act.version = std::max(code.script->version, 5);
-  act.scope = fn->scope;
-  act.kinds = fn->scopeKinds;
+  // Room for the locals and a with block or two, so the pushes below do not move them.
+  act.scope.reserve(fn->scope.size() + 4);
+  act.kinds.reserve(fn->scope.size() + 4);
+  act.scope.assign(fn->scope.begin(), fn->scope.end());
+  act.kinds.assign(fn->scopeKinds.begin(), fn->scopeKinds.end());
+  act.stack.reserve(16);
   Object* local = Make(nullptr);
   act.scope.push_back(local);
   act.kinds.push_back(kScopeLocal);

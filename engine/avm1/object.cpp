@@ -47,7 +47,7 @@ bool VisibleTo(uint16_t flags, int version) {
 const Value& NativeCall::Arg(size_t i) const { return i < args.size() ? args[i] : kUndefined; }
 
 Property* Object::FindOwn(std::u16string_view name, bool caseSensitive) {
-  auto it = index_.find(std::u16string(name));
+  auto it = index_.find(name);
   if (it != index_.end()) return &props_[it->second];
   if (caseSensitive) return nullptr;
   for (Property& p : props_)

@@ -94,8 +94,13 @@ class Object final : public stage::Cell {
   void Trace(stage::Tracer& t) const override;
 
  private:
+  // Looked up by a view of the name, with no string made for it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+  };
   std::vector<Property> props_;
-  std::unordered_map<std::u16string, uint32_t> index_;
+  std::unordered_map<std::u16string, uint32_t, NameHash, std::equal_to<>> index_;
 };
 
 // Lower case for the scripts most movies name things in: Latin, Greek and Cyrillic.

@@ -125,19 +125,26 @@ Value Reverse(NativeCall& c) {
   return Value(c.self);
 }
 
-int CompareDefault(Machine& m, const Value& a, const Value& b, int flags) {
-  if (flags & kNumeric) {
-    if (a.IsNumber() || b.IsNumber()) {
-      double x = m.Num(a), y = m.Num(b);
-      if (a.IsNumber() && b.IsNumber()) return x < y ? -1 : (x > y ? 1 : 0);
-    }
-  }
-  std::u16string x = m.Str(a), y = m.Str(b);
-  if (flags & kCaseInsensitive) {
-    for (auto& ch : x) ch = FoldCase(ch);
-    for (auto& ch : y) ch = FoldCase(ch);
-  }
-  return x < y ? -1 : (x > y ? 1 : 0);
+// What the default comparison compares of one element, converted once for the whole sort.
+struct SortKey {
+  bool isNumber = false;
+  double number = 0;
+  std::u16string text;
+};
+SortKey KeyOf(Machine& m, const Value& v, int flags) {
+  SortKey k;
+  k.isNumber = v.IsNumber();
+  if (k.isNumber) k.number = v.AsNumber();
+  if ((flags & kNumeric) && !k.isNumber && v.IsObject()) m.Num(v);  // valueOf runs as for a number
+  k.text = m.Str(v);
+  if (flags & kCaseInsensitive)
+    for (auto& ch : k.text) ch = FoldCase(ch);
+  return k;
+}
+// Numbers compare as numbers under NUMERIC; everything else as texts.
+int CompareKeys(const SortKey& a, const SortKey& b, int flags) {
+  if ((flags & kNumeric) && a.isNumber && b.isNumber) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+  return a.text < b.text ? -1 : (a.text > b.text ? 1 : 0);
 }
 
 // Puts `items` (a copy of the array's elements) in the order `cmp` gives, by `flags`: into the
@@ -182,14 +189,16 @@ Value Sort(NativeCall& c) {
   if (c.Count() > at) flags = ToInt32(c.machine.Num(c.Arg(at)));
   std::vector<Value> items = *e;
   Machine& m = c.machine;
-  return Ordered(c, items, flags, [&](size_t i, size_t j) -> int {
-    if (compare.IsObject()) {
+  if (compare.IsObject())
+    return Ordered(c, items, flags, [&](size_t i, size_t j) -> int {
       Value args[2] = {items[i], items[j]};
       double r = m.Num(m.Call(compare, nullptr, args));
       return r < 0 ? -1 : (r > 0 ? 1 : 0);
-    }
-    return CompareDefault(m, items[i], items[j], flags);
-  });
+    });
+  std::vector<SortKey> keys;
+  keys.reserve(items.size());
+  for (const Value& v : items) keys.push_back(KeyOf(m, v, flags));
+  return Ordered(c, items, flags, [&](size_t i, size_t j) { return CompareKeys(keys[i], keys[j], flags); });
 }
 
 // sortOn(name or [names], [flags or [flags per name]]): the elements by those properties, the
@@ -211,16 +220,16 @@ Value SortOn(NativeCall& c) {
   if (names.empty()) return Value(c.self);
   flags.resize(names.size(), flags.size() == 1 ? flags[0] : 0);
   std::vector<Value> items = *e;
-  std::vector<std::vector<Value>> keys(items.size());
+  std::vector<std::vector<SortKey>> keys(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     Object* o = m.ToObject(items[i]);
-    for (const auto& name : names) keys[i].push_back(o ? m.Get(o, name) : Value());
+    for (size_t k = 0; k < names.size(); ++k) keys[i].push_back(KeyOf(m, o ? m.Get(o, names[k]) : Value(), flags[k]));
   }
   // Descending is applied per name here, so the common pass sorts ascending.
   int common = flags[0] & ~kDescending;
   return Ordered(c, items, common, [&](size_t i, size_t j) -> int {
     for (size_t k = 0; k < names.size(); ++k) {
-      int r = CompareDefault(m, keys[i][k], keys[j][k], flags[k]);
+      int r = CompareKeys(keys[i][k], keys[j][k], flags[k]);
       if (r) return (flags[k] & kDescending) ? -r : r;
     }
     return 0;
