@@ -155,12 +155,9 @@ Value Add2(Machine& m, const Value& a, const Value& b) {
   if (x.IsObject()) x = a;
   if (y.IsObject()) y = b;
   if (x.IsString() || y.IsString()) {
-    std::u16string joined = x.IsString() ? x.AsString() : m.Str(x);
-    if (y.IsString())
-      joined += y.AsString();
-    else
-      joined += m.Str(y);
-    return Value(std::move(joined));
+    Value left = x.IsString() ? x : Value(m.Str(x));
+    if (y.IsString()) return Value::Appended(left, y.AsString());
+    return Value::Appended(left, m.Str(y));
   }
   auto num = [&](const Value& v) { return v.IsObject() ? std::nan("") : m.Num(v); };
   return Value(num(x) + num(y));
