@@ -11,6 +11,7 @@ namespace {
 struct CasePair {
   char16_t from, to;
 };
+// clang-format off
 const CasePair kLower[] = {
     {0x0041, 0x0061},
     {0x0042, 0x0062},
@@ -1186,7 +1187,9 @@ const CasePair kLower[] = {
     {0xFF39, 0xFF59},
     {0xFF3A, 0xFF5A},
 };
+// clang-format on
 
+// clang-format off
 const CasePair kUpper[] = {
     {0x0061, 0x0041},
     {0x0062, 0x0042},
@@ -2379,9 +2382,11 @@ const CasePair kUpper[] = {
     {0xFF59, 0xFF39},
     {0xFF5A, 0xFF3A},
 };
+// clang-format on
 
 char16_t Look(const CasePair* begin, const CasePair* end, char16_t c) {
-  const CasePair* it = std::lower_bound(begin, end, c, [](const CasePair& p, char16_t v) { return p.from < v; });
+  const CasePair* it =
+      std::lower_bound(begin, end, c, [](const CasePair& p, char16_t v) { return p.from < v; });
   return it != end && it->from == c ? it->to : c;
 }
 

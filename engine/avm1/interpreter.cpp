@@ -1047,7 +1047,8 @@ std::string WithoutEncodedSurrogates(const std::string& bytes) {
 std::u16string MovieText(const std::string& bytes, int version) {
   std::u16string out;
   if (version >= 6 && Utf8ToUtf16(bytes, out)) return out;
-  if (version >= 6 && bytes.find('\xED') != std::string::npos && Utf8ToUtf16(WithoutEncodedSurrogates(bytes), out))
+  if (version >= 6 && bytes.find('\xED') != std::string::npos &&
+      Utf8ToUtf16(WithoutEncodedSurrogates(bytes), out))
     return out;
   out.clear();
   for (unsigned char c : bytes) out.push_back(char16_t(c));
@@ -1070,7 +1071,8 @@ Value GetVariable(Machine& m, Activation& a, std::u16string_view name) {
   if (sep != std::u16string_view::npos) {
     std::u16string_view last = name.substr(sep + 1);
     // A dotted path is read from the first scope where the whole of it, last name too, exists.
-    if (name[sep] == u'.' && name.find(u'/') == std::u16string_view::npos && name.find(u':') == std::u16string_view::npos) {
+    if (name[sep] == u'.' && name.find(u'/') == std::u16string_view::npos &&
+        name.find(u':') == std::u16string_view::npos) {
       std::u16string_view head = name.substr(0, sep);
       size_t dot = head.find(u'.');
       std::u16string_view first = head.substr(0, dot);

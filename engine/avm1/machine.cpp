@@ -266,14 +266,16 @@ void Machine::Store(Object* o, std::u16string_view name, Value v) {
   // Setting an own property hidden from this version shows it again.
   Property& p = o->Put(name, std::move(v), 0, cs);
   using namespace property_flags;
-  if (!VisibleTo(p.flags, version_)) p.flags &= uint16_t(~(Version6 | Version7 | Version8 | Version9 | Version10));
+  if (!VisibleTo(p.flags, version_))
+    p.flags &= uint16_t(~(Version6 | Version7 | Version8 | Version9 | Version10));
 }
 
 bool Machine::Has(Object* o, std::u16string_view name) {
   if (!o) return false;
   size_t index = 0;
   if (o->cls == ObjectClass::Array &&
-      (SameName(name, u"length", CaseSensitive()) || (ArrayIndex(name, index) && index < o->elements.size() && !o->IsHole(index))))
+      (SameName(name, u"length", CaseSensitive()) ||
+       (ArrayIndex(name, index) && index < o->elements.size() && !o->IsHole(index))))
     return true;
   if (FindProperty(o, name)) return true;
   if (o->cls == ObjectClass::String && SameName(name, u"length", CaseSensitive())) return true;
@@ -475,7 +477,8 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
     if (fd.flags & PreloadSuper) preload(super());
     if (fd.flags & PreloadRoot) preload(ResolveRoot(*this, act.base));
     // A timeline without a parent takes no register: the next preload moves up.
-    if ((fd.flags & PreloadParent) && act.base && act.base->Parent()) preload(Value(ClipObject(act.base->Parent())));
+    if ((fd.flags & PreloadParent) && act.base && act.base->Parent())
+      preload(Value(ClipObject(act.base->Parent())));
     if (fd.flags & PreloadGlobal) preload(Value(global));
     if (!(fd.flags & (PreloadArguments | SuppressArguments))) local->Put(u"arguments", arguments());
     if (!(fd.flags & (PreloadSuper | SuppressSuper))) local->Put(u"super", super());

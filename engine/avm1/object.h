@@ -76,8 +76,8 @@ class Object final : public stage::Cell {
   bool IsHole(size_t i) const { return i < holes.size() && holes[i]; }
   // Makes the array `n` long; new elements are holes.
   void GrowElements(size_t n);
-  std::vector<Object*> interfaces;           // ImplementsOp
-  Object* watchers = nullptr;                // Object.watch: name -> [callback, data] pairs
+  std::vector<Object*> interfaces;  // ImplementsOp
+  Object* watchers = nullptr;       // Object.watch: name -> [callback, data] pairs
 
   bool IsFunction() const { return cls == ObjectClass::Function; }
 

@@ -55,7 +55,8 @@ class Value {
   double AsNumber() const { return std::get<double>(data_); }
   const std::u16string& AsString() const {
     auto& t = std::get<Text>(data_);
-    if (t.buffer->size() != t.length) t.buffer = std::make_shared<std::u16string>(t.buffer->substr(0, t.length));
+    if (t.buffer->size() != t.length)
+      t.buffer = std::make_shared<std::u16string>(t.buffer->substr(0, t.length));
     return *t.buffer;
   }
   Object* AsObject() const { return std::get<Object*>(data_); }

@@ -143,7 +143,8 @@ SortKey KeyOf(Machine& m, const Value& v, int flags) {
 }
 // Numbers compare as numbers under NUMERIC; everything else as texts.
 int CompareKeys(const SortKey& a, const SortKey& b, int flags) {
-  if ((flags & kNumeric) && a.isNumber && b.isNumber) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+  if ((flags & kNumeric) && a.isNumber && b.isNumber)
+    return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
   return a.text < b.text ? -1 : (a.text > b.text ? 1 : 0);
 }
 
@@ -223,7 +224,8 @@ Value SortOn(NativeCall& c) {
   std::vector<std::vector<SortKey>> keys(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     Object* o = m.ToObject(items[i]);
-    for (size_t k = 0; k < names.size(); ++k) keys[i].push_back(KeyOf(m, o ? m.Get(o, names[k]) : Value(), flags[k]));
+    for (size_t k = 0; k < names.size(); ++k)
+      keys[i].push_back(KeyOf(m, o ? m.Get(o, names[k]) : Value(), flags[k]));
   }
   // Descending is applied per name here, so the common pass sorts ascending.
   int common = flags[0] & ~kDescending;
@@ -258,7 +260,7 @@ const BuiltinMethod kPrototype[] = {
     {u"push", Push},   {u"pop", Pop},         {u"concat", Concat},
     {u"shift", Shift}, {u"unshift", Unshift}, {u"slice", Slice},
     {u"join", Join},   {u"splice", Splice},   {u"toString", ToStringMethod},
-    {u"sort", Sort},   {u"reverse", Reverse},     {u"sortOn", SortOn},
+    {u"sort", Sort},   {u"reverse", Reverse}, {u"sortOn", SortOn},
 };
 
 }  // namespace

@@ -40,7 +40,8 @@ Value Extreme(NativeCall& c, bool max) {
 Value Max(NativeCall& c) { return Extreme(c, true); }
 Value Min(NativeCall& c) { return Extreme(c, false); }
 Value Random(NativeCall& c) {
-  for (size_t i = 0; i < std::min<size_t>(c.Count(), 2); ++i) c.machine.Num(c.Arg(i));  // as every Math function
+  for (size_t i = 0; i < std::min<size_t>(c.Count(), 2); ++i)
+    c.machine.Num(c.Arg(i));  // as every Math function
   static std::mt19937_64 random(20261218);
   return Value(std::uniform_real_distribution<double>(0, 1)(random));
 }
@@ -87,14 +88,10 @@ void InstallMath(Machine& m) {
   DefineNatives(m, 200, kStatics);
   m.nativeFallbacks[200] = Unary<Nothing>;  // converts its arguments as the others, answers NaN
   const uint8_t f = property_flags::DontEnum | property_flags::DontDelete | property_flags::ReadOnly;
-  const std::pair<const char16_t*, double> constants[] = {{u"E", std::numbers::e},
-                                                          {u"LN10", std::numbers::ln10},
-                                                          {u"LN2", std::numbers::ln2},
-                                                          {u"LOG10E", std::numbers::log10e},
-                                                          {u"LOG2E", std::numbers::log2e},
-                                                          {u"PI", std::numbers::pi},
-                                                          {u"SQRT1_2", std::sqrt(0.5)},
-                                                          {u"SQRT2", std::numbers::sqrt2}};
+  const std::pair<const char16_t*, double> constants[] = {
+      {u"E", std::numbers::e},           {u"LN10", std::numbers::ln10},   {u"LN2", std::numbers::ln2},
+      {u"LOG10E", std::numbers::log10e}, {u"LOG2E", std::numbers::log2e}, {u"PI", std::numbers::pi},
+      {u"SQRT1_2", std::sqrt(0.5)},      {u"SQRT2", std::numbers::sqrt2}};
   for (auto& [name, value] : constants) math->Put(name, Value(value), f);
   m.global->Put(u"Math", Value(math), property_flags::DontEnum);
 }
