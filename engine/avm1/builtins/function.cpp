@@ -7,9 +7,10 @@ namespace parlo::avm1 {
 
 namespace {
 
+// call and apply with undefined or null for `this` run the function on _global.
 Object* ThisArg(NativeCall& c) {
   const Value& t = c.Arg(0);
-  if (t.IsUndefined() || t.IsNull()) return nullptr;
+  if (t.IsUndefined() || t.IsNull()) return c.machine.global;
   return c.machine.ToObject(t);
 }
 Value CallMethod(NativeCall& c) {
