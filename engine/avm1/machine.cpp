@@ -145,7 +145,12 @@ Value Machine::Get(Object* o, std::u16string_view name) {
   }
   size_t index = 0;
   if (o->cls == ObjectClass::Array) {
-    if (SameName(name, u"length", cs)) return Value(double(o->elements.size()));
+    if (SameName(name, u"length", cs)) {
+      // A length no element count can be (new Array(-1)) is kept as a property of its own.
+      if (!o->Properties().empty())
+        if (const Property* p = o->FindOwn(u"length", true)) return p->value;
+      return Value(double(o->elements.size()));
+    }
     if (ArrayIndex(name, index)) return index < o->elements.size() ? o->elements[index] : Value();
   }
   if (o->cls == ObjectClass::String && o->primitive.IsString() && SameName(name, u"length", cs))
@@ -201,7 +206,10 @@ void Machine::Set(Object* o, std::u16string_view name, Value v) {
   if (o->cls == ObjectClass::Array) {
     if (SameName(name, u"length", cs)) {
       double n = Num(v);
-      if (n >= 0 && n <= double(kMaxArrayLength)) o->GrowElements(size_t(n));
+      if (n >= 0 && n <= double(kMaxArrayLength)) {
+        o->GrowElements(size_t(n));
+        o->RemoveOwn(u"length", true);
+      }
       return;
     }
     if (ArrayIndex(name, index)) {

@@ -244,7 +244,10 @@ Value ArrayConstruct(NativeCall& c) {
     double n = c.Arg(0).AsNumber();
     o->elements.clear();
     o->holes.clear();
-    if (n >= 0 && n < double(1 << 24)) o->GrowElements(size_t(n));
+    if (n >= 0 && n < double(1 << 24))
+      o->GrowElements(size_t(n));
+    else if (n < 0)
+      o->Put(u"length", Value(n), property_flags::DontEnum);  // an array with no elements says so
   } else {
     o->elements.assign(c.args.begin(), c.args.end());
     o->holes.clear();
