@@ -4,7 +4,7 @@ Box.prototype.scale = 2;
 var b = new Box();
 b.x = 0;
 b.y = 1;
-for (var i = 0; i < 100000; i++) {
+for (var i = 0; i < 300000; i++) {
   b.x = b.x + b.scale;
   b.y = b["x"] - b.y;
 }

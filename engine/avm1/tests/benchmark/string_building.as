@@ -1,6 +1,6 @@
 // Building a long text by concatenation and reading it back.
 var s = "";
-for (var i = 0; i < 20000; i++) {
+for (var i = 0; i < 60000; i++) {
   s += "item" + i + ",";
 }
 var parts = s.split(",");
