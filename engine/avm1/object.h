@@ -15,7 +15,8 @@
 
 namespace parlo::stage {
 class DisplayObject;
-}
+struct BitmapSurface;
+}  // namespace parlo::stage
 
 namespace parlo::avm1 {
 
@@ -76,8 +77,9 @@ class Object final : public stage::Cell {
   bool IsHole(size_t i) const { return i < holes.size() && holes[i]; }
   // Makes the array `n` long; new elements are holes.
   void GrowElements(size_t n);
-  std::vector<Object*> interfaces;  // ImplementsOp
-  Object* watchers = nullptr;       // Object.watch: name -> [callback, data] pairs
+  std::vector<Object*> interfaces;               // ImplementsOp
+  Object* watchers = nullptr;                    // Object.watch: name -> [callback, data] pairs
+  std::shared_ptr<stage::BitmapSurface> bitmap;  // BitmapData: its pixels
 
   bool IsFunction() const { return cls == ObjectClass::Function; }
 

@@ -40,8 +40,11 @@ GradientPaint::GradientPaint(const Gradient& gradient, std::span<const GradientS
   bool linear = gradient.interpolation == Gradient::Interpolation::LinearRgb;
   std::vector<int32_t> ratios;
   std::vector<Channels> colors;
+  // Each stop gets a ramp entry of its own: one at the ratio of the stop before it moves one
+  // further (up to the end, where the later one wins).
   for (const GradientStop& s : stops) {
-    ratios.push_back(std::max<int32_t>(s.ratio, ratios.empty() ? 0 : ratios.back()));
+    ratios.push_back(ratios.empty() ? s.ratio
+                                    : std::min<int32_t>(255, std::max<int32_t>(s.ratio, ratios.back() + 1)));
     colors.push_back(Split(transform.ApplyStraight(s.color), linear));
   }
   size_t k = 0;

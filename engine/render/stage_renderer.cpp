@@ -7,6 +7,7 @@
 #include "engine/render/bitmap_paint.h"
 #include "engine/render/filter_stack.h"
 #include "engine/render/gradient_paint.h"
+#include "engine/stage/bitmap_surface.h"
 #include "engine/stage/geometry.h"
 #include "engine/swf/filters.h"
 #include "engine/swf/morph.h"
@@ -144,21 +145,60 @@ void StageRenderer::Draw(const stage::Stage& stage, const stage::StageView& view
   layersInUse_ = 0;
   // Filters are sized in stage pixels and grow with the stage's scale.
   filterScale_ = {std::fabs(view.scaleX) * 20, std::fabs(view.scaleY) * 20};
-  Matrix toView{view.scaleX, 0, 0, view.scaleY, view.offsetX, view.offsetY};
+  view_ = Matrix{view.scaleX, 0, 0, view.scaleY, view.offsetX, view.offsetY};
   Sink sink{&target, nullptr, nullptr};
   for (const auto& [level, root] : stage.Levels())
-    if (root) DrawObject(*root, toView, {}, sink, 0);
+    if (root) DrawObject(*root, view_, {}, sink, 0);
   // Forget the outlines of movies that are gone.
   std::erase_if(cache_, [](const auto& entry) { return entry.second.movie.expired(); });
   if (bitmaps_) bitmaps_->DropUnused();
+}
+
+// The object's matrix to the view: its parents' matrices up to its level's root, then the view's.
+Matrix StageRenderer::WorldMatrix(const stage::DisplayObject& object) const {
+  Matrix m = FromSwf(object.matrix);
+  for (const stage::DisplayObject* p = object.Parent(); p; p = p->Parent()) m = m.Then(FromSwf(p->matrix));
+  return m.Then(view_);
+}
+
+void StageRenderer::DrawInto(const stage::DisplayObject& object, const Matrix& m, const ColorTransform& ct,
+                             PixelBuffer& target, std::optional<IntRect> clip) {
+  canvas_.SetClip(clip);
+  canvas_.SetMask(nullptr);
+  masksInUse_ = 0;
+  layersInUse_ = 0;
+  filterScale_ = {std::hypot(m.a, m.b) * 20, std::hypot(m.c, m.d) * 20};
+  view_ = Matrix{};
+  DrawUnmasked(object, m, ct, Sink{&target, nullptr, nullptr}, 0);
+  canvas_.SetClip(std::nullopt);
 }
 
 void StageRenderer::DrawObject(const stage::DisplayObject& object, const Matrix& parent,
                                const ColorTransform& parentColor, const Sink& sink, int nesting) {
   // A mask is drawn whether or not it is visible; it shows nothing itself.
   if ((!object.visible && !sink.mask) || nesting > stage::kMaxNesting) return;
+  // A script's mask is drawn only as the mask of what it shows. A timeline mask takes no script
+  // mask: such a pairing has no effect at either end.
+  if (object.masking && !object.masking->clipDepth && !sink.mask) return;
   Matrix m = FromSwf(object.matrix).Then(parent);
   ColorTransform ct = FromSwf(object.colorTransform).Then(parentColor);
+  if (object.mask && !object.clipDepth && sink.pixels && object.mask->masking == &object) {
+    // The mask where it stands in the tree, weighted by the masks already in force.
+    MaskLayer& layer = MaskAt(masksInUse_++, sink.pixels->width, sink.pixels->height);
+    const stage::DisplayObject& mask = *object.mask;
+    Matrix maskParent = mask.Parent() ? WorldMatrix(*mask.Parent()) : view_;
+    DrawObject(mask, maskParent, {}, Sink{nullptr, &layer, sink.weight}, nesting + 1);
+    Sink inner = sink;
+    inner.weight = &layer;
+    DrawUnmasked(object, m, ct, inner, nesting);
+    --masksInUse_;
+    return;
+  }
+  DrawUnmasked(object, m, ct, sink, nesting);
+}
+
+void StageRenderer::DrawUnmasked(const stage::DisplayObject& object, const Matrix& m,
+                                 const ColorTransform& ct, const Sink& sink, int nesting) {
   if (sink.pixels && NeedsLayer(object)) {
     DrawLayered(object, m, ct, sink, nesting);
     return;
@@ -169,7 +209,15 @@ void StageRenderer::DrawObject(const stage::DisplayObject& object, const Matrix&
 void StageRenderer::DrawContent(const stage::DisplayObject& object, const Matrix& m, const ColorTransform& ct,
                                 const Sink& sink, int nesting) {
   if (const stage::Container* container = object.AsContainer()) {
+    if (const stage::MovieClip* clip = object.AsClip(); clip && clip->drawing)
+      for (const swf::ShapeDefinition* shape : clip->drawing->Shapes())
+        DrawShape(*shape, BuildShapePaths(*shape), object.MoviePtr(), m, ct, sink, clip->drawing.get());
     DrawChildren(*container, m, ct, sink, nesting);
+    return;
+  }
+  // A script's attached bitmap (a timeline's bitmap character is another kind of Bitmap object).
+  if (const auto* bitmap = dynamic_cast<const stage::BitmapObject*>(&object)) {
+    DrawBitmap(*bitmap, m, ct, sink);
     return;
   }
   const swf::Character* c = object.Character();
@@ -274,6 +322,16 @@ void StageRenderer::DrawChildren(const stage::Container& container, const Matrix
   masksInUse_ = masksBefore;
 }
 
+void StageRenderer::DrawBitmap(const stage::BitmapObject& bitmap, const Matrix& m, const ColorTransform& ct,
+                               const Sink& sink) {
+  if (!bitmap.surface || bitmap.surface->disposed || bitmap.surface->image.pixels.empty()) return;
+  const PixelBuffer& image = bitmap.surface->image;
+  Path area = Rectangle(0, 0, image.width * 20.0, image.height * 20.0);
+  BitmapPaint paint(image, Matrix::Scale(20, 20).Then(m), BitmapPaint::Wrap::Clip,
+                    bitmap.smoothing ? BitmapPaint::Filter::Smooth : BitmapPaint::Filter::Nearest, ct);
+  FillPath(area, m, FillRule::NonZero, paint, sink);
+}
+
 const ShapePaths& StageRenderer::Outlines(const stage::DisplayObject& object, uint16_t id, uint32_t glyph,
                                           const swf::ShapeDefinition& shape) {
   CacheKey key{&object.Movie(), id, glyph};
@@ -289,7 +347,8 @@ const ShapePaths& StageRenderer::Outlines(const stage::DisplayObject& object, ui
 }
 
 std::unique_ptr<Paint> StageRenderer::FillPaint(const swf::FillStyle& style, const MoviePtr& movie,
-                                                const Matrix& m, const ColorTransform& ct) {
+                                                const Matrix& m, const ColorTransform& ct,
+                                                const stage::Drawing* drawing) {
   using T = swf::FillStyle;
   switch (style.type) {
     case T::kLinearGradient:
@@ -314,8 +373,12 @@ std::unique_ptr<Paint> StageRenderer::FillPaint(const swf::FillStyle& style, con
     case T::kClippedBitmap:
     case T::kRepeatingHardBitmap:
     case T::kClippedHardBitmap: {
-      const PixelBuffer* image = bitmaps_ ? bitmaps_->Find(movie, style.bitmapId) : nullptr;
-      if (!image) return std::make_unique<SolidPaint>(ct.ApplyPremultiplied(kMissingBitmapColor));
+      const PixelBuffer* image = drawing    ? drawing->BitmapImage(style.bitmapId)
+                                 : bitmaps_ ? bitmaps_->Find(movie, style.bitmapId)
+                                            : nullptr;
+      // A drawing's disposed bitmap shows nothing; a movie's bitmap that is missing shows grey.
+      if (!image)
+        return std::make_unique<SolidPaint>(drawing ? 0 : ct.ApplyPremultiplied(kMissingBitmapColor));
       bool repeat = style.type == T::kRepeatingBitmap || style.type == T::kRepeatingHardBitmap;
       bool smooth = style.type == T::kRepeatingBitmap || style.type == T::kClippedBitmap;
       return std::make_unique<BitmapPaint>(
@@ -338,13 +401,13 @@ void StageRenderer::FillPath(const Path& path, const Matrix& m, FillRule rule, c
 
 void StageRenderer::DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths,
                               const MoviePtr& movie, const Matrix& m, const ColorTransform& ct,
-                              const Sink& sink) {
+                              const Sink& sink, const stage::Drawing* drawing) {
   for (const StyledPath& fill : paths.fills) {
     if (sink.mask) {
       FillPath(fill.path, m, FillRule::EvenOdd, SolidPaint(0), sink);
       continue;
     }
-    std::unique_ptr<Paint> paint = FillPaint(shape.fills[fill.style], movie, m, ct);
+    std::unique_ptr<Paint> paint = FillPaint(shape.fills[fill.style], movie, m, ct, drawing);
     FillPath(fill.path, m, FillRule::EvenOdd, *paint, sink);
   }
   for (const StyledPath& line : paths.lines) {
@@ -356,7 +419,7 @@ void StageRenderer::DrawShape(const swf::ShapeDefinition& shape, const ShapePath
       canvas_.Stroke(*sink.mask, path, m, stroke);
       continue;
     }
-    std::unique_ptr<Paint> paint = style.hasFill ? FillPaint(style.fill, movie, m, ct)
+    std::unique_ptr<Paint> paint = style.hasFill ? FillPaint(style.fill, movie, m, ct, drawing)
                                                  : std::make_unique<SolidPaint>(Colored(style.color, ct));
     canvas_.Stroke(*sink.pixels, path, m, stroke, *paint);
   }

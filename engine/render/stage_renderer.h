@@ -1,5 +1,6 @@
 // The renderer of the stage: walks the display tree and draws shapes, morph shapes, texts and
-// the current state of buttons with their matrices and colour transforms, clip layers as masks.
+// the current state of buttons with their matrices and colour transforms, clip layers and script
+// masks as masks, what clips' drawing methods drew (under their children) and attached bitmaps.
 // Outlines made from a movie's characters are kept per movie and character.
 //
 // Objects with a blend mode, filters, a bitmap cache or a scroll rectangle are drawn into a layer
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render/bitmap_source.h"
@@ -26,6 +28,11 @@
 #include "engine/render/shape_paths.h"
 #include "engine/stage/geometry.h"
 
+namespace parlo::stage {
+class BitmapObject;
+class Drawing;
+}  // namespace parlo::stage
+
 namespace parlo::render {
 
 class StageRenderer final : public Renderer {
@@ -34,6 +41,11 @@ class StageRenderer final : public Renderer {
   explicit StageRenderer(std::unique_ptr<BitmapSource> bitmaps = std::make_unique<DecodedBitmaps>())
       : bitmaps_(std::move(bitmaps)) {}
   void Draw(const stage::Stage& stage, const stage::StageView& view, PixelBuffer& target) override;
+  // `object` and what it holds, without its own matrix, colour transform and mask, drawn over
+  // `target` through `m` (from the object's twips) and `ct`, within `clip` when given (the way a
+  // script draws a clip into a bitmap).
+  void DrawInto(const stage::DisplayObject& object, const Matrix& m, const ColorTransform& ct,
+                PixelBuffer& target, std::optional<IntRect> clip);
 
   // Outlines kept for characters of movies still alive (for tests and the benchmark).
   size_t CachedOutlines() const { return cache_.size(); }
@@ -61,6 +73,10 @@ class StageRenderer final : public Renderer {
 
   void DrawObject(const stage::DisplayObject& object, const Matrix& parent, const ColorTransform& parentColor,
                   const Sink& sink, int nesting);
+  // The object itself, without its script mask; `m` and `ct` include its own.
+  void DrawUnmasked(const stage::DisplayObject& object, const Matrix& m, const ColorTransform& ct,
+                    const Sink& sink, int nesting);
+  Matrix WorldMatrix(const stage::DisplayObject& object) const;
   // The object's own drawing, without its layer.
   void DrawContent(const stage::DisplayObject& object, const Matrix& m, const ColorTransform& ct,
                    const Sink& sink, int nesting);
@@ -71,8 +87,12 @@ class StageRenderer final : public Renderer {
   void ClipToBounds(Layer& layer, const stage::Bounds& bounds, const Matrix& toLayer);
   void DrawChildren(const stage::Container& container, const Matrix& m, const ColorTransform& ct,
                     const Sink& sink, int nesting);
+  // Bitmap fills name the movie's characters, or with `drawing` that drawing's bitmaps.
   void DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths, const MoviePtr& movie,
-                 const Matrix& m, const ColorTransform& ct, const Sink& sink);
+                 const Matrix& m, const ColorTransform& ct, const Sink& sink,
+                 const stage::Drawing* drawing = nullptr);
+  void DrawBitmap(const stage::BitmapObject& bitmap, const Matrix& m, const ColorTransform& ct,
+                  const Sink& sink);
   void DrawStaticText(const stage::DisplayObject& object, const swf::StaticTextDefinition& text,
                       const Matrix& m, const ColorTransform& ct, const Sink& sink);
   void DrawEditText(const stage::DisplayObject& object, const swf::EditTextDefinition& text, const Matrix& m,
@@ -83,11 +103,12 @@ class StageRenderer final : public Renderer {
   const ShapePaths& Outlines(const stage::DisplayObject& object, uint16_t id, uint32_t glyph,
                              const swf::ShapeDefinition& shape);
   std::unique_ptr<Paint> FillPaint(const swf::FillStyle& style, const MoviePtr& movie, const Matrix& m,
-                                   const ColorTransform& ct);
+                                   const ColorTransform& ct, const stage::Drawing* drawing);
   MaskLayer& MaskAt(size_t level, int32_t width, int32_t height);
 
   std::unique_ptr<BitmapSource> bitmaps_;
   Canvas canvas_;
+  Matrix view_;  // the stage to the target, for the frame being drawn
   std::map<CacheKey, CacheEntry> cache_;
   std::vector<std::unique_ptr<MaskLayer>> masks_;  // reused from frame to frame, one per nesting
   size_t masksInUse_ = 0;

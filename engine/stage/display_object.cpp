@@ -34,6 +34,17 @@ const MovieClip* DisplayObject::AsClip() const {
 void DisplayObject::Trace(Tracer& t) const {
   t.Mark(parent_);
   t.Mark(scriptObject);
+  t.Mark(mask);
+  t.Mark(masking);
+}
+
+void SetMask(DisplayObject& object, DisplayObject* mask) {
+  if (object.mask) object.mask->masking = nullptr;
+  object.mask = nullptr;
+  if (!mask || mask == &object) return;
+  if (mask->masking) mask->masking->mask = nullptr;
+  mask->masking = &object;
+  object.mask = mask;
 }
 
 DisplayObject* Container::ChildAt(int32_t depth) const {

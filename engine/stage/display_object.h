@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/drawing.h"
 #include "engine/stage/heap.h"
 #include "engine/swf/movie.h"
 #include "engine/swf/place_object.h"
@@ -21,6 +22,10 @@ const char* KindName(ObjectKind kind);
 
 class Container;
 class MovieClip;
+class DisplayObject;
+
+// Makes `mask` (or nothing) the mask of `object`, releasing both from their former pairings.
+void SetMask(DisplayObject& object, DisplayObject* mask);
 
 class DisplayObject : public Cell {
  public:
@@ -53,6 +58,10 @@ class DisplayObject : public Cell {
   std::optional<swf::Rgba> opaqueBackground;
   // scrollRect: the part of its own space the object shows, moved to its origin (twips).
   std::optional<swf::Rect> scrollRect;
+  // setMask: the object whose coverage shows this one, and for a mask the object it shows (a mask
+  // is not drawn itself). Both ends are set and cleared together, by SetMask.
+  DisplayObject* mask = nullptr;
+  DisplayObject* masking = nullptr;
 
   // Timeline bookkeeping: who made it, in which frame of its parent, and whether a script has
   // taken over its transform (then the timeline no longer moves it).
@@ -114,6 +123,8 @@ class MovieClip : public Container {
   // The script engine sets this for clips with mouse handlers (onPress and its kin): they are
   // then mouse targets like buttons.
   bool wantsMouse = false;
+  // What its drawing methods drew, under its children; made on the first of them.
+  std::unique_ptr<Drawing> drawing;
 
  private:
   friend class Stage;

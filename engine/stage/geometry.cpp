@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
+#include "engine/stage/bitmap_surface.h"
 #include "engine/stage/stage.h"
 #include "engine/swf/morph.h"
 
@@ -93,8 +95,54 @@ void Crossing(double x0, double y0, double x1, double y1, double x, double y, bo
   if (at > x) odd = !odd;
 }
 
+// What a clip's drawing methods drew: the box of its edges, lines widened by half their width.
+Bounds DrawingBounds(const Drawing& drawing) {
+  Bounds b;
+  for (const swf::ShapeDefinition* shape : drawing.Shapes()) {
+    double half = shape->lines.empty() ? 0 : shape->lines[0].width / 2.0;
+    for (const swf::Edge& e : shape->edges) {
+      Bounds edge;
+      edge.Add(e.x0, e.y0);
+      edge.Add(e.x1, e.y1);
+      if (e.curve) {
+        // The curve's own extremes, where its slope in x or in y is zero.
+        auto at = [&](double t) {
+          double u = 1 - t;
+          edge.Add(u * u * e.x0 + 2 * u * t * e.cx + t * t * e.x1,
+                   u * u * e.y0 + 2 * u * t * e.cy + t * t * e.y1);
+        };
+        for (auto [a, c, z] : {std::tuple{e.x0, e.cx, e.x1}, std::tuple{e.y0, e.cy, e.y1}}) {
+          double d = double(a) - 2.0 * c + z;
+          if (d != 0 && (a - c) / d > 0 && (a - c) / d < 1) at((a - c) / d);
+        }
+      }
+      b.Add({edge.xMin - half, edge.yMin - half, edge.xMax + half, edge.yMax + half});
+    }
+  }
+  return b;
+}
+
+// Bounds of the object's own content: its character, what a clip drew, an attached bitmap.
+Bounds OwnBounds(const DisplayObject& o) {
+  if (const auto* bitmap = dynamic_cast<const BitmapObject*>(&o)) {
+    const auto& surface = bitmap->surface;
+    if (!surface || surface->disposed) return {};
+    return {0, 0, surface->image.width * 20.0, surface->image.height * 20.0};
+  }
+  Bounds b = CharacterBounds(o.Movie(), o.CharacterId(), o.ratio);
+  if (const MovieClip* clip = o.AsClip(); clip && clip->drawing) b.Add(DrawingBounds(*clip->drawing));
+  return b;
+}
+
 bool HitOwn(const DisplayObject& o, double lx, double ly) {
-  if (o.Kind() == ObjectKind::MovieClip) return false;
+  if (dynamic_cast<const BitmapObject*>(&o)) return OwnBounds(o).Contains(lx, ly);
+  if (o.Kind() == ObjectKind::MovieClip) {
+    const MovieClip* clip = o.AsClip();
+    if (!clip->drawing) return false;
+    for (const swf::ShapeDefinition* shape : clip->drawing->Shapes())
+      if (ShapeContains(*shape, lx, ly)) return true;
+    return false;
+  }
   uint8_t state = o.Kind() == ObjectKind::Button ? swf::ButtonRecord::kHitTest : 0;
   return CharacterContains(o.Movie(), o.CharacterId(), o.ratio, lx, ly, state);
 }
@@ -176,7 +224,7 @@ Bounds LocalBounds(const DisplayObject& o) {
     b.Add(double(r->WidthTwips()), double(r->HeightTwips()));
     return b;
   }
-  b = CharacterBounds(o.Movie(), o.CharacterId(), o.ratio);
+  b = OwnBounds(o);
   if (const Container* c = o.AsContainer(); c && o.Kind() != ObjectKind::Button)
     for (const auto& [depth, child] : c->Children()) b.Add(LocalBounds(*child).Transformed(child->matrix));
   return b;

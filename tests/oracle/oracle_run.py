@@ -71,6 +71,23 @@ def expected_traces(path):
     return expected, options
 
 
+def compile_cases(asc, folder, out):
+    """Compiles each .as case of `folder` with parlo-asc into `out` (with "-I folder" and the
+    case's own options): the list of (name, movie, expected traces) of those that compiled, and
+    a failure text for each that did not."""
+    cases, failures = [], []
+    for name in sorted(n for n in os.listdir(folder) if n.endswith(".as")):
+        expected, options = expected_traces(os.path.join(folder, name))
+        swf = os.path.join(out, name[:-3] + ".swf")
+        proc = subprocess.run([asc] + options + ["-I", folder, "-o", swf, os.path.join(folder, name)],
+                              capture_output=True, text=True)
+        if proc.returncode != 0:
+            failures.append("%s: parlo-asc failed: %s" % (name, proc.stderr.strip()))
+        else:
+            cases.append((name, swf, expected))
+    return cases, failures
+
+
 def compare(name, got, expected):
     """A report of the differences between two trace lists, or None."""
     if got == expected:

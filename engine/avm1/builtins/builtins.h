@@ -36,6 +36,8 @@ void InstallBoolean(Machine& m);
 void InstallMath(Machine& m);
 void InstallGlobals(Machine& m);
 void InstallMovieClip(Machine& m);
+void InstallMovieClipDrawing(Machine& m);
+void InstallBitmapData(Machine& m);
 void InstallError(Machine& m);
 void InstallFilters(Machine& m);
 void InstallDisplayEffects(Machine& m);
@@ -50,6 +52,8 @@ inline void InstallBuiltins(Machine& m) {
   InstallMath(m);
   InstallGlobals(m);
   InstallMovieClip(m);
+  InstallMovieClipDrawing(m);
+  InstallBitmapData(m);
   InstallError(m);
   InstallFilters(m);
   InstallDisplayEffects(m);

@@ -37,14 +37,18 @@ TEST(GradientRamp, InterpolatesStraightColoursInRgbOrLinearRgb) {
   EXPECT_EQ(faded.RampAt(85), Premultiply(0xAAFF0000));
 }
 
-TEST(GradientRamp, StopsOutsideTheRatiosHoldTheirEndsAndOutOfOrderRatiosCountAsEqual) {
+TEST(GradientRamp, StopsOutsideTheRatiosHoldTheirEndsAndARatioNotPastTheLastMovesOnePast) {
   const GradientStop three[] = {{64, 0xFFFF0000}, {128, 0xFF00FF00}, {100, 0xFF0000FF}};
   GradientPaint paint({}, three, Matrix{});
   EXPECT_EQ(paint.RampAt(0), 0xFFFF0000u);
   EXPECT_EQ(paint.RampAt(64), 0xFFFF0000u);
   EXPECT_EQ(paint.RampAt(96), 0xFF808000u);
-  EXPECT_EQ(paint.RampAt(128), 0xFF0000FFu);  // the third stop sits at 128 too, and wins from there
+  EXPECT_EQ(paint.RampAt(128), 0xFF00FF00u);  // each stop keeps an entry of its own:
+  EXPECT_EQ(paint.RampAt(129), 0xFF0000FFu);  // the third one sits just past the second
   EXPECT_EQ(paint.RampAt(255), 0xFF0000FFu);
+  // Stops at the end cannot move further: the last of them wins.
+  const GradientStop ends[] = {{0, 0xFFFF0000}, {255, 0xFF00FF00}, {255, 0xFF0000FF}};
+  EXPECT_EQ(GradientPaint({}, ends, Matrix{}).RampAt(255), 0xFF0000FFu);
 
   std::vector<GradientStop> many;
   for (int i = 0; i < 20; ++i) many.push_back({uint8_t(i * 10), i < 15 ? 0xFF000000 : 0xFFFFFFFF});

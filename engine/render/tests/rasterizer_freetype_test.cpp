@@ -1,6 +1,15 @@
 // The coverage of random outlines against FreeType's smooth rasteriser, which computes the same
 // exact-area coverage independently (fixed point, its own cell bookkeeping). Both get the same
 // outline: vertices on FreeType's 1/64 pixel grid, y flipped into its upward axis.
+//
+// FreeType's spans are not the rounded area itself: a span's coverage is area * 256 truncated
+// (a whole pixel clamped to 255), and its cells meet an edge at 1/256 pixel, truncated, which
+// puts it up to 2/255 from the exact area (the exact-area test below) and ours up to 3/255 from
+// it. Area adds up over parts of a pixel, so FreeType's own errors shrink below half a step when
+// its picture is made at four times the size and each pixel's 16 parts are summed, each read at
+// the middle of its truncated step. That is a different measure only where edges cross inside a
+// pixel (then the winding is folded per part, not per pixel as both rasterisers do), so it is
+// used for outlines that do not cross themselves.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -8,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -32,7 +42,12 @@ class FreeTypeRaster {
   FreeTypeRaster() { EXPECT_EQ(FT_Init_FreeType(&library_), 0); }
   ~FreeTypeRaster() { FT_Done_FreeType(library_); }
 
-  Image Render(const Outline& shape, FillRule rule, int width, int height) {
+  // Coverage of `shape` in a width x height image, FreeType's own at `supersample` 1, else the
+  // summed areas of supersample x supersample parts per pixel.
+  Image Render(const Outline& shape, FillRule rule, int width, int height, int supersample = 1) {
+    if (supersample > 1)
+      return Reduced(Render(Scaled(shape, supersample), rule, width * supersample, height * supersample),
+                     width, height, supersample);
     int points = 0;
     for (const auto& c : shape.contours) points += int(c.size());
     FT_Outline outline;
@@ -64,6 +79,27 @@ class FreeTypeRaster {
     Image image;
     int width, height;
   };
+  static Outline Scaled(Outline shape, int factor) {
+    for (auto& c : shape.contours)
+      for (auto& v : c) v.p = {v.p.x * factor, v.p.y * factor};
+    return shape;
+  }
+  // A part's area from its coverage c = floor(area * 256): the middle of that step, except that
+  // none is none and 255 (where a whole part is clamped) is nearly always a whole part.
+  static Image Reduced(const Image& fine, int width, int height, int factor) {
+    Image out(size_t(width) * height, 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        double area = 0;
+        for (int sy = 0; sy < factor; ++sy)
+          for (int sx = 0; sx < factor; ++sx) {
+            int c = fine[size_t(y * factor + sy) * width * factor + x * factor + sx];
+            area += c == 0 ? 0 : c == 255 ? 1 : (c + 0.5) / 256;
+          }
+        out[size_t(y) * width + x] = int(std::lround(area / (factor * factor) * 255));
+      }
+    return out;
+  }
   static void Spans(int y, int count, const FT_Span* spans, void* user) {
     auto& t = *static_cast<Target*>(user);
     int row = t.height - 1 - y;
@@ -202,6 +238,46 @@ TEST_P(AgainstFreeType, FlattenedCurvesAgreeWithinFreeTypesPrecision) {
   AgreeOnStraightEdges(GetParam(), 77, true, "flattened curves");
 }
 
+// A polygon that does not cross itself: vertices around a centre in the order of their angle,
+// each step under a half turn (at least five steps, each at most twice another), some beyond the
+// image.
+Outline StarPolygon(std::mt19937& rng, int width, int height) {
+  std::uniform_int_distribution<int> vertices(5, 16);
+  std::uniform_real_distribution<double> step(0.5, 1), unit(0, 1);
+  auto grid = [](double v) { return std::round(v * 64) / 64; };
+  double cx = width * unit(rng), cy = height * unit(rng), reach = 0.75 * std::max(width, height);
+  std::vector<double> steps(size_t(vertices(rng)));
+  double total = 0;
+  for (double& s : steps) total += s = step(rng);
+  Outline o;
+  o.contours.emplace_back();
+  double angle = 0;
+  for (double s : steps) {
+    double r = reach * (0.05 + unit(rng));
+    o.contours[0].push_back({{grid(cx + r * std::cos(angle)), grid(cy + r * std::sin(angle))}});
+    angle += s / total * 2 * M_PI;
+  }
+  return o;
+}
+
+// Against FreeType's summed parts, where both measure the exact area: within 1/255 everywhere.
+TEST_P(AgainstFreeType, SimplePolygonsAgreeToRoundingWithFreeTypesSummedParts) {
+  const Case& c = GetParam();
+  FreeTypeRaster freetype;
+  std::mt19937 rng(4321);
+  Difference total;
+  for (int i = 0; i < c.count; ++i) {
+    Outline shape = StarPolygon(rng, c.width, c.height);
+    for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+      Difference d = Compare(Ours(shape, rule, c.width, c.height, kDefaultTolerance),
+                             freetype.Render(shape, rule, c.width, c.height, 4));
+      EXPECT_LE(d.worst, 1) << c.name << " polygon " << i;
+      Record(total, d);
+    }
+  }
+  Report("simple polygons against summed parts", c.name, total);
+}
+
 // FreeType refuses rows with more edges than its cell pool holds (a raster overflow), so the wide
 // case stays modest.
 INSTANTIATE_TEST_SUITE_P(RandomPaths, AgainstFreeType,
@@ -258,14 +334,15 @@ double AreaInPixel(std::vector<Point> poly, int x, int y) {
 
 // A third opinion where the answer is known: for triangles the exact area of every pixel, in
 // double precision, rounded to the step. Measured: ours misses it by 1/255 in 3 of 307200 pixels
-// (areas on a rounding tie, decided by float noise), FreeType by up to 2/255 in 2.8% of them.
+// (areas on a rounding tie, decided by float noise), FreeType by up to 2/255 in 2.8% of them,
+// FreeType summed from 4x4 parts by 1/255 in 0.45% of them.
 TEST(ExactArea, TrianglesMatchTheirExactPixelAreas) {
   FreeTypeRaster freetype;
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> coordinate(-8, 40);
   auto grid = [](double v) { return std::round(v * 64) / 64; };
-  int oursWorst = 0, freetypeWorst = 0;
-  long oursOff = 0, freetypeOff = 0, pixels = 0;
+  int oursWorst = 0, freetypeWorst = 0, summedWorst = 0;
+  long oursOff = 0, freetypeOff = 0, summedOff = 0, pixels = 0;
   for (int i = 0; i < 300; ++i) {
     Outline shape;
     shape.contours.emplace_back();
@@ -276,10 +353,14 @@ TEST(ExactArea, TrianglesMatchTheirExactPixelAreas) {
     }
     Image ours = Ours(shape, FillRule::NonZero, 32, 32, kDefaultTolerance);
     Image theirs = freetype.Render(shape, FillRule::NonZero, 32, 32);
+    Image summed = freetype.Render(shape, FillRule::NonZero, 32, 32, 4);
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) {
         int exact = int(std::lround(AreaInPixel(triangle, x, y) * 255));
         int mine = std::abs(ours[y * 32 + x] - exact), its = std::abs(theirs[y * 32 + x] - exact);
+        int parts = std::abs(summed[y * 32 + x] - exact);
+        summedWorst = std::max(summedWorst, parts);
+        summedOff += parts > 0;
         oursWorst = std::max(oursWorst, mine);
         freetypeWorst = std::max(freetypeWorst, its);
         oursOff += mine > 0;
@@ -289,10 +370,11 @@ TEST(ExactArea, TrianglesMatchTheirExactPixelAreas) {
   }
   EXPECT_LE(oursWorst, 1);
   EXPECT_LT(oursOff, pixels / 1000);
+  EXPECT_LE(summedWorst, 1);
   std::printf(
       "triangles, %ld pixels: ours differs from the rounded exact area by %d/255 at most (%ld pixels), "
-      "FreeType by %d/255 (%ld pixels)\n",
-      pixels, oursWorst, oursOff, freetypeWorst, freetypeOff);
+      "FreeType by %d/255 (%ld pixels), FreeType summed from 4x4 parts by %d/255 (%ld pixels)\n",
+      pixels, oursWorst, oursOff, freetypeWorst, freetypeOff, summedWorst, summedOff);
 }
 
 }  // namespace

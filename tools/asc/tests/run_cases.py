@@ -6,7 +6,6 @@ A case is an ActionScript file whose expected trace lines are written, in order,
 usage: run_cases.py PARLO_ASC CASES_FOLDER
 """
 import os
-import subprocess
 import sys
 import tempfile
 
@@ -16,21 +15,10 @@ import oracle_run
 def main():
     asc, folder = sys.argv[1], sys.argv[2]
     cases = sorted(n for n in os.listdir(folder) if n.endswith(".as"))
-    failures = []
     with tempfile.TemporaryDirectory(prefix="asc-cases-") as out:
-        movies, wanted = [], []
-        for name in cases:
-            expected, options = oracle_run.expected_traces(os.path.join(folder, name))
-            swf = os.path.join(out, name[:-3] + ".swf")
-            proc = subprocess.run([asc] + options + ["-I", folder, "-o", swf, os.path.join(folder, name)],
-                                  capture_output=True, text=True)
-            if proc.returncode != 0:
-                failures.append("%s: parlo-asc failed: %s" % (name, proc.stderr.strip()))
-                continue
-            movies.append(swf)
-            wanted.append((name, expected))
-        results = oracle_run.run(movies) if movies else []
-        for (name, expected), result in zip(wanted, results):
+        compiled, failures = oracle_run.compile_cases(asc, folder, out)
+        results = oracle_run.run([swf for _, swf, _ in compiled]) if compiled else []
+        for (name, _, expected), result in zip(compiled, results):
             if not result.get("ok"):
                 failures.append("%s: the player failed: %s" % (name, result.get("error")))
                 continue
