@@ -49,6 +49,21 @@ std::optional<std::pair<int32_t, int32_t>> PointOf(NativeCall& c, const Value& v
   return std::pair{ToInt32(Field(c, v.AsObject(), u"x")), ToInt32(Field(c, v.AsObject(), u"y"))};
 }
 
+// The (source, sourceRect, destPoint) the copying methods begin with; nothing when one is not
+// usable. Without `needPoint`, a point that is not one is the origin.
+struct CopyArgs {
+  BitmapSurface* src;
+  Rect r;
+  std::pair<int32_t, int32_t> at;
+};
+std::optional<CopyArgs> CopyArgsOf(NativeCall& c, bool needPoint = true) {
+  BitmapSurface* src = c.Arg(0).IsObject() ? Live(c.Arg(0).AsObject()) : nullptr;
+  auto r = RectOf(c, c.Arg(1));
+  auto at = PointOf(c, c.Arg(2));
+  if (!src || !r || (needPoint && !at)) return std::nullopt;
+  return CopyArgs{src, *r, at.value_or(std::pair{0, 0})};
+}
+
 uint32_t Stored(const BitmapSurface& s, uint32_t argb) {
   if (!s.transparent) argb |= 0xFF000000u;
   return render::Premultiply(argb);
@@ -102,23 +117,10 @@ Value Transparent(NativeCall& c) {
   return s ? Value(s->transparent) : kNotABitmap;
 }
 
-// A flash.geom.Rectangle when the movie has that class, else a plain object with its fields.
-Value NewRectangle(NativeCall& c, double x, double y, double w, double h) {
-  Value flash = c.machine.Get(c.machine.global, u"flash");
-  Value geom = c.machine.GetValue(flash, u"geom");
-  Value ctor = c.machine.GetValue(geom, u"Rectangle");
-  Value args[] = {Value(x), Value(y), Value(w), Value(h)};
-  if (ctor.IsObject() && ctor.AsObject()->IsFunction()) return c.machine.Construct(ctor, args);
-  Object* o = c.machine.NewObject();
-  const char16_t* names[] = {u"x", u"y", u"width", u"height"};
-  for (int i = 0; i < 4; ++i) c.machine.Set(o, names[i], args[i]);
-  return Value(o);
-}
-
 Value Rectangle(NativeCall& c) {
   BitmapSurface* s = Self(c);
   if (!s) return kNotABitmap;
-  return NewRectangle(c, 0, 0, s->image.width, s->image.height);
+  return NewRectangle(c.machine, 0, 0, s->image.width, s->image.height);
 }
 
 Value GetPixel(NativeCall& c) {
@@ -191,6 +193,18 @@ CopyArea Overlap(const Rect& r, const BitmapSurface& src, std::pair<int32_t, int
   return {x0, x1, y0, y1};
 }
 
+// Calls f(dx, dy, source pixel, target pixel) for each pixel of a copy of `r` from `src` to `at`
+// here that both bitmaps have. The source is read from a copy: the two may be one bitmap.
+template <class F>
+void EachCopied(BitmapSurface& s, const BitmapSurface& src, const Rect& r, std::pair<int32_t, int32_t> at,
+                F f) {
+  const render::PixelBuffer from = src.image;
+  CopyArea area = Overlap(r, src, at, s);
+  for (int32_t dy = area.y0; dy < area.y1; ++dy)
+    for (int32_t dx = area.x0; dx < area.x1; ++dx)
+      f(dx, dy, from.At(r.x + dx, r.y + dy), s.image.Row(at.second + dy)[at.first + dx]);
+}
+
 uint32_t SourceOver(uint32_t src, uint32_t dst) {
   uint32_t keep = 255 - (src >> 24);
   auto ch = [&](int shift) {
@@ -210,29 +224,20 @@ uint32_t Scaled(uint32_t p, uint32_t alpha) {
 // replaces it.
 Value CopyPixels(NativeCall& c) {
   BitmapSurface* s = Self(c);
-  BitmapSurface* src = c.Arg(0).IsObject() ? Live(c.Arg(0).AsObject()) : nullptr;
-  auto r = RectOf(c, c.Arg(1));
-  auto at = PointOf(c, c.Arg(2));
   if (!s) return kNotABitmap;
-  if (!src || !r || !at) return Value();
+  auto copy = CopyArgsOf(c);
+  if (!copy) return Value();
   BitmapSurface* alpha = c.Arg(3).IsObject() ? Live(c.Arg(3).AsObject()) : nullptr;
   auto alphaAt = PointOf(c, c.Arg(4)).value_or(std::pair{0, 0});
   bool merge = c.machine.Bool(c.Arg(5)) || !s->transparent;
-  // Pixels are read from a copy: source and target may be one bitmap.
-  const render::PixelBuffer from = src->image;
-  CopyArea area = Overlap(*r, *src, *at, *s);
-  for (int32_t dy = area.y0; dy < area.y1; ++dy)
-    for (int32_t dx = area.x0; dx < area.x1; ++dx) {
-      int32_t sx = r->x + dx, sy = r->y + dy, tx = at->first + dx, ty = at->second + dy;
-      uint32_t p = from.At(sx, sy);
-      if (alpha) {
-        int64_t ax = int64_t(alphaAt.first) + dx, ay = int64_t(alphaAt.second) + dy;
-        p = Inside(*alpha, ax, ay) ? Scaled(p, alpha->image.At(int32_t(ax), int32_t(ay)) >> 24) : 0;
-      }
-      uint32_t& out = s->image.Row(ty)[tx];
-      out = merge ? SourceOver(p, out) : p;
-      if (!s->transparent) out |= 0xFF000000u;
+  EachCopied(*s, *copy->src, copy->r, copy->at, [&](int32_t dx, int32_t dy, uint32_t p, uint32_t& out) {
+    if (alpha) {
+      int64_t ax = int64_t(alphaAt.first) + dx, ay = int64_t(alphaAt.second) + dy;
+      p = Inside(*alpha, ax, ay) ? Scaled(p, alpha->image.At(int32_t(ax), int32_t(ay)) >> 24) : 0;
     }
+    out = merge ? SourceOver(p, out) : p;
+    if (!s->transparent) out |= 0xFF000000u;
+  });
   return Value();
 }
 
@@ -319,11 +324,9 @@ bool HasField(NativeCall& c, const Value& v, const char16_t* name) {
 Value Threshold(NativeCall& c) {
   BitmapSurface* s = Self(c);
   if (!s) return kNotABitmap;
-  BitmapSurface* src = c.Arg(0).IsObject() ? Live(c.Arg(0).AsObject()) : nullptr;
-  auto r = RectOf(c, c.Arg(1));
   // A destination point that is not one is the origin.
-  auto at = PointOf(c, c.Arg(2)).value_or(std::pair{0, 0});
-  if (!src || !r || !c.Arg(3).IsString()) return Value(0.0);
+  auto args = CopyArgsOf(c, false);
+  if (!args || !c.Arg(3).IsString()) return Value(0.0);
   const std::u16string& op = c.Arg(3).AsString();
   uint32_t mask = c.Count() > 6 ? ToUint32(c.machine.Num(c.Arg(6))) : 0xFFFFFFFFu;
   uint32_t limit = ToUint32(c.machine.Num(c.Arg(4))) & mask;
@@ -338,20 +341,15 @@ Value Threshold(NativeCall& c) {
     return v != limit;
   };
   if (op != u"<" && op != u"<=" && op != u">" && op != u">=" && op != u"==" && op != u"!=") return Value(0.0);
-  const render::PixelBuffer from = src->image;
   double count = 0;
-  CopyArea area = Overlap(*r, *src, at, *s);
-  for (int32_t dy = area.y0; dy < area.y1; ++dy)
-    for (int32_t dx = area.x0; dx < area.x1; ++dx) {
-      int32_t sx = r->x + dx, sy = r->y + dy, tx = at.first + dx, ty = at.second + dy;
-      uint32_t p = from.At(sx, sy);
-      if (passes(Unpremultiplied(p) & mask)) {
-        s->image.Row(ty)[tx] = color;
-        ++count;
-      } else if (copy) {
-        s->image.Row(ty)[tx] = s->transparent ? p : Stored(*s, Unpremultiplied(p));
-      }
+  EachCopied(*s, *args->src, args->r, args->at, [&](int32_t, int32_t, uint32_t p, uint32_t& out) {
+    if (passes(Unpremultiplied(p) & mask)) {
+      out = color;
+      ++count;
+    } else if (copy) {
+      out = s->transparent ? p : Stored(*s, Unpremultiplied(p));
     }
+  });
   return Value(count);
 }
 
@@ -419,34 +417,17 @@ std::optional<int> ChannelShift(NativeCall& c, const Value& v) {
   }
 }
 
-// Rewrites the unpremultiplied pixels of a rectangle here by `f`.
-template <class F>
-void EachPixel(BitmapSurface& s, Rect r, F f) {
-  Rect in = Clipped(s, r);
-  for (int32_t y = in.y; y < in.y + in.height; ++y)
-    for (int32_t x = in.x; x < in.x + in.width; ++x) {
-      uint32_t& p = s.image.Row(y)[x];
-      p = Stored(s, f(x, y, Unpremultiplied(p)));
-    }
-}
-
 // copyChannel(source, sourceRect, destPoint, sourceChannel, destChannel).
 Value CopyChannel(NativeCall& c) {
   BitmapSurface* s = Self(c);
   if (!s) return kNotABitmap;
-  BitmapSurface* src = c.Arg(0).IsObject() ? Live(c.Arg(0).AsObject()) : nullptr;
-  auto r = RectOf(c, c.Arg(1));
-  auto at = PointOf(c, c.Arg(2));
+  auto copy = CopyArgsOf(c);
   auto from = ChannelShift(c, c.Arg(3)), to = ChannelShift(c, c.Arg(4));
-  if (!src || !r || !at || !from || !to) return Value();
+  if (!copy || !from || !to) return Value();
   if (!s->transparent && *to == 24) return Value();
-  const render::PixelBuffer image = src->image;
-  Rect target{at->first, at->second, r->width, r->height};
-  EachPixel(*s, target, [&](int32_t x, int32_t y, uint32_t p) {
-    int64_t sx = int64_t(r->x) + x - at->first, sy = int64_t(r->y) + y - at->second;
-    if (sx < 0 || sy < 0 || sx >= image.width || sy >= image.height) return p;
-    uint32_t v = (Unpremultiplied(image.At(int32_t(sx), int32_t(sy))) >> *from) & 255;
-    return (p & ~(255u << *to)) | v << *to;
+  EachCopied(*s, *copy->src, copy->r, copy->at, [&](int32_t, int32_t, uint32_t p, uint32_t& out) {
+    uint32_t v = (Unpremultiplied(p) >> *from) & 255;
+    out = Stored(*s, (Unpremultiplied(out) & ~(255u << *to)) | v << *to);
   });
   return Value();
 }
@@ -459,7 +440,12 @@ Value ColorTransformPixels(NativeCall& c) {
   auto r = RectOf(c, c.Arg(0));
   auto ct = ColorTransformOf(c, c.Arg(1));
   if (!r || !ct) return Value();
-  EachPixel(*s, *r, [&](int32_t, int32_t, uint32_t p) { return ct->ApplyStraight(p); });
+  Rect in = Clipped(*s, *r);
+  for (int32_t y = in.y; y < in.y + in.height; ++y)
+    for (int32_t x = in.x; x < in.x + in.width; ++x) {
+      uint32_t& p = s->image.Row(y)[x];
+      p = Stored(*s, ct->ApplyStraight(Unpremultiplied(p)));
+    }
   return Value();
 }
 
@@ -529,8 +515,8 @@ Value GetColorBoundsRect(NativeCall& c) {
         x1 = std::max(x1, x);
         y1 = std::max(y1, y);
       }
-  if (x1 < 0) return NewRectangle(c, 0, 0, 0, 0);
-  return NewRectangle(c, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  if (x1 < 0) return NewRectangle(c.machine, 0, 0, 0, 0);
+  return NewRectangle(c.machine, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
 // floodFill(x, y, color): the pixel and every pixel joined to it by sides through pixels of its
@@ -578,25 +564,18 @@ Value Scroll(NativeCall& c) {
 Value Merge(NativeCall& c) {
   BitmapSurface* s = Self(c);
   if (!s) return kNotABitmap;
-  BitmapSurface* src = c.Arg(0).IsObject() ? Live(c.Arg(0).AsObject()) : nullptr;
-  auto r = RectOf(c, c.Arg(1));
-  auto at = PointOf(c, c.Arg(2));
-  if (!src || !r || !at) return Value();
+  auto copy = CopyArgsOf(c);
+  if (!copy) return Value();
   auto factor = [&](size_t i) { return uint32_t(std::clamp(Int(c, c.Arg(i)), 0, 256)); };
   const uint32_t mult[4] = {factor(5), factor(4), factor(3), factor(6)};  // by shift / 8: b, g, r, a
-  const render::PixelBuffer from = src->image;
-  CopyArea area = Overlap(*r, *src, *at, *s);
-  for (int32_t dy = area.y0; dy < area.y1; ++dy)
-    for (int32_t dx = area.x0; dx < area.x1; ++dx) {
-      uint32_t a = Unpremultiplied(from.At(r->x + dx, r->y + dy));
-      uint32_t& out = s->image.Row(at->second + dy)[at->first + dx];
-      uint32_t b = Unpremultiplied(out), mixed = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t m = mult[shift / 8];
-        mixed |= (((a >> shift) & 255) * m + ((b >> shift) & 255) * (256 - m)) / 256 << shift;
-      }
-      out = Stored(*s, mixed);
+  EachCopied(*s, *copy->src, copy->r, copy->at, [&](int32_t, int32_t, uint32_t p, uint32_t& out) {
+    uint32_t a = Unpremultiplied(p), b = Unpremultiplied(out), mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      uint32_t m = mult[shift / 8];
+      mixed |= (((a >> shift) & 255) * m + ((b >> shift) & 255) * (256 - m)) / 256 << shift;
     }
+    out = Stored(*s, mixed);
+  });
   return Value();
 }
 
@@ -606,10 +585,8 @@ Value Merge(NativeCall& c) {
 Value PaletteMap(NativeCall& c) {
   BitmapSurface* s = Self(c);
   if (!s) return kNotABitmap;
-  BitmapSurface* src = c.Arg(0).IsObject() ? Live(c.Arg(0).AsObject()) : nullptr;
-  auto r = RectOf(c, c.Arg(1));
-  auto at = PointOf(c, c.Arg(2));
-  if (!src || !r || !at) return Value();
+  auto copy = CopyArgsOf(c);
+  if (!copy) return Value();
   // By argument order red, green, blue, alpha, at their shifts in 0xAARRGGBB.
   const int shifts[4] = {16, 8, 0, 24};
   uint32_t table[4][256];
@@ -619,14 +596,11 @@ Value PaletteMap(NativeCall& c) {
       table[k][v] =
           array ? ToUint32(c.machine.Num(c.machine.Get(array, NumberToString(double(v))))) : v << shifts[k];
   }
-  const render::PixelBuffer from = src->image;
-  CopyArea area = Overlap(*r, *src, *at, *s);
-  for (int32_t dy = area.y0; dy < area.y1; ++dy)
-    for (int32_t dx = area.x0; dx < area.x1; ++dx) {
-      uint32_t p = Unpremultiplied(from.At(r->x + dx, r->y + dy)), mapped = 0;
-      for (int k = 0; k < 4; ++k) mapped += table[k][(p >> shifts[k]) & 255];
-      s->image.Row(at->second + dy)[at->first + dx] = Stored(*s, mapped);
-    }
+  EachCopied(*s, *copy->src, copy->r, copy->at, [&](int32_t, int32_t, uint32_t p, uint32_t& out) {
+    uint32_t straight = Unpremultiplied(p), mapped = 0;
+    for (int k = 0; k < 4; ++k) mapped += table[k][(straight >> shifts[k]) & 255];
+    out = Stored(*s, mapped);
+  });
   return Value();
 }
 
@@ -668,21 +642,6 @@ Value AttachBitmap(NativeCall& c) {
   return Value();
 }
 
-// The package object `path` ("flash.display") below the globals, made where missing.
-Object* Package(Machine& m, std::initializer_list<const char16_t*> path) {
-  Object* at = m.global;
-  for (const char16_t* name : path) {
-    Value v = m.Get(at, name);
-    if (!v.IsObject()) {
-      Object* made = m.NewObject();
-      at->Put(name, Value(made), property_flags::DontEnum);
-      v = Value(made);
-    }
-    at = v.AsObject();
-  }
-  return at;
-}
-
 }  // namespace
 
 void InstallBitmapData(Machine& m) {
@@ -700,7 +659,7 @@ void InstallBitmapData(Machine& m) {
   for (auto [name, value] : channels) ctor->Put(name, Value(value));
   const BuiltinMethod statics[] = {{u"loadBitmap", LoadBitmap}};
   DefineMethods(m, ctor, statics);
-  Package(m, {u"flash", u"display"})->Put(u"BitmapData", Value(ctor), property_flags::DontEnum);
+  PackageObject(m, {u"flash", u"display"})->Put(u"BitmapData", Value(ctor), property_flags::DontEnum);
   const BuiltinMethod clipMethods[] = {{u"attachBitmap", AttachBitmap}};
   DefineMethods(m, m.clipProto, clipMethods);
 }

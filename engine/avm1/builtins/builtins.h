@@ -1,6 +1,7 @@
 // The built-in objects: each file declares its functions as a table of names, functions and
 // flags and installs them on the machine's globals.
 #pragma once
+#include <initializer_list>
 #include <span>
 
 #include "engine/avm1/machine.h"
@@ -23,6 +24,11 @@ void DefineNatives(Machine& m, int category, std::span<const BuiltinMethod> tabl
 
 // Puts each function of the table on `target`.
 void DefineMethods(Machine& m, Object* target, std::span<const BuiltinMethod> table);
+// The package object at `path` below the globals ({u"flash", u"display"}), made where missing.
+Object* PackageObject(Machine& m, std::initializer_list<const char16_t*> path);
+// A flash.geom.Rectangle of (x, y, width, height) when the movie has that class, else a plain
+// object with those four fields.
+Value NewRectangle(Machine& m, double x, double y, double width, double height);
 // A constructor with its prototype linked both ways, stored as a global.
 Object* DefineClass(Machine& m, const char16_t* name, NativeFunction call, NativeFunction construct,
                     Object* prototype);

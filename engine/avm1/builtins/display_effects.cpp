@@ -77,16 +77,7 @@ Value GetScrollRect(NativeCall& c) {
   stage::DisplayObject* d = Display(c);
   if (!d || !d->scrollRect) return Value();
   const swf::Rect& r = *d->scrollRect;
-  Value args[] = {Value(r.xMin / 20.0), Value(r.yMin / 20.0), Value(r.WidthTwips() / 20.0),
-                  Value(r.HeightTwips() / 20.0)};
-  Value geom =
-      c.machine.WalkPath(Value(c.machine.global), std::vector<std::u16string_view>{u"flash", u"geom"});
-  Value ctor = c.machine.GetValue(geom, u"Rectangle");
-  if (ctor.IsObject() && ctor.AsObject()->IsFunction()) return c.machine.Construct(ctor, args);
-  Object* plain = c.machine.NewObject();
-  const char16_t* names[] = {u"x", u"y", u"width", u"height"};
-  for (size_t i = 0; i < 4; ++i) c.machine.Set(plain, names[i], args[i]);
-  return Value(plain);
+  return NewRectangle(c.machine, r.xMin / 20.0, r.yMin / 20.0, r.WidthTwips() / 20.0, r.HeightTwips() / 20.0);
 }
 
 Value SetScrollRect(NativeCall& c) {
