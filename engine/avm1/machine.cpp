@@ -521,6 +521,9 @@ Value Machine::Construct(const Value& ctorValue, std::span<const Value> args) {
     Object* o = Make(proto.IsObject() ? proto.AsObject() : objectProto);
     NativeCall c{*this, o, args, ctor};
     Value made = ctor->nativeConstruct(c);
+    // A native constructor answers null to refuse the object (BitmapData of a size it does not
+    // take): new then answers undefined.
+    if (made.IsNull()) return Value();
     return made.IsObject() ? made : Value(o);
   }
   Object* o = Make(proto.IsObject() ? proto.AsObject() : objectProto);

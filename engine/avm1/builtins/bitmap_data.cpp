@@ -90,19 +90,21 @@ bool SizeAllowed(int version, int32_t w, int32_t h) {
   return w <= 8191 && h <= 8191 && int64_t(w) * h <= 16777215;
 }
 
+// new BitmapData(width, height[, transparent, fill]) fills in the object new made (or a class's
+// that extends it); a size the original does not take refuses the object.
 Value Construct(NativeCall& c) {
-  if (c.Count() < 2) return Value();
   int32_t w = Int(c, c.Arg(0)), h = Int(c, c.Arg(1));
-  if (!SizeAllowed(c.machine.Version(), w, h)) return Value();
-  Value proto = c.machine.Get(c.callee, u"prototype");
-  Object* o = c.machine.Make(proto.IsObject() ? proto.AsObject() : c.machine.objectProto);
-  o->bitmap = std::make_shared<BitmapSurface>();
-  o->bitmap->transparent = c.Count() < 3 || c.machine.Bool(c.Arg(2));
-  o->bitmap->image.Resize(w, h);
+  if (c.Count() < 2 || !c.self || !SizeAllowed(c.machine.Version(), w, h)) return Value(Null{});
+  c.self->bitmap = std::make_shared<BitmapSurface>();
+  c.self->bitmap->transparent = c.Count() < 3 || c.machine.Bool(c.Arg(2));
+  c.self->bitmap->image.Resize(w, h);
   uint32_t fill = c.Count() < 4 ? 0xFFFFFFFFu : ToUint32(c.machine.Num(c.Arg(3)));
-  o->bitmap->image.Fill(Stored(*o->bitmap, fill));
-  return Value(o);
+  c.self->bitmap->image.Fill(Stored(*c.self->bitmap, fill));
+  return Value();
 }
+
+// Called without new, BitmapData makes nothing.
+Value CalledAsFunction(NativeCall&) { return Value(); }
 
 Value Width(NativeCall& c) {
   BitmapSurface* s = Self(c);
@@ -651,7 +653,7 @@ void InstallBitmapData(Machine& m) {
       {u"width", Width}, {u"height", Height}, {u"transparent", Transparent}, {u"rectangle", Rectangle}};
   for (auto [name, fn] : getters)
     proto->Put(name, Value(), property_flags::DontEnum | property_flags::DontDelete).getter = m.NewNative(fn);
-  Object* ctor = m.NewNative(Construct, Construct);
+  Object* ctor = m.NewNative(CalledAsFunction, Construct);
   ctor->Put(u"prototype", Value(proto), property_flags::DontEnum | property_flags::DontDelete);
   proto->Put(u"constructor", Value(ctor), property_flags::DontEnum | property_flags::DontDelete);
   const std::pair<const char16_t*, double> channels[] = {
