@@ -6,6 +6,7 @@ namespace parlo::player {
 
 Avm1ScriptEngine::Avm1ScriptEngine(Player& player) : machine_(player.Stage()) {
   machine_.SetTraceOutput([&player](std::u16string_view text) { player.Trace(text); });
+  machine_.SetResourceHandler([&player](std::u16string_view url) { return player.FetchResource(url); });
 }
 
 avm1::Object* Avm1ScriptEngine::TargetOf(const VariablePath& path) {

@@ -65,6 +65,10 @@ class Player {
   const std::map<int, Level>& Levels() const { return levels_; }
   // A relative URL joined to the base; an absolute one (scheme, drive, root or UNC) unchanged.
   std::u16string ResolveUrl(std::u16string_view url) const;
+  // The bytes behind `url`, resolved against the main movie's, from the container.
+  std::optional<std::vector<uint8_t>> FetchResource(std::u16string_view url) {
+    return container_.FetchResource(ResolveUrl(url));
+  }
 
   // The clock: plays what is due at `nowMs` (any monotonic milliseconds). True when something
   // the stage shows may have changed.

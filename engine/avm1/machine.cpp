@@ -9,6 +9,7 @@
 #include "engine/avm1/conversions.h"
 #include "engine/avm1/interpreter.h"
 #include "engine/avm1/number_text.h"
+#include "support/text_conversion.h"
 
 namespace parlo::avm1 {
 
@@ -824,6 +825,7 @@ void Machine::CallHandler(stage::MovieClip* clip, std::u16string_view name) {
 void Machine::Timers(double nowMs) {
   if (startMs_ < 0) startMs_ = nowMs;
   nowMs_ = nowMs - startMs_;
+  FinishLoads();
   std::vector<int> due;
   for (const Interval& i : intervals_)
     if (i.nextMs <= nowMs_) due.push_back(i.id);
@@ -845,6 +847,31 @@ void Machine::Timers(double nowMs) {
   }
 }
 
+void Machine::LoadData(Object* target, std::u16string url) {
+  if (target) loads_.push_back({target, std::move(url)});
+}
+
+// A timer pass after the call, as the original answers no load within the script that starts it.
+void Machine::FinishLoads() {
+  std::vector<DataLoad> due;
+  due.swap(loads_);
+  for (DataLoad& load : due) {
+    std::optional<std::vector<uint8_t>> bytes;
+    if (resources_ && !load.url.empty()) bytes = resources_(load.url);
+    Value text;
+    if (bytes) {
+      std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+      if (raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
+      std::u16string decoded;
+      if (!Utf8ToUtf16(raw, decoded)) decoded = AnsiToUtf16(raw);
+      text = Value(std::move(decoded));
+      Set(load.target, u"_bytesLoaded", Value(double(bytes->size())));
+      Set(load.target, u"_bytesTotal", Value(double(bytes->size())));
+    }
+    Guarded([&] { CallMethod(load.target, u"onData", std::span<const Value>(&text, 1)); });
+  }
+}
+
 void Machine::TraceRoots(stage::Tracer& t) const {
   t.Mark(global);
   t.Mark(objectProto);
@@ -856,6 +883,8 @@ void Machine::TraceRoots(stage::Tracer& t) const {
   t.Mark(clipProto);
   t.Mark(errorProto);
   for (const auto& [name, ctor] : registeredClasses) t.Mark(ctor);
+  for (const auto& [name, proto] : prototypes) t.Mark(proto);
+  for (const DataLoad& l : loads_) t.Mark(l.target);
   for (const Interval& i : intervals_) {
     if (i.function.IsObject()) t.Mark(i.function.AsObject());
     t.Mark(i.target);

@@ -20,12 +20,25 @@ Object* ConstructedSelf(NativeCall& c, Object* prototype, ObjectClass cls);
 
 // Makes the functions of the table ASnative(category, 0), (category, 1) and so on.
 void DefineNatives(Machine& m, int category, std::span<const BuiltinMethod> table);
+// A property that answers through native functions; without `set` writes are ignored.
+struct BuiltinProperty {
+  const char16_t* name;
+  NativeFunction get;
+  NativeFunction set = nullptr;
+  uint16_t flags = property_flags::DontEnum | property_flags::DontDelete;
+};
 
 // Puts each function of the table on `target`.
 void DefineMethods(Machine& m, Object* target, std::span<const BuiltinMethod> table);
-// A constructor with its prototype linked both ways, stored as a global.
+void DefineProperties(Machine& m, Object* target, std::span<const BuiltinProperty> table);
+// A constructor with its prototype linked both ways, stored as a property of `holder` (the
+// globals when null).
 Object* DefineClass(Machine& m, const char16_t* name, NativeFunction call, NativeFunction construct,
-                    Object* prototype);
+                    Object* prototype, Object* holder = nullptr);
+// Whether `v` is an object with `proto` on its prototype chain.
+bool Inherits(const Value& v, const Object* proto);
+// The package object at a dotted path of the globals ("flash.geom"), made when missing.
+Object* PackageObject(Machine& m, std::u16string_view path);
 
 void InstallObject(Machine& m);
 void InstallFunction(Machine& m);
@@ -39,6 +52,13 @@ void InstallMovieClip(Machine& m);
 void InstallError(Machine& m);
 void InstallFilters(Machine& m);
 void InstallDisplayEffects(Machine& m);
+void InstallXmlNode(Machine& m);
+void InstallXml(Machine& m);
+void InstallPoint(Machine& m);
+void InstallRectangle(Machine& m);
+void InstallMatrix(Machine& m);
+void InstallColorTransform(Machine& m);
+void InstallTransform(Machine& m);
 
 inline void InstallBuiltins(Machine& m) {
   InstallObject(m);
@@ -53,6 +73,13 @@ inline void InstallBuiltins(Machine& m) {
   InstallError(m);
   InstallFilters(m);
   InstallDisplayEffects(m);
+  InstallXmlNode(m);
+  InstallXml(m);
+  InstallPoint(m);
+  InstallRectangle(m);
+  InstallMatrix(m);
+  InstallColorTransform(m);
+  InstallTransform(m);
 }
 
 }  // namespace parlo::avm1
