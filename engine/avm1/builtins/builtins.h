@@ -59,6 +59,9 @@ void InstallRectangle(Machine& m);
 void InstallMatrix(Machine& m);
 void InstallColorTransform(Machine& m);
 void InstallTransform(Machine& m);
+void InstallSound(Machine& m);
+void InstallContextMenu(Machine& m);
+void InstallContextMenuItem(Machine& m);
 
 inline void InstallBuiltins(Machine& m) {
   InstallObject(m);
@@ -80,6 +83,9 @@ inline void InstallBuiltins(Machine& m) {
   InstallMatrix(m);
   InstallColorTransform(m);
   InstallTransform(m);
+  InstallSound(m);
+  InstallContextMenu(m);
+  InstallContextMenuItem(m);
 }
 
 }  // namespace parlo::avm1
