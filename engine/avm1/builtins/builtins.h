@@ -52,6 +52,7 @@ void InstallMovieClip(Machine& m);
 void InstallError(Machine& m);
 void InstallFilters(Machine& m);
 void InstallDisplayEffects(Machine& m);
+void InstallDate(Machine& m);
 void InstallXmlNode(Machine& m);
 void InstallXml(Machine& m);
 void InstallPoint(Machine& m);
@@ -76,6 +77,7 @@ inline void InstallBuiltins(Machine& m) {
   InstallError(m);
   InstallFilters(m);
   InstallDisplayEffects(m);
+  InstallDate(m);
   InstallXmlNode(m);
   InstallXml(m);
   InstallPoint(m);
