@@ -4,7 +4,7 @@
 #include <map>
 
 #include "engine/avm1/builtins/builtins.h"
-#include "engine/avm1/builtins/movie_clip.h"
+#include "engine/avm1/builtins/clip_reference.h"
 
 namespace parlo::avm1 {
 
@@ -22,14 +22,12 @@ struct Mixer final : HostData {
   Mix global;
 };
 
-// A Sound's owner: a clip found again by its target path whenever the clip it had is gone or
-// renamed, as a clip reference does; none for the global sound.
+// A Sound's owner: a clip, none for the global sound.
 struct SoundData final : HostData {
   bool global = true;
-  Object* clip = nullptr;
-  std::u16string path;
+  ClipReference owner;
   Value duration;  // of the attached sound, in ms; undefined without one
-  void Trace(stage::Tracer& t) const override { t.Mark(clip); }
+  void Trace(stage::Tracer& t) const override { t.Mark(owner.clip); }
 };
 
 SoundData* SoundOf(Object* o) { return o ? o->HostAs<SoundData>() : nullptr; }
@@ -39,41 +37,13 @@ Mixer& MixerOf(Machine& m) {
   return *proto->HostAs<Mixer>();
 }
 
-stage::DisplayObject* FindByPath(Machine& m, std::u16string_view path) {
-  if (!path.starts_with(u"_level")) return nullptr;
-  size_t dot = path.find(u'.');
-  std::u16string_view level =
-      path.substr(6, dot == std::u16string_view::npos ? std::u16string_view::npos : dot - 6);
-  int n = 0;
-  for (char16_t c : level) {
-    if (c < u'0' || c > u'9' || n > 100000) return nullptr;
-    n = n * 10 + (c - u'0');
-  }
-  stage::DisplayObject* at = m.GetStage().Level(n);
-  while (at && dot != std::u16string_view::npos) {
-    path = path.substr(dot + 1);
-    dot = path.find(u'.');
-    std::u16string_view name = path.substr(0, dot);
-    stage::DisplayObject* next = nullptr;
-    if (auto* c = at->AsContainer())
-      for (auto& [depth, child] : c->Children())
-        if (IsScriptVisible(*child) && SameName(InstanceName(*child), name, m.CaseSensitive())) {
-          next = child;
-          break;
-        }
-    at = next;
-  }
-  return at;
-}
-
 // The mix a Sound acts on; nullptr when its clip is gone.
 Mix* MixOf(Machine& m, Object* self) {
   SoundData* s = SoundOf(self);
   if (!s) return nullptr;
   Mixer& mixer = MixerOf(m);
   if (s->global) return &mixer.global;
-  stage::DisplayObject* d = s->clip ? s->clip->display : nullptr;
-  if (!d || m.TargetPathOf(d) != s->path) d = FindByPath(m, s->path);
+  stage::DisplayObject* d = s->owner.Resolve(m);
   return d ? &mixer.clips[d->serial] : nullptr;
 }
 
@@ -82,16 +52,7 @@ Value SoundCall(NativeCall& c) {
   auto data = std::make_unique<SoundData>();
   if (!c.Arg(0).IsUndefined()) {
     data->global = false;
-    if (stage::MovieClip* clip = c.machine.AsClip(c.Arg(0))) {
-      data->clip = c.machine.ClipObject(clip);
-      data->path = c.machine.TargetPathOf(clip);
-    } else {
-      // A path names a clip that may come later, from the timeline the Sound was made on.
-      data->path = c.machine.Str(c.Arg(0));
-      stage::MovieClip* base = c.machine.CurrentTarget();
-      if (!data->path.starts_with(u"_level") && base)
-        data->path = c.machine.TargetPathOf(base) + u"." + data->path;
-    }
+    data->owner = ClipReference::From(c.machine, c.Arg(0));
   }
   c.self->host = std::move(data);
   return Value();

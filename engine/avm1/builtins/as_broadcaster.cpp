@@ -1,0 +1,93 @@
+#include "engine/avm1/builtins/as_broadcaster.h"
+
+#include "engine/avm1/builtins/builtins.h"
+
+namespace parlo::avm1 {
+
+namespace {
+
+Object* Listeners(Machine& m, Object* o) {
+  Value l = o ? m.Get(o, u"_listeners") : Value();
+  return l.IsObject() && l.AsObject()->cls == ObjectClass::Array ? l.AsObject() : nullptr;
+}
+
+// Listeners are the same when == finds them equal: the same object, or equal primitives.
+bool SameListener(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case Value::Type::Object:
+      return a.AsObject() == b.AsObject();
+    case Value::Type::String:
+      return a.AsString() == b.AsString();
+    case Value::Type::Number:
+      return a.AsNumber() == b.AsNumber();
+    case Value::Type::Boolean:
+      return a.AsBoolean() == b.AsBoolean();
+    default:
+      return true;
+  }
+}
+
+bool Remove(Machine& m, Object* o, const Value& listener) {
+  Object* list = Listeners(m, o);
+  if (!list) return false;
+  for (auto it = list->elements.begin(); it != list->elements.end(); ++it)
+    if (SameListener(*it, listener)) {
+      list->elements.erase(it);
+      return true;
+    }
+  return false;
+}
+
+Value AddListener(NativeCall& c) {
+  Remove(c.machine, c.self, c.Arg(0));
+  if (Object* list = Listeners(c.machine, c.self)) list->elements.push_back(c.Arg(0));
+  return Value(true);
+}
+Value RemoveListener(NativeCall& c) { return Value(Remove(c.machine, c.self, c.Arg(0))); }
+Value Broadcast(NativeCall& c) {
+  if (!c.self || c.Count() == 0) return Value();
+  bool any = BroadcastMessage(c.machine, c.self, c.machine.Str(c.Arg(0)), c.args.subspan(1));
+  return any ? Value(true) : Value();
+}
+Value Initialize(NativeCall& c) {
+  if (c.Arg(0).IsObject()) InitializeBroadcaster(c.machine, c.Arg(0).AsObject());
+  return Value();
+}
+Value AsBroadcasterCall(NativeCall&) { return Value(); }
+
+const BuiltinMethod kStatics[] = {
+    {u"broadcastMessage", Broadcast},
+    {u"addListener", AddListener},
+    {u"removeListener", RemoveListener},
+    {u"initialize", Initialize},
+};
+
+}  // namespace
+
+void InitializeBroadcaster(Machine& m, Object* o) {
+  // The methods are the ones AsBroadcaster holds now, as the original copies them.
+  Object* broadcaster = m.Prototype(u"AsBroadcaster");
+  constexpr uint16_t kHidden = property_flags::DontEnum | property_flags::DontDelete;
+  for (const char16_t* name : {u"broadcastMessage", u"addListener", u"removeListener"})
+    o->Put(name, m.Get(broadcaster, name), kHidden);
+  o->Put(u"_listeners", Value(m.NewArray()), property_flags::DontEnum);
+}
+
+bool BroadcastMessage(Machine& m, Object* o, std::u16string_view name, std::span<const Value> args) {
+  Object* list = Listeners(m, o);
+  if (!list) return false;
+  std::vector<Value> copy = list->elements;
+  for (const Value& listener : copy)
+    if (Object* target = m.ToObject(listener)) m.CallMethod(target, name, args);
+  return !copy.empty();
+}
+
+void InstallAsBroadcaster(Machine& m) {
+  Object* ctor = m.NewNative(AsBroadcasterCall);
+  DefineMethods(m, ctor, kStatics);
+  m.global->Put(u"AsBroadcaster", Value(ctor), property_flags::DontEnum);
+  m.prototypes[u"AsBroadcaster"] = ctor;
+}
+
+}  // namespace parlo::avm1
