@@ -168,6 +168,11 @@ std::pair<double, double> NumberOperands(Machine& m, Activation& a) {
   Value right = Pop(a), left = Pop(a);
   double x = m.Num(left);
   return {x, m.Num(right)};
+  // A date adds as its text, as in ECMA-262.
+  auto isDate = [](const Value& v) { return v.IsObject() && v.AsObject()->cls == ObjectClass::Date; };
+  Value x = m.ToPrimitive(a, isDate(a)), y = m.ToPrimitive(b, isDate(b));
+  if (x.IsString() || y.IsString()) return Value(m.Str(x) + m.Str(y));
+  return Value(m.Num(x) + m.Num(y));
 }
 
 int32_t ToInt(Machine& m, const Value& v) { return ToInt32(m.Num(v)); }
@@ -424,12 +429,23 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::GetUrl:
-      case AC::GetUrl2:
+      case AC::GetUrl2: {
+        std::u16string url, target;
         if (AC(act.code) == AC::GetUrl2) {
-          Pop(a);
-          Pop(a);
+          target = m.Str(Pop(a));
+          url = m.Str(Pop(a));
+        } else {
+          const auto& g = std::get<GetUrlData>(act.data);
+          url = MovieText(g.url, a.version);
+          target = MovieText(g.target, a.version);
         }
+        // "FSCommand:name" is a call to the host, the target its argument.
+        constexpr std::u16string_view kFsCommand = u"fscommand:";
+        if (url.size() >= kFsCommand.size() &&
+            SameName(std::u16string_view(url).substr(0, kFsCommand.size()), kFsCommand, false))
+          m.FsCommand(url.substr(kFsCommand.size()), target);
         break;
+      }
       case AC::WaitForFrame:
         break;  // every frame of a movie in memory is loaded
       case AC::WaitForFrame2:

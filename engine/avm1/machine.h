@@ -60,6 +60,14 @@ class Machine final : public stage::ScriptHost {
   // text (UTF-8, or Latin-1 when it is not), or with undefined when the load failed.
   void LoadData(Object* target, std::u16string url);
 
+  // Where fscommand goes: the command and its argument, for the host to take or leave.
+  void SetFsCommandHandler(std::function<void(std::u16string_view, std::u16string_view)> handler) {
+    fsCommand_ = std::move(handler);
+  }
+  void FsCommand(std::u16string_view command, std::u16string_view args) const {
+    if (fsCommand_) fsCommand_(command, args);
+  }
+
   // Runs a DoAction-like block on `clip`'s timeline.
   void RunBlock(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie,
                 stage::MovieClip* clip);
@@ -188,6 +196,7 @@ class Machine final : public stage::ScriptHost {
   };
   void FinishLoads();
   ResourceHandler resources_;
+  std::function<void(std::u16string_view, std::u16string_view)> fsCommand_;
   std::vector<DataLoad> loads_;
   int nextInterval_ = 1;
   Activation* current_ = nullptr;

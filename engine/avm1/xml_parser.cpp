@@ -151,14 +151,12 @@ class Reader {
         n.element = true;
         bool empty = false;
         if (!StartTag(n, empty)) break;
-        children().push_back(std::move(n));
-        if (!empty) {
-          if (open.size() >= kMaxDepth) {
-            tree_.status = XmlStatus::OutOfMemory;
-            break;
-          }
-          open.push_back(&children().back());
+        if (open.size() >= kMaxDepth) {
+          tree_.status = XmlStatus::OutOfMemory;
+          break;
         }
+        children().push_back(std::move(n));
+        if (!empty) open.push_back(&children().back());
       }
     }
     if (tree_.status == XmlStatus::Ok && !open.empty()) tree_.status = XmlStatus::MissingEndTag;

@@ -39,16 +39,19 @@ bool Remove(Machine& m, Object* o, const Value& listener) {
   return false;
 }
 
+// A listener already there keeps its place.
 Value AddListener(NativeCall& c) {
-  Remove(c.machine, c.self, c.Arg(0));
-  if (Object* list = Listeners(c.machine, c.self)) list->elements.push_back(c.Arg(0));
+  Object* list = Listeners(c.machine, c.self);
+  if (!list) return Value(true);
+  for (const Value& l : list->elements)
+    if (SameListener(l, c.Arg(0))) return Value(true);
+  list->elements.push_back(c.Arg(0));
   return Value(true);
 }
 Value RemoveListener(NativeCall& c) { return Value(Remove(c.machine, c.self, c.Arg(0))); }
 Value Broadcast(NativeCall& c) {
   if (!c.self || c.Count() == 0) return Value();
-  bool any = BroadcastMessage(c.machine, c.self, c.machine.Str(c.Arg(0)), c.args.subspan(1));
-  return any ? Value(true) : Value();
+  return Value(BroadcastMessage(c.machine, c.self, c.machine.Str(c.Arg(0)), c.args.subspan(1)));
 }
 Value Initialize(NativeCall& c) {
   if (c.Arg(0).IsObject()) InitializeBroadcaster(c.machine, c.Arg(0).AsObject());
@@ -77,10 +80,10 @@ void InitializeBroadcaster(Machine& m, Object* o) {
 bool BroadcastMessage(Machine& m, Object* o, std::u16string_view name, std::span<const Value> args) {
   Object* list = Listeners(m, o);
   if (!list) return false;
-  std::vector<Value> copy = list->elements;
-  for (const Value& listener : copy)
-    if (Object* target = m.ToObject(listener)) m.CallMethod(target, name, args);
-  return !copy.empty();
+  // The list as it is at each step: a listener that leaves moves the next one into its place.
+  for (size_t i = 0; i < list->elements.size(); ++i)
+    if (Object* target = m.ToObject(list->elements[i])) m.CallMethod(target, name, args);
+  return true;
 }
 
 void InstallAsBroadcaster(Machine& m) {

@@ -12,8 +12,7 @@ namespace parlo::avm1 {
 // Gives `o` AsBroadcaster's addListener, removeListener and broadcastMessage and an empty
 // _listeners, hidden from for..in as the original's are.
 void InitializeBroadcaster(Machine& m, Object* o);
-// Calls the method `name` of each of `o`'s listeners (a copy of the list, so listeners may come
-// and go meanwhile); true when there was a listener.
+// Calls the method `name` of each of `o`'s listeners; false when `o` has no listener list.
 bool BroadcastMessage(Machine& m, Object* o, std::u16string_view name, std::span<const Value> args);
 
 }  // namespace parlo::avm1
