@@ -87,10 +87,9 @@ bool BroadcastMessage(Machine& m, Object* o, std::u16string_view name, std::span
 }
 
 void InstallAsBroadcaster(Machine& m) {
-  Object* ctor = m.NewNative(AsBroadcasterCall);
+  Object* ctor = DefineClass(m, u"AsBroadcaster", AsBroadcasterCall, nullptr, m.NewObject());
   DefineMethods(m, ctor, kStatics);
-  m.global->Put(u"AsBroadcaster", Value(ctor), property_flags::DontEnum);
-  m.prototypes[u"AsBroadcaster"] = ctor;
+  m.prototypes[u"AsBroadcaster"] = ctor;  // what initialize copies from is the class itself
 }
 
 }  // namespace parlo::avm1

@@ -15,10 +15,11 @@ struct Mix {
   double ll = 100, lr = 0, rr = 100, rl = 0;
 };
 
-// Every clip's mix by instance (serial numbers are never reused) and the global one; kept on
-// Sound's prototype.
+// Every clip's mix and the global one; kept on Sound's prototype. A clip's entry is known by its
+// address and instance serial, so a later clip at the same address starts afresh and the table
+// holds no more entries than clips were alive at once.
 struct Mixer final : HostData {
-  std::map<uint64_t, Mix> clips;
+  std::map<const stage::DisplayObject*, std::pair<uint64_t, Mix>> clips;
   Mix global;
 };
 
@@ -44,7 +45,10 @@ Mix* MixOf(Machine& m, Object* self) {
   Mixer& mixer = MixerOf(m);
   if (s->global) return &mixer.global;
   stage::DisplayObject* d = s->owner.Resolve(m);
-  return d ? &mixer.clips[d->serial] : nullptr;
+  if (!d) return nullptr;
+  auto& [serial, mix] = mixer.clips[d];
+  if (serial != d->serial) serial = d->serial, mix = Mix{};
+  return &mix;
 }
 
 Value SoundCall(NativeCall& c) {
