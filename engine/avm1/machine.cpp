@@ -865,8 +865,10 @@ void Machine::FinishLoads() {
       std::u16string decoded;
       if (!Utf8ToUtf16(raw, decoded)) decoded = AnsiToUtf16(raw);
       text = Value(std::move(decoded));
-      Set(load.target, u"_bytesLoaded", Value(double(bytes->size())));
-      Set(load.target, u"_bytesTotal", Value(double(bytes->size())));
+      load.target->Put(u"_bytesLoaded", Value(double(bytes->size())), property_flags::DontEnum,
+                       CaseSensitive());
+      load.target->Put(u"_bytesTotal", Value(double(bytes->size())), property_flags::DontEnum,
+                       CaseSensitive());
     }
     Guarded([&] { CallMethod(load.target, u"onData", std::span<const Value>(&text, 1)); });
   }

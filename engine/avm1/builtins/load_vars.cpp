@@ -45,7 +45,7 @@ Value ToStringMethod(NativeCall& c) {
 }
 Value Load(NativeCall& c) {
   if (!c.self || c.Count() == 0) return Value(false);
-  c.machine.Set(c.self, u"loaded", Value(false));
+  c.self->Put(u"loaded", Value(false), property_flags::DontEnum, c.machine.CaseSensitive());
   c.machine.LoadData(c.self, c.machine.Str(c.Arg(0)));
   return Value(true);
 }
@@ -54,7 +54,7 @@ Value Load(NativeCall& c) {
 Value SendAndLoad(NativeCall& c) {
   if (!c.self || c.Count() < 2 || !c.Arg(1).IsObject()) return Value(false);
   Object* target = c.Arg(1).AsObject();
-  c.machine.Set(target, u"loaded", Value(false));
+  target->Put(u"loaded", Value(false), property_flags::DontEnum, c.machine.CaseSensitive());
   c.machine.LoadData(target, c.machine.Str(c.Arg(0)));
   return Value(true);
 }
@@ -71,7 +71,7 @@ Value OnData(NativeCall& c) {
     Decode(c.machine, c.self, c.machine.Str(c.Arg(0)));
     success = Value(true);
   }
-  c.machine.Set(c.self, u"loaded", success);
+  c.self->Put(u"loaded", success, property_flags::DontEnum, c.machine.CaseSensitive());
   c.machine.CallMethod(c.self, u"onLoad", std::span<const Value>(&success, 1));
   return Value();
 }

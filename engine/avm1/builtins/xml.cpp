@@ -9,9 +9,11 @@ void Parse(Machine& m, Object* self, const std::u16string& text) {
   XmlTree tree = ParseXml(text, m.Bool(m.Get(self, u"ignoreWhite")));
   Value idMap = m.Version() >= 8 ? m.Get(self, u"idMap") : Value();
   BuildXmlChildren(m, self, tree, idMap.IsObject() ? idMap.AsObject() : nullptr);
-  if (tree.hasXmlDecl) m.Set(self, u"xmlDecl", Value(tree.xmlDecl));
-  if (tree.hasDoctype) m.Set(self, u"docTypeDecl", Value(tree.doctype));
-  m.Set(self, u"status", Value(double(int(tree.status))));
+  // What the load and the parse leave on the document is not enumerable.
+  constexpr uint16_t kHidden = property_flags::DontEnum;
+  if (tree.hasXmlDecl) self->Put(u"xmlDecl", Value(tree.xmlDecl), kHidden, m.CaseSensitive());
+  if (tree.hasDoctype) self->Put(u"docTypeDecl", Value(tree.doctype), kHidden, m.CaseSensitive());
+  self->Put(u"status", Value(double(int(tree.status))), kHidden, m.CaseSensitive());
 }
 
 Value XmlCall(NativeCall& c) {
@@ -35,14 +37,14 @@ Value CreateTextNode(NativeCall& c) {
 }
 Value Load(NativeCall& c) {
   if (!c.self || c.Count() == 0) return Value(false);
-  c.machine.Set(c.self, u"loaded", Value(false));
+  c.self->Put(u"loaded", Value(false), property_flags::DontEnum, c.machine.CaseSensitive());
   c.machine.LoadData(c.self, c.machine.Str(c.Arg(0)));
   return Value(true);
 }
 Value SendAndLoad(NativeCall& c) {
   if (!c.self || c.Count() < 2 || !c.Arg(1).IsObject()) return Value(false);
   Object* target = c.Arg(1).AsObject();
-  c.machine.Set(target, u"loaded", Value(false));
+  target->Put(u"loaded", Value(false), property_flags::DontEnum, c.machine.CaseSensitive());
   c.machine.LoadData(target, c.machine.Str(c.Arg(0)));
   return Value(true);
 }
@@ -59,7 +61,7 @@ Value OnData(NativeCall& c) {
     Parse(c.machine, c.self, c.machine.Str(c.Arg(0)));
     success = Value(true);
   }
-  c.machine.Set(c.self, u"loaded", success);
+  c.self->Put(u"loaded", success, property_flags::DontEnum, c.machine.CaseSensitive());
   c.machine.CallMethod(c.self, u"onLoad", std::span<const Value>(&success, 1));
   return Value();
 }
