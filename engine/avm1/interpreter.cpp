@@ -114,6 +114,8 @@ bool LooseEquals(Machine& m, Value x, Value y) {
 }
 
 // Strict equality; NaN is strictly equal to NaN, unlike under ==.
+}  // namespace
+
 bool StrictEquals(const Value& x, const Value& y) {
   if (x.type() != y.type()) return false;
   switch (x.type()) {
@@ -133,6 +135,9 @@ bool StrictEquals(const Value& x, const Value& y) {
 // x < y as ECMA-262 compares: undefined when either is NaN. An object is converted by its
 // valueOf only (a clip is NaN); when that answers an object the result is false without the
 // other side being converted.
+namespace {
+
+// x < y as ECMA-262 compares: undefined when either is NaN.
 Value LessThan(Machine& m, const Value& a, const Value& b) {
   auto primitive = [&](const Value& v) {
     if (v.IsObject() && v.AsObject()->display) return Value(std::nan(""));

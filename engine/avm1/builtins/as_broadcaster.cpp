@@ -1,6 +1,7 @@
 #include "engine/avm1/builtins/as_broadcaster.h"
 
 #include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/interpreter.h"
 
 namespace parlo::avm1 {
 
@@ -11,28 +12,11 @@ Object* Listeners(Machine& m, Object* o) {
   return l.IsObject() && l.AsObject()->cls == ObjectClass::Array ? l.AsObject() : nullptr;
 }
 
-// Listeners are the same when == finds them equal: the same object, or equal primitives.
-bool SameListener(const Value& a, const Value& b) {
-  if (a.type() != b.type()) return false;
-  switch (a.type()) {
-    case Value::Type::Object:
-      return a.AsObject() == b.AsObject();
-    case Value::Type::String:
-      return a.AsString() == b.AsString();
-    case Value::Type::Number:
-      return a.AsNumber() == b.AsNumber();
-    case Value::Type::Boolean:
-      return a.AsBoolean() == b.AsBoolean();
-    default:
-      return true;
-  }
-}
-
 bool Remove(Machine& m, Object* o, const Value& listener) {
   Object* list = Listeners(m, o);
   if (!list) return false;
   for (auto it = list->elements.begin(); it != list->elements.end(); ++it)
-    if (SameListener(*it, listener)) {
+    if (StrictEquals(*it, listener)) {
       list->elements.erase(it);
       return true;
     }
@@ -44,7 +28,7 @@ Value AddListener(NativeCall& c) {
   Object* list = Listeners(c.machine, c.self);
   if (!list) return Value(true);
   for (const Value& l : list->elements)
-    if (SameListener(l, c.Arg(0))) return Value(true);
+    if (StrictEquals(l, c.Arg(0))) return Value(true);
   list->elements.push_back(c.Arg(0));
   return Value(true);
 }

@@ -1,4 +1,5 @@
 #include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/builtins/data_load.h"
 #include "engine/avm1/global_functions.h"
 
 namespace parlo::avm1 {
@@ -6,7 +7,8 @@ namespace parlo::avm1 {
 namespace {
 
 // "a=1&b=2": each name and value unescaped, "+" as a space; later names replace earlier ones.
-void Decode(Machine& m, Object* o, std::u16string_view text) {
+void Decode(Machine& m, Object* o, const std::u16string& all) {
+  std::u16string_view text = all;
   auto unescape = [&](std::u16string_view part) {
     std::u16string s(part);
     for (char16_t& c : s)
@@ -43,48 +45,18 @@ Value ToStringMethod(NativeCall& c) {
   }
   return Value(out);
 }
-Value Load(NativeCall& c) {
-  if (!c.self || c.Count() == 0) return Value(false);
-  c.self->Put(u"loaded", Value(false), property_flags::DontEnum, c.machine.CaseSensitive());
-  c.machine.LoadData(c.self, c.machine.Str(c.Arg(0)));
-  return Value(true);
-}
-// The variables go with the request; a resource handler answers reads only, so the answer is the
-// same as a load's.
-Value SendAndLoad(NativeCall& c) {
-  if (!c.self || c.Count() < 2 || !c.Arg(1).IsObject()) return Value(false);
-  Object* target = c.Arg(1).AsObject();
-  target->Put(u"loaded", Value(false), property_flags::DontEnum, c.machine.CaseSensitive());
-  c.machine.LoadData(target, c.machine.Str(c.Arg(0)));
-  return Value(true);
-}
-Value Send(NativeCall& c) { return Value(c.self && c.Count() > 0); }
-Value AddRequestHeader(NativeCall&) { return Value(); }
-Value BytesLoaded(NativeCall& c) { return c.self ? c.machine.Get(c.self, u"_bytesLoaded") : Value(); }
-Value BytesTotal(NativeCall& c) { return c.self ? c.machine.Get(c.self, u"_bytesTotal") : Value(); }
 Value OnLoad(NativeCall&) { return Value(); }
-// The text, or undefined when the load failed.
-Value OnData(NativeCall& c) {
-  if (!c.self) return Value();
-  Value success(false);
-  if (!c.Arg(0).IsUndefined()) {
-    Decode(c.machine, c.self, c.machine.Str(c.Arg(0)));
-    success = Value(true);
-  }
-  c.self->Put(u"loaded", success, property_flags::DontEnum, c.machine.CaseSensitive());
-  c.machine.CallMethod(c.self, u"onLoad", std::span<const Value>(&success, 1));
-  return Value();
-}
+Value OnData(NativeCall& c) { return ReceiveData(c, Decode); }
 
 const BuiltinMethod kPrototype[] = {
-    {u"load", Load},
-    {u"send", Send},
-    {u"sendAndLoad", SendAndLoad},
+    {u"load", LoadMethod},
+    {u"send", SendMethod},
+    {u"sendAndLoad", SendAndLoadMethod},
     {u"decode", DecodeMethod},
     {u"toString", ToStringMethod},
-    {u"getBytesLoaded", BytesLoaded},
-    {u"getBytesTotal", BytesTotal},
-    {u"addRequestHeader", AddRequestHeader},
+    {u"getBytesLoaded", GetBytesLoadedMethod},
+    {u"getBytesTotal", GetBytesTotalMethod},
+    {u"addRequestHeader", AddRequestHeaderMethod},
     {u"onLoad", OnLoad},
     {u"onData", OnData},
 };

@@ -1,4 +1,5 @@
 #include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/builtins/data_load.h"
 #include "engine/avm1/builtins/xml_node.h"
 
 namespace parlo::avm1 {
@@ -35,45 +36,16 @@ Value CreateElement(NativeCall& c) {
 Value CreateTextNode(NativeCall& c) {
   return Value(NewXmlNode(c.machine, kXmlText, Value(c.machine.Str(c.Arg(0)))));
 }
-Value Load(NativeCall& c) {
-  if (!c.self || c.Count() == 0) return Value(false);
-  c.self->Put(u"loaded", Value(false), property_flags::DontEnum, c.machine.CaseSensitive());
-  c.machine.LoadData(c.self, c.machine.Str(c.Arg(0)));
-  return Value(true);
-}
-Value SendAndLoad(NativeCall& c) {
-  if (!c.self || c.Count() < 2 || !c.Arg(1).IsObject()) return Value(false);
-  Object* target = c.Arg(1).AsObject();
-  target->Put(u"loaded", Value(false), property_flags::DontEnum, c.machine.CaseSensitive());
-  c.machine.LoadData(target, c.machine.Str(c.Arg(0)));
-  return Value(true);
-}
-// Sending opens a browser window in the original; a player without one sends nothing.
-Value Send(NativeCall& c) { return Value(c.self && c.Count() > 0); }
-Value AddRequestHeader(NativeCall&) { return Value(); }
-Value BytesLoaded(NativeCall& c) { return c.self ? c.machine.Get(c.self, u"_bytesLoaded") : Value(); }
-Value BytesTotal(NativeCall& c) { return c.self ? c.machine.Get(c.self, u"_bytesTotal") : Value(); }
-// The text, or undefined when the load failed.
-Value OnData(NativeCall& c) {
-  if (!c.self) return Value();
-  Value success(false);
-  if (!c.Arg(0).IsUndefined()) {
-    Parse(c.machine, c.self, c.machine.Str(c.Arg(0)));
-    success = Value(true);
-  }
-  c.self->Put(u"loaded", success, property_flags::DontEnum, c.machine.CaseSensitive());
-  c.machine.CallMethod(c.self, u"onLoad", std::span<const Value>(&success, 1));
-  return Value();
-}
+Value OnData(NativeCall& c) { return ReceiveData(c, Parse); }
 
 const BuiltinMethod kPrototype[] = {
-    {u"load", Load},
-    {u"send", Send},
-    {u"sendAndLoad", SendAndLoad},
+    {u"load", LoadMethod},
+    {u"send", SendMethod},
+    {u"sendAndLoad", SendAndLoadMethod},
     {u"onData", OnData},
-    {u"getBytesLoaded", BytesLoaded},
-    {u"getBytesTotal", BytesTotal},
-    {u"addRequestHeader", AddRequestHeader},
+    {u"getBytesLoaded", GetBytesLoadedMethod},
+    {u"getBytesTotal", GetBytesTotalMethod},
+    {u"addRequestHeader", AddRequestHeaderMethod},
     {u"createElement", CreateElement},
     {u"createTextNode", CreateTextNode},
     {u"parseXML", ParseXmlMethod},
