@@ -32,6 +32,8 @@ class PlayerContainer {
   virtual bool DeliverExternalCall(std::u16string_view request) = 0;
   // The bytes of a resource outside the movie (a movie to load, later images and XML).
   virtual std::optional<std::vector<uint8_t>> FetchResource(std::u16string_view url) = 0;
+  // The wall-clock time (ms since 1970) at which the player's clock began; dates count from it.
+  virtual double ClockEpochMs();
   // The movie's fscommand: sent on as the control's notification; the runtime ignores it.
   virtual void FsCommand(std::u16string_view /*command*/, std::u16string_view /*args*/) {}
 };
@@ -74,6 +76,7 @@ class Player {
   void FsCommand(std::u16string_view command, std::u16string_view args) {
     container_.FsCommand(command, args);
   }
+  double ClockEpochMs() { return container_.ClockEpochMs(); }
 
   // The clock: plays what is due at `nowMs` (any monotonic milliseconds). True when something
   // the stage shows may have changed.

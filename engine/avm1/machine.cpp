@@ -7,6 +7,7 @@
 #include "engine/avm1/builtins/builtins.h"
 #include "engine/avm1/builtins/movie_clip.h"
 #include "engine/avm1/conversions.h"
+#include "engine/avm1/date_time.h"
 #include "engine/avm1/interpreter.h"
 #include "engine/avm1/number_text.h"
 #include "support/text_conversion.h"
@@ -845,6 +846,11 @@ void Machine::Timers(double nowMs) {
         Call(copy.function, nullptr, copy.args);
     });
   }
+}
+
+double Machine::WallClockMs() {
+  if (!epochMs_) epochMs_ = epoch_ ? epoch_() : CurrentTimeValue() - nowMs_;
+  return *epochMs_ + nowMs_;
 }
 
 void Machine::LoadData(Object* target, std::u16string url) {

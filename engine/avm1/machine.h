@@ -60,6 +60,11 @@ class Machine final : public stage::ScriptHost {
   // text (UTF-8, or Latin-1 when it is not), or with undefined when the load failed.
   void LoadData(Object* target, std::u16string url);
 
+  // Where the wall clock stood at the machine's time zero, in ms since 1970 (asked once); the
+  // system clock without one. Dates read it plus the machine's time.
+  void SetClockEpoch(std::function<double()> epoch) { epoch_ = std::move(epoch); }
+  double WallClockMs();
+
   // Where fscommand goes: the command and its argument, for the host to take or leave.
   void SetFsCommandHandler(std::function<void(std::u16string_view, std::u16string_view)> handler) {
     fsCommand_ = std::move(handler);
@@ -197,6 +202,8 @@ class Machine final : public stage::ScriptHost {
   void FinishLoads();
   ResourceHandler resources_;
   std::function<void(std::u16string_view, std::u16string_view)> fsCommand_;
+  std::function<double()> epoch_;
+  std::optional<double> epochMs_;
   std::vector<DataLoad> loads_;
   int nextInterval_ = 1;
   Activation* current_ = nullptr;

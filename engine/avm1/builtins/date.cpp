@@ -45,14 +45,14 @@ double FromFields(Machine& m, std::span<const Value> args) {
   return MakeTimeValue(FullYear(f[0]), f[1], f[2], f[3], f[4], f[5], f[6]);
 }
 
-Value DateCall(NativeCall& c) { return Value(DateText(CurrentTimeValue())); }
+Value DateCall(NativeCall& c) { return Value(DateText(c.machine.WallClockMs())); }
 Value DateConstruct(NativeCall& c) {
   Value proto = c.machine.Get(c.callee, u"prototype");
   Object* o =
       c.machine.Make(proto.IsObject() ? proto.AsObject() : c.machine.Prototype(u"Date"), ObjectClass::Date);
   double t;
   if (c.Count() == 0)
-    t = CurrentTimeValue();
+    t = c.machine.WallClockMs();
   else if (c.Count() == 1)
     t = c.machine.Num(c.Arg(0));
   else
