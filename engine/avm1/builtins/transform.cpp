@@ -73,11 +73,26 @@ Value GetConcatenatedMatrix(NativeCall& c) {
   CLIP;
   return Value(NewMatrix(c.machine, stage::ToStage(*d)));
 }
-// Each ancestor's transform applies after its child's, in the stage's fixed point.
+// `outer` after `inner` as the original reports it: 8.8 products shifted down and every channel
+// wrapped into 16 bits (the renderer clamps instead; this is only what scripts read).
+swf::ColorTransform Then(const swf::ColorTransform& outer, const swf::ColorTransform& inner) {
+  auto mul = [](int32_t a, int32_t b) { return int16_t(uint16_t((a * b) >> 8)); };
+  auto add = [](int32_t outerMult, int32_t innerAdd, int32_t outerAdd) {
+    return int16_t(uint16_t(((outerMult * innerAdd) >> 8) + outerAdd));
+  };
+  return {mul(outer.redMult, inner.redMult),
+          mul(outer.greenMult, inner.greenMult),
+          mul(outer.blueMult, inner.blueMult),
+          mul(outer.alphaMult, inner.alphaMult),
+          add(outer.redMult, inner.redAdd, outer.redAdd),
+          add(outer.greenMult, inner.greenAdd, outer.greenAdd),
+          add(outer.blueMult, inner.blueAdd, outer.blueAdd),
+          add(outer.alphaMult, inner.alphaAdd, outer.alphaAdd)};
+}
 Value GetConcatenatedColorTransform(NativeCall& c) {
   CLIP;
   swf::ColorTransform out = d->colorTransform;
-  for (const stage::DisplayObject* p = d->Parent(); p; p = p->Parent()) out = p->colorTransform * out;
+  for (const stage::DisplayObject* p = d->Parent(); p; p = p->Parent()) out = Then(p->colorTransform, out);
   return Value(NewColorTransform(c.machine, ChannelsFrom(out)));
 }
 Value GetPixelBounds(NativeCall& c) {
