@@ -854,7 +854,8 @@ double Machine::WallClockMs() {
 }
 
 void Machine::LoadData(Object* target, std::u16string url) {
-  if (target) loads_.push_back({target, std::move(url)});
+  // As many as intervals may wait; a script that asks for more in one frame loses the rest.
+  if (target && loads_.size() < 10000) loads_.push_back({target, std::move(url)});
 }
 
 // A timer pass after the call, as the original answers no load within the script that starts it.
