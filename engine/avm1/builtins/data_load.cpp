@@ -25,7 +25,8 @@ Value SendAndLoadMethod(NativeCall& c) {
   if (!c.self || c.Count() < 2 || !c.Arg(1).IsObject()) return Value(false);
   return Value(Start(c.machine, c.Arg(1).AsObject(), c.Arg(0)));
 }
-Value SendMethod(NativeCall& c) { return Value(c.self && c.Count() > 0); }
+// Nothing leaves the player, and the movie is told so.
+Value SendMethod(NativeCall&) { return Value(false); }
 Value AddRequestHeaderMethod(NativeCall&) { return Value(); }
 Value GetBytesLoadedMethod(NativeCall& c) {
   return c.self ? c.machine.Get(c.self, u"_bytesLoaded") : Value();

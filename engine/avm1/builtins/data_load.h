@@ -9,7 +9,7 @@ namespace parlo::avm1 {
 
 Value LoadMethod(NativeCall& c);         // load(url)
 Value SendAndLoadMethod(NativeCall& c);  // sendAndLoad(url, target)
-Value SendMethod(NativeCall& c);         // send(url): there is no browser window to send to
+Value SendMethod(NativeCall& c);         // send(url): false, there is nowhere to send to
 Value AddRequestHeaderMethod(NativeCall& c);
 Value GetBytesLoadedMethod(NativeCall& c);
 Value GetBytesTotalMethod(NativeCall& c);

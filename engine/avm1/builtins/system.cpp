@@ -76,7 +76,7 @@ std::u16string ServerString(Machine& m, const std::vector<Capability>& caps) {
 Value Nothing(NativeCall&) { return Value(); }
 Value False(NativeCall&) { return Value(false); }
 // The clipboard belongs to the host; the movie cannot reach it from a screen saver.
-Value SetClipboard(NativeCall&) { return Value(false); }
+Value SetClipboard(NativeCall&) { return Value(); }
 Value ConversionMode(NativeCall&) { return Value(u"UNKNOWN"); }
 
 const BuiltinMethod kSystem[] = {
