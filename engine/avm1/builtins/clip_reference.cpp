@@ -1,7 +1,5 @@
 #include "engine/avm1/builtins/clip_reference.h"
 
-#include "engine/avm1/builtins/movie_clip.h"
-
 namespace parlo::avm1 {
 
 ClipReference ClipReference::From(Machine& m, const Value& target) {
@@ -39,19 +37,14 @@ stage::DisplayObject* FindClipByPath(Machine& m, std::u16string_view path) {
     if (c < u'0' || c > u'9' || n > 100000) return nullptr;
     n = n * 10 + (c - u'0');
   }
+  // Each name is looked up as a script's member access does: the clip's variables first (one may
+  // hold a clip renamed since), then its children.
   stage::DisplayObject* at = m.GetStage().Level(n);
   while (at && dot != std::u16string_view::npos) {
     path = path.substr(dot + 1);
     dot = path.find(u'.');
-    std::u16string_view name = path.substr(0, dot);
-    stage::DisplayObject* next = nullptr;
-    if (auto* c = at->AsContainer())
-      for (auto& [depth, child] : c->Children())
-        if (IsScriptVisible(*child) && SameName(InstanceName(*child), name, m.CaseSensitive())) {
-          next = child;
-          break;
-        }
-    at = next;
+    Value next = m.Get(m.ClipObject(at), path.substr(0, dot));
+    at = next.IsObject() ? next.AsObject()->display : nullptr;
   }
   return at;
 }

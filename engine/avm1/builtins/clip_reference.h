@@ -16,7 +16,7 @@ struct ClipReference {
   stage::DisplayObject* Resolve(Machine& m) const;
 };
 
-// The clip with the dotted target path "_levelN.a.b", or nullptr.
+// The clip the dotted target path "_levelN.a.b" leads to, or nullptr.
 stage::DisplayObject* FindClipByPath(Machine& m, std::u16string_view path);
 
 }  // namespace parlo::avm1
