@@ -11,7 +11,8 @@
 namespace {
 
 size_t Check(const parlo::avm1::XmlTree::Node& n, size_t depth) {
-  if (depth > 256 || (!n.element && n.text.empty())) __builtin_trap();
+  // At most 256 elements deep; the deepest may still hold text.
+  if (depth > (n.element ? 256u : 257u) || (!n.element && n.text.empty())) __builtin_trap();
   size_t count = 1;
   for (const auto& c : n.children) count += Check(c, depth + 1);
   if (!n.element && !n.children.empty()) __builtin_trap();
