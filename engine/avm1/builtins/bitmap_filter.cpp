@@ -18,19 +18,7 @@ const FilterClass* const kClasses[] = {&kBlurFilter,        &kDropShadowFilter, 
 
 constexpr uint16_t kHidden = property_flags::DontEnum | property_flags::DontDelete;
 
-// flash.filters, made when missing.
-Object* Package(Machine& m) {
-  Object* at = m.global;
-  for (const char16_t* name : {u"flash", u"filters"}) {
-    Value v = m.Get(at, name);
-    if (!v.IsObject()) {
-      v = Value(m.NewObject());
-      at->Put(name, v, property_flags::DontEnum);
-    }
-    at = v.AsObject();
-  }
-  return at;
-}
+Object* Package(Machine& m) { return PackageObject(m, u"flash.filters"); }
 
 Object* PrototypeOf(Machine& m, const FilterClass& c) {
   Value ctor = m.Get(Package(m), c.name);
