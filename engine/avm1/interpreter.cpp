@@ -113,9 +113,9 @@ bool LooseEquals(Machine& m, Value x, Value y) {
   return false;
 }
 
-// Strict equality; NaN is strictly equal to NaN, unlike under ==.
 }  // namespace
 
+// Strict equality; NaN is strictly equal to NaN, unlike under ==.
 bool StrictEquals(const Value& x, const Value& y) {
   if (x.type() != y.type()) return false;
   switch (x.type()) {
@@ -132,12 +132,11 @@ bool StrictEquals(const Value& x, const Value& y) {
   }
 }
 
+namespace {
+
 // x < y as ECMA-262 compares: undefined when either is NaN. An object is converted by its
 // valueOf only (a clip is NaN); when that answers an object the result is false without the
 // other side being converted.
-namespace {
-
-// x < y as ECMA-262 compares: undefined when either is NaN.
 Value LessThan(Machine& m, const Value& a, const Value& b) {
   auto primitive = [&](const Value& v) {
     if (v.IsObject() && v.AsObject()->display) return Value(std::nan(""));
@@ -156,7 +155,9 @@ Value LessThan(Machine& m, const Value& a, const Value& b) {
 // `+`: valueOf gives each side's primitive. When either is a text, both are joined as texts, an
 // object whose valueOf answered an object by its own toString; otherwise such an object is NaN.
 Value Add2(Machine& m, const Value& a, const Value& b) {
-  Value x = m.ToPrimitive(a), y = m.ToPrimitive(b);
+  // A date adds as its text, as in ECMA-262.
+  auto isDate = [](const Value& v) { return v.IsObject() && v.AsObject()->cls == ObjectClass::Date; };
+  Value x = m.ToPrimitive(a, isDate(a)), y = m.ToPrimitive(b, isDate(b));
   if (x.IsObject()) x = a;
   if (y.IsObject()) y = b;
   if (x.IsString() || y.IsString()) {
@@ -173,11 +174,6 @@ std::pair<double, double> NumberOperands(Machine& m, Activation& a) {
   Value right = Pop(a), left = Pop(a);
   double x = m.Num(left);
   return {x, m.Num(right)};
-  // A date adds as its text, as in ECMA-262.
-  auto isDate = [](const Value& v) { return v.IsObject() && v.AsObject()->cls == ObjectClass::Date; };
-  Value x = m.ToPrimitive(a, isDate(a)), y = m.ToPrimitive(b, isDate(b));
-  if (x.IsString() || y.IsString()) return Value(m.Str(x) + m.Str(y));
-  return Value(m.Num(x) + m.Num(y));
 }
 
 int32_t ToInt(Machine& m, const Value& v) { return ToInt32(m.Num(v)); }

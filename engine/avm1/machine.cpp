@@ -523,6 +523,7 @@ Value Machine::Construct(const Value& ctorValue, std::span<const Value> args) {
     Object* o = Make(proto.IsObject() ? proto.AsObject() : objectProto);
     NativeCall c{*this, o, args, ctor};
     Value made = ctor->nativeConstruct(c);
+    if (made.IsNull()) return Value();  // it refused to make one (a Transform without a clip)
     return made.IsObject() ? made : Value(o);
   }
   Object* o = Make(proto.IsObject() ? proto.AsObject() : objectProto);

@@ -85,7 +85,7 @@ class Object final : public stage::Cell {
   void GrowElements(size_t n);
   std::vector<Object*> interfaces;  // ImplementsOp
   Object* watchers = nullptr;       // Object.watch: name -> [callback, data] pairs
-  std::unique_ptr<HostData> host;  // a built-in's native state
+  std::unique_ptr<HostData> host;   // a built-in's native state
 
   // The native state when it is a T, else nullptr.
   template <class T>

@@ -47,9 +47,7 @@ double FromFields(Machine& m, std::span<const Value> args) {
 
 Value DateCall(NativeCall& c) { return Value(DateText(c.machine.WallClockMs())); }
 Value DateConstruct(NativeCall& c) {
-  Value proto = c.machine.Get(c.callee, u"prototype");
-  Object* o =
-      c.machine.Make(proto.IsObject() ? proto.AsObject() : c.machine.Prototype(u"Date"), ObjectClass::Date);
+  Object* o = ConstructedSelf(c, c.machine.Prototype(u"Date"), ObjectClass::Date);
   double t;
   if (c.Count() == 0)
     t = c.machine.WallClockMs();

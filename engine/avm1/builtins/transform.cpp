@@ -35,9 +35,10 @@ Value TransformCall(NativeCall& c) {
 }
 // Without a clip there is no Transform: `new` answers undefined.
 Value TransformConstruct(NativeCall& c) {
-  if (!c.machine.AsClip(c.Arg(0))) return Value();
-  Value proto = c.machine.Get(c.callee, u"prototype");
-  return Value(NewTransform(c.machine, c.Arg(0).AsObject(), proto.IsObject() ? proto.AsObject() : nullptr));
+  if (!c.machine.AsClip(c.Arg(0))) return Value(Null{});
+  Object* o = ConstructedSelf(c, c.machine.Prototype(u"Transform"), ObjectClass::Object);
+  Attach(o, c.Arg(0).AsObject());
+  return Value(o);
 }
 
 #define CLIP                                \
