@@ -15,9 +15,10 @@ Object* Listeners(Machine& m, Object* o) {
 bool Remove(Machine& m, Object* o, const Value& listener) {
   Object* list = Listeners(m, o);
   if (!list) return false;
-  for (auto it = list->elements.begin(); it != list->elements.end(); ++it)
-    if (StrictEquals(*it, listener)) {
-      list->elements.erase(it);
+  for (size_t i = 0; i < list->elements.size(); ++i)
+    if (StrictEquals(list->elements[i], listener)) {
+      list->elements.erase(list->elements.begin() + std::ptrdiff_t(i));
+      if (i < list->holes.size()) list->holes.erase(list->holes.begin() + std::ptrdiff_t(i));
       return true;
     }
   return false;

@@ -39,6 +39,7 @@ namespace {
 
 void SyncChildArray(XmlNodeData& d) {
   if (!d.childArray) return;
+  d.childArray->holes.clear();  // what a script wrote into the array goes
   d.childArray->elements.assign(d.children.size(), Value());
   for (size_t i = 0; i < d.children.size(); ++i) d.childArray->elements[i] = Value(d.children[i]);
 }
