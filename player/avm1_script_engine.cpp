@@ -6,6 +6,10 @@ namespace parlo::player {
 
 Avm1ScriptEngine::Avm1ScriptEngine(Player& player) : machine_(player.Stage()) {
   machine_.SetTraceOutput([&player](std::u16string_view text) { player.Trace(text); });
+  machine_.SetResourceHandler([&player](std::u16string_view url) { return player.FetchResource(url); });
+  machine_.SetClockEpoch([&player] { return player.ClockEpochMs(); });
+  machine_.SetFsCommandHandler(
+      [&player](std::u16string_view command, std::u16string_view args) { player.FsCommand(command, args); });
 }
 
 avm1::Object* Avm1ScriptEngine::TargetOf(const VariablePath& path) {

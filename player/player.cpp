@@ -1,5 +1,6 @@
 #include "player/player.h"
 
+#include <chrono>
 #include <utility>
 
 #include "player/avm1_script_engine.h"
@@ -274,6 +275,11 @@ void Player::Paint(PixelBuffer& target) const {
   // background; a transparent player leaves everything the movie does not draw see-through.
   target.Fill(transparent_ ? 0 : 0xFF000000u | BackgroundColor());
   if (renderer_) renderer_->Draw(stage_, View(target.width, target.height), target);
+}
+
+double PlayerContainer::ClockEpochMs() {
+  using namespace std::chrono;
+  return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 }  // namespace parlo::player

@@ -32,6 +32,10 @@ class PlayerContainer {
   virtual bool DeliverExternalCall(std::u16string_view request) = 0;
   // The bytes of a resource outside the movie (a movie to load, later images and XML).
   virtual std::optional<std::vector<uint8_t>> FetchResource(std::u16string_view url) = 0;
+  // The wall-clock time (ms since 1970) at which the player's clock began; dates count from it.
+  virtual double ClockEpochMs();
+  // The movie's fscommand: sent on as the control's notification; the runtime ignores it.
+  virtual void FsCommand(std::u16string_view /*command*/, std::u16string_view /*args*/) {}
 };
 
 // The longest reply CallFunction hands back, in UTF-16 units (the host's reply buffer holds
@@ -65,6 +69,14 @@ class Player {
   const std::map<int, Level>& Levels() const { return levels_; }
   // A relative URL joined to the base; an absolute one (scheme, drive, root or UNC) unchanged.
   std::u16string ResolveUrl(std::u16string_view url) const;
+  // The bytes behind `url`, resolved against the main movie's, from the container.
+  std::optional<std::vector<uint8_t>> FetchResource(std::u16string_view url) {
+    return container_.FetchResource(ResolveUrl(url));
+  }
+  void FsCommand(std::u16string_view command, std::u16string_view args) {
+    container_.FsCommand(command, args);
+  }
+  double ClockEpochMs() { return container_.ClockEpochMs(); }
 
   // The clock: plays what is due at `nowMs` (any monotonic milliseconds). True when something
   // the stage shows may have changed.

@@ -113,6 +113,8 @@ bool LooseEquals(Machine& m, Value x, Value y) {
   return false;
 }
 
+}  // namespace
+
 // Strict equality; NaN is strictly equal to NaN, unlike under ==.
 bool StrictEquals(const Value& x, const Value& y) {
   if (x.type() != y.type()) return false;
@@ -129,6 +131,8 @@ bool StrictEquals(const Value& x, const Value& y) {
       return true;
   }
 }
+
+namespace {
 
 // x < y as ECMA-262 compares: undefined when either is NaN. An object is converted by its
 // valueOf only (a clip is NaN); when that answers an object the result is false without the
@@ -151,7 +155,9 @@ Value LessThan(Machine& m, const Value& a, const Value& b) {
 // `+`: valueOf gives each side's primitive. When either is a text, both are joined as texts, an
 // object whose valueOf answered an object by its own toString; otherwise such an object is NaN.
 Value Add2(Machine& m, const Value& a, const Value& b) {
-  Value x = m.ToPrimitive(a), y = m.ToPrimitive(b);
+  // A date adds as its text, as in ECMA-262.
+  auto isDate = [](const Value& v) { return v.IsObject() && v.AsObject()->cls == ObjectClass::Date; };
+  Value x = m.ToPrimitive(a, isDate(a)), y = m.ToPrimitive(b, isDate(b));
   if (x.IsObject()) x = a;
   if (y.IsObject()) y = b;
   if (x.IsString() || y.IsString()) {
@@ -424,12 +430,23 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::GetUrl:
-      case AC::GetUrl2:
+      case AC::GetUrl2: {
+        std::u16string url, target;
         if (AC(act.code) == AC::GetUrl2) {
-          Pop(a);
-          Pop(a);
+          target = m.Str(Pop(a));
+          url = m.Str(Pop(a));
+        } else {
+          const auto& g = std::get<GetUrlData>(act.data);
+          url = MovieText(g.url, a.version);
+          target = MovieText(g.target, a.version);
         }
+        // "FSCommand:name" is a call to the host, the target its argument.
+        constexpr std::u16string_view kFsCommand = u"fscommand:";
+        if (url.size() >= kFsCommand.size() &&
+            SameName(std::u16string_view(url).substr(0, kFsCommand.size()), kFsCommand, false))
+          m.FsCommand(url.substr(kFsCommand.size()), target);
         break;
+      }
       case AC::WaitForFrame:
         break;  // every frame of a movie in memory is loaded
       case AC::WaitForFrame2:

@@ -42,6 +42,9 @@ void SetVariable(Machine& m, Activation& a, std::u16string_view name, Value v);
 // The object the first name of a path names.
 Value GetPathRoot(Machine& m, Activation& a, std::u16string_view name);
 
+// StrictEquals (===): the same type and the same value, objects by identity.
+bool StrictEquals(const Value& x, const Value& y);
+
 // A movie's string in the engine's text: UTF-8 from version 6, 8-bit characters before.
 std::u16string MovieText(const std::string& bytes, int version);
 

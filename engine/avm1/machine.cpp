@@ -7,8 +7,10 @@
 #include "engine/avm1/builtins/builtins.h"
 #include "engine/avm1/builtins/movie_clip.h"
 #include "engine/avm1/conversions.h"
+#include "engine/avm1/date_time.h"
 #include "engine/avm1/interpreter.h"
 #include "engine/avm1/number_text.h"
+#include "support/text_conversion.h"
 
 namespace parlo::avm1 {
 
@@ -827,6 +829,7 @@ void Machine::CallHandler(stage::MovieClip* clip, std::u16string_view name) {
 void Machine::Timers(double nowMs) {
   if (startMs_ < 0) startMs_ = nowMs;
   nowMs_ = nowMs - startMs_;
+  FinishLoads();
   std::vector<int> due;
   for (const Interval& i : intervals_)
     if (i.nextMs <= nowMs_) due.push_back(i.id);
@@ -848,6 +851,39 @@ void Machine::Timers(double nowMs) {
   }
 }
 
+double Machine::WallClockMs() {
+  if (!epochMs_) epochMs_ = epoch_ ? epoch_() : CurrentTimeValue() - nowMs_;
+  return *epochMs_ + nowMs_;
+}
+
+void Machine::LoadData(Object* target, std::u16string url) {
+  // As many as intervals may wait; a script that asks for more in one frame loses the rest.
+  if (target && loads_.size() < 10000) loads_.push_back({target, std::move(url)});
+}
+
+// A timer pass after the call, as the original answers no load within the script that starts it.
+void Machine::FinishLoads() {
+  std::vector<DataLoad> due;
+  due.swap(loads_);
+  for (DataLoad& load : due) {
+    std::optional<std::vector<uint8_t>> bytes;
+    if (resources_ && !load.url.empty()) bytes = resources_(load.url);
+    Value text;
+    if (bytes) {
+      std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+      if (raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
+      std::u16string decoded;
+      if (!Utf8ToUtf16(raw, decoded)) decoded = AnsiToUtf16(raw);
+      text = Value(std::move(decoded));
+      load.target->Put(u"_bytesLoaded", Value(double(bytes->size())), property_flags::DontEnum,
+                       CaseSensitive());
+      load.target->Put(u"_bytesTotal", Value(double(bytes->size())), property_flags::DontEnum,
+                       CaseSensitive());
+    }
+    Guarded([&] { CallMethod(load.target, u"onData", std::span<const Value>(&text, 1)); });
+  }
+}
+
 void Machine::TraceRoots(stage::Tracer& t) const {
   t.Mark(global);
   t.Mark(objectProto);
@@ -859,6 +895,8 @@ void Machine::TraceRoots(stage::Tracer& t) const {
   t.Mark(clipProto);
   t.Mark(errorProto);
   for (const auto& [name, ctor] : registeredClasses) t.Mark(ctor);
+  for (const auto& [name, proto] : prototypes) t.Mark(proto);
+  for (const DataLoad& l : loads_) t.Mark(l.target);
   for (const Interval& i : intervals_) {
     if (i.function.IsObject()) t.Mark(i.function.AsObject());
     t.Mark(i.target);

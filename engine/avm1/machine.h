@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,26 @@ class Machine final : public stage::ScriptHost {
   void Run(const stage::QueuedAction& action) override;
   void Timers(double nowMs) override;
   void TraceRoots(stage::Tracer& t) const override;
+
+  // Where the movie's data loads (XML, LoadVars) go; without one every load fails.
+  using ResourceHandler = std::function<std::optional<std::vector<uint8_t>>(std::u16string_view url)>;
+  void SetResourceHandler(ResourceHandler handler) { resources_ = std::move(handler); }
+  // Fetches `url` for `target` on the next timer pass, then calls the target's onData with the
+  // text (UTF-8, or Latin-1 when it is not), or with undefined when the load failed.
+  void LoadData(Object* target, std::u16string url);
+
+  // Where the wall clock stood at the machine's time zero, in ms since 1970 (asked once); the
+  // system clock without one. Dates read it plus the machine's time.
+  void SetClockEpoch(std::function<double()> epoch) { epoch_ = std::move(epoch); }
+  double WallClockMs();
+
+  // Where fscommand goes: the command and its argument, for the host to take or leave.
+  void SetFsCommandHandler(std::function<void(std::u16string_view, std::u16string_view)> handler) {
+    fsCommand_ = std::move(handler);
+  }
+  void FsCommand(std::u16string_view command, std::u16string_view args) const {
+    if (fsCommand_) fsCommand_(command, args);
+  }
 
   // Runs a DoAction-like block on `clip`'s timeline.
   void RunBlock(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie,
@@ -114,6 +135,13 @@ class Machine final : public stage::ScriptHost {
   // it does not have.
   std::map<std::pair<int, int>, NativeFunction> natives;
   std::map<int, NativeFunction> nativeFallbacks;
+  // The prototypes of the further built-ins by class name ("XMLNode"), as native code makes their
+  // instances whatever a script later does to the globals.
+  std::map<std::u16string, Object*, std::less<>> prototypes;
+  Object* Prototype(std::u16string_view cls) const {
+    auto it = prototypes.find(cls);
+    return it == prototypes.end() ? objectProto : it->second;
+  }
 
   struct Interval {
     int id = 0;
@@ -167,6 +195,16 @@ class Machine final : public stage::ScriptHost {
   double nowMs_ = 0, startMs_ = -1;
   std::map<const uint8_t*, std::shared_ptr<const Script>> scripts_;
   std::vector<Interval> intervals_;
+  struct DataLoad {
+    Object* target;
+    std::u16string url;
+  };
+  void FinishLoads();
+  ResourceHandler resources_;
+  std::function<void(std::u16string_view, std::u16string_view)> fsCommand_;
+  std::function<double()> epoch_;
+  std::optional<double> epochMs_;
+  std::vector<DataLoad> loads_;
   int nextInterval_ = 1;
   Activation* current_ = nullptr;
   Object* callBase_ = nullptr;  // CallFound's base, for the Invoke it makes

@@ -100,6 +100,7 @@ void Object::Trace(stage::Tracer& t) const {
   for (const Value& v : elements) MarkValue(t, v);
   for (Object* o : interfaces) t.Mark(o);
   t.Mark(watchers);
+  if (host) host->Trace(t);
   for (const Property& p : props_) {
     MarkValue(t, p.value);
     t.Mark(p.getter);

@@ -54,6 +54,13 @@ struct Property {
   Object* setter = nullptr;
 };
 
+// Native state of a built-in that keeps more than properties (an XML node, a sound, a shared
+// object); the object owns it and traces what it refers to.
+struct HostData {
+  virtual ~HostData() = default;
+  virtual void Trace(stage::Tracer&) const {}
+};
+
 // Super: the `super` of a call, a view of the prototype above the one the method was found on.
 enum class ObjectClass { Object, Function, Array, String, Number, Boolean, Clip, Error, Date, Super };
 
@@ -77,9 +84,16 @@ class Object final : public stage::Cell {
   bool IsHole(size_t i) const { return i < holes.size() && holes[i]; }
   // Makes the array `n` long; new elements are holes.
   void GrowElements(size_t n);
-  std::vector<Object*> interfaces;               // ImplementsOp
-  Object* watchers = nullptr;                    // Object.watch: name -> [callback, data] pairs
+  std::vector<Object*> interfaces;  // ImplementsOp
+  Object* watchers = nullptr;       // Object.watch: name -> [callback, data] pairs
+  std::unique_ptr<HostData> host;   // a built-in's native state
   std::shared_ptr<stage::BitmapSurface> bitmap;  // BitmapData: its pixels
+
+  // The native state when it is a T, else nullptr.
+  template <class T>
+  T* HostAs() const {
+    return dynamic_cast<T*>(host.get());
+  }
 
   bool IsFunction() const { return cls == ObjectClass::Function; }
 

@@ -23,6 +23,8 @@ class FolderContainer : public player::PlayerContainer {
  public:
   explicit FolderContainer(fs::path folder) : folder_(std::move(folder)) {}
   bool DeliverExternalCall(std::u16string_view) override { return false; }
+  // Dates too are deterministic: the clock starts at 2001-01-01 00:00:00 UTC.
+  double ClockEpochMs() override { return 978307200000.0; }
   std::optional<std::vector<uint8_t>> FetchResource(std::u16string_view url) override {
     fs::path p = fs::path(std::u16string(url));
     if (p.is_relative()) p = folder_ / p;

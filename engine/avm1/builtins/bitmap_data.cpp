@@ -661,7 +661,7 @@ void InstallBitmapData(Machine& m) {
   for (auto [name, value] : channels) ctor->Put(name, Value(value));
   const BuiltinMethod statics[] = {{u"loadBitmap", LoadBitmap}};
   DefineMethods(m, ctor, statics);
-  PackageObject(m, {u"flash", u"display"})->Put(u"BitmapData", Value(ctor), property_flags::DontEnum);
+  PackageObject(m, u"flash.display")->Put(u"BitmapData", Value(ctor), property_flags::DontEnum);
   const BuiltinMethod clipMethods[] = {{u"attachBitmap", AttachBitmap}};
   DefineMethods(m, m.clipProto, clipMethods);
 }

@@ -18,8 +18,7 @@ const FilterClass* const kClasses[] = {&kBlurFilter,        &kDropShadowFilter, 
 
 constexpr uint16_t kHidden = property_flags::DontEnum | property_flags::DontDelete;
 
-// flash.filters, made when missing.
-Object* Package(Machine& m) { return PackageObject(m, {u"flash", u"filters"}); }
+Object* Package(Machine& m) { return PackageObject(m, u"flash.filters"); }
 
 Object* PrototypeOf(Machine& m, const FilterClass& c) {
   Value ctor = m.Get(Package(m), c.name);

@@ -1,7 +1,6 @@
 // The built-in objects: each file declares its functions as a table of names, functions and
 // flags and installs them on the machine's globals.
 #pragma once
-#include <initializer_list>
 #include <span>
 
 #include "engine/avm1/machine.h"
@@ -21,17 +20,28 @@ Object* ConstructedSelf(NativeCall& c, Object* prototype, ObjectClass cls);
 
 // Makes the functions of the table ASnative(category, 0), (category, 1) and so on.
 void DefineNatives(Machine& m, int category, std::span<const BuiltinMethod> table);
+// A property that answers through native functions; without `set` writes are ignored.
+struct BuiltinProperty {
+  const char16_t* name;
+  NativeFunction get;
+  NativeFunction set = nullptr;
+  uint16_t flags = property_flags::DontEnum | property_flags::DontDelete;
+};
 
 // Puts each function of the table on `target`.
 void DefineMethods(Machine& m, Object* target, std::span<const BuiltinMethod> table);
-// The package object at `path` below the globals ({u"flash", u"display"}), made where missing.
-Object* PackageObject(Machine& m, std::initializer_list<const char16_t*> path);
 // A flash.geom.Rectangle of (x, y, width, height) when the movie has that class, else a plain
 // object with those four fields.
 Value NewRectangle(Machine& m, double x, double y, double width, double height);
-// A constructor with its prototype linked both ways, stored as a global.
+void DefineProperties(Machine& m, Object* target, std::span<const BuiltinProperty> table);
+// A constructor with its prototype linked both ways, stored as a property of `holder` (the
+// globals when null).
 Object* DefineClass(Machine& m, const char16_t* name, NativeFunction call, NativeFunction construct,
-                    Object* prototype);
+                    Object* prototype, Object* holder = nullptr);
+// Whether `v` is an object with `proto` on its prototype chain.
+bool Inherits(const Value& v, const Object* proto);
+// The package object at a dotted path of the globals ("flash.geom"), made when missing.
+Object* PackageObject(Machine& m, std::u16string_view path);
 
 void InstallObject(Machine& m);
 void InstallFunction(Machine& m);
@@ -47,6 +57,24 @@ void InstallBitmapData(Machine& m);
 void InstallError(Machine& m);
 void InstallFilters(Machine& m);
 void InstallDisplayEffects(Machine& m);
+void InstallDate(Machine& m);
+void InstallAsBroadcaster(Machine& m);
+void InstallSystem(Machine& m);
+void InstallColor(Machine& m);
+void InstallSharedObject(Machine& m);
+void InstallLoadVars(Machine& m);
+void InstallNetConnection(Machine& m);
+void InstallLocalConnection(Machine& m);
+void InstallXmlNode(Machine& m);
+void InstallXml(Machine& m);
+void InstallPoint(Machine& m);
+void InstallRectangle(Machine& m);
+void InstallMatrix(Machine& m);
+void InstallColorTransform(Machine& m);
+void InstallTransform(Machine& m);
+void InstallSound(Machine& m);
+void InstallContextMenu(Machine& m);
+void InstallContextMenuItem(Machine& m);
 
 inline void InstallBuiltins(Machine& m) {
   InstallObject(m);
@@ -63,6 +91,24 @@ inline void InstallBuiltins(Machine& m) {
   InstallError(m);
   InstallFilters(m);
   InstallDisplayEffects(m);
+  InstallDate(m);
+  InstallAsBroadcaster(m);
+  InstallSystem(m);
+  InstallColor(m);
+  InstallSharedObject(m);
+  InstallLoadVars(m);
+  InstallNetConnection(m);
+  InstallLocalConnection(m);
+  InstallXmlNode(m);
+  InstallXml(m);
+  InstallPoint(m);
+  InstallRectangle(m);
+  InstallMatrix(m);
+  InstallColorTransform(m);
+  InstallTransform(m);
+  InstallSound(m);
+  InstallContextMenu(m);
+  InstallContextMenuItem(m);
 }
 
 }  // namespace parlo::avm1

@@ -150,5 +150,41 @@ TEST(Avm1Machine, PropertyFlagsHideProtectAndKeep) {
   EXPECT_EQ(Traces(c), (std::vector<std::string>{"false", "1", "end"}));
 }
 
+TEST(Avm1Machine, NativeStateSurvivesCollection) {
+  // The native state of built-ins (an XML tree, the shared objects) is traced: a collection
+  // between two scripts keeps what they refer to.
+  auto movie = std::make_shared<swf::Movie>();
+  movie->version = 8;
+  movie->frames.push_back(swf::Frame{});
+  stage::Stage stage;
+  Machine machine(stage);
+  std::vector<std::string> lines;
+  machine.SetTraceOutput([&](std::u16string_view t) { lines.emplace_back(t.begin(), t.end()); });
+  stage.SetScriptHost(&machine);
+  stage::MovieClip* root = stage.LoadLevel(0, movie);
+  auto run = [&](const Code& c) {
+    std::vector<uint8_t> code = c.bytes;
+    code.push_back(0);
+    machine.RunBlock(code, movie, root);
+  };
+  Code make;  // x = new XML("<a><b k='v'/></a>"); SharedObject.getLocal("g").data.n = 7; new XML(...)
+  make.Str("x").Str("<a><b k='v'/></a>").Int(1).Str("XML").Op(0x40).Op(0x1D);
+  make.Str("g").Int(1).Str("SharedObject").Op(0x1C).Str("getLocal").Op(0x52).Str("data").Op(0x4E);
+  make.Str("n").Int(7).Op(0x4F);
+  make.Str("<junk/>").Int(1).Str("XML").Op(0x40).Op(0x17);  // a document nobody keeps
+  run(make);
+  size_t before = stage.GetHeap().LiveCells();
+  EXPECT_GT(stage.CollectGarbage(), 0u);  // the script's garbage goes, its results stay
+  EXPECT_LT(stage.GetHeap().LiveCells(), before);
+  Code use;  // trace(x.firstChild.firstChild.attributes.k); trace(SharedObject.getLocal("g").data.n);
+  use.Str("x").Op(0x1C).Str("firstChild").Op(0x4E).Str("firstChild").Op(0x4E).Str("attributes").Op(0x4E);
+  use.Str("k").Op(0x4E).Trace();
+  use.Str("g").Int(1).Str("SharedObject").Op(0x1C).Str("getLocal").Op(0x52).Str("data").Op(0x4E);
+  use.Str("n").Op(0x4E).Trace();
+  run(use);
+  stage.SetScriptHost(nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{"v", "7"}));
+}
+
 }  // namespace
 }  // namespace parlo::avm1
