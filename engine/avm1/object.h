@@ -84,9 +84,9 @@ class Object final : public stage::Cell {
   bool IsHole(size_t i) const { return i < holes.size() && holes[i]; }
   // Makes the array `n` long; new elements are holes.
   void GrowElements(size_t n);
-  std::vector<Object*> interfaces;  // ImplementsOp
-  Object* watchers = nullptr;       // Object.watch: name -> [callback, data] pairs
-  std::unique_ptr<HostData> host;   // a built-in's native state
+  std::vector<Object*> interfaces;               // ImplementsOp
+  Object* watchers = nullptr;                    // Object.watch: name -> [callback, data] pairs
+  std::unique_ptr<HostData> host;                // a built-in's native state
   std::shared_ptr<stage::BitmapSurface> bitmap;  // BitmapData: its pixels
 
   // The native state when it is a T, else nullptr.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/builtins/geom.h"
 #include "engine/avm1/conversions.h"
 #include "engine/avm1/number_text.h"
 #include "engine/render/color.h"
@@ -122,7 +123,7 @@ Value Transparent(NativeCall& c) {
 Value Rectangle(NativeCall& c) {
   BitmapSurface* s = Self(c);
   if (!s) return kNotABitmap;
-  return NewRectangle(c.machine, 0, 0, s->image.width, s->image.height);
+  return Value(NewRectangle(c.machine, 0, 0, s->image.width, s->image.height));
 }
 
 Value GetPixel(NativeCall& c) {
@@ -517,8 +518,8 @@ Value GetColorBoundsRect(NativeCall& c) {
         x1 = std::max(x1, x);
         y1 = std::max(y1, y);
       }
-  if (x1 < 0) return NewRectangle(c.machine, 0, 0, 0, 0);
-  return NewRectangle(c.machine, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  if (x1 < 0) return Value(NewRectangle(c.machine, 0, 0, 0, 0));
+  return Value(NewRectangle(c.machine, x0, y0, x1 - x0 + 1, y1 - y0 + 1));
 }
 
 // floodFill(x, y, color): the pixel and every pixel joined to it by sides through pixels of its

@@ -24,17 +24,6 @@ void DefineProperties(Machine& m, Object* target, std::span<const BuiltinPropert
   }
 }
 
-Value NewRectangle(Machine& m, double x, double y, double width, double height) {
-  Value args[] = {Value(x), Value(y), Value(width), Value(height)};
-  Value geom = m.GetValue(m.Get(m.global, u"flash"), u"geom");
-  Value ctor = m.GetValue(geom, u"Rectangle");
-  if (ctor.IsObject() && ctor.AsObject()->IsFunction()) return m.Construct(ctor, args);
-  Object* plain = m.NewObject();
-  const char16_t* names[] = {u"x", u"y", u"width", u"height"};
-  for (size_t i = 0; i < 4; ++i) m.Set(plain, names[i], args[i]);
-  return Value(plain);
-}
-
 Object* DefineClass(Machine& m, const char16_t* name, NativeFunction call, NativeFunction construct,
                     Object* prototype, Object* holder) {
   Object* ctor = m.NewNative(call, construct);

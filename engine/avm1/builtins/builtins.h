@@ -30,9 +30,6 @@ struct BuiltinProperty {
 
 // Puts each function of the table on `target`.
 void DefineMethods(Machine& m, Object* target, std::span<const BuiltinMethod> table);
-// A flash.geom.Rectangle of (x, y, width, height) when the movie has that class, else a plain
-// object with those four fields.
-Value NewRectangle(Machine& m, double x, double y, double width, double height);
 void DefineProperties(Machine& m, Object* target, std::span<const BuiltinProperty> table);
 // A constructor with its prototype linked both ways, stored as a property of `holder` (the
 // globals when null).

@@ -7,6 +7,7 @@
 
 #include "engine/avm1/builtins/bitmap_filter.h"
 #include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/builtins/geom.h"
 
 namespace parlo::avm1 {
 namespace {
@@ -77,7 +78,8 @@ Value GetScrollRect(NativeCall& c) {
   stage::DisplayObject* d = Display(c);
   if (!d || !d->scrollRect) return Value();
   const swf::Rect& r = *d->scrollRect;
-  return NewRectangle(c.machine, r.xMin / 20.0, r.yMin / 20.0, r.WidthTwips() / 20.0, r.HeightTwips() / 20.0);
+  return Value(
+      NewRectangle(c.machine, r.xMin / 20.0, r.yMin / 20.0, r.WidthTwips() / 20.0, r.HeightTwips() / 20.0));
 }
 
 Value SetScrollRect(NativeCall& c) {
