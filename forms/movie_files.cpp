@@ -48,10 +48,12 @@ std::u16string ResourcePath(std::u16string_view url, std::u16string_view executi
   constexpr std::u16string_view kFile = u"file://";
   if (path.starts_with(kFile)) {
     std::u16string rest = path.substr(kFile.size());
-    // "file:///C:/x" carries the drive after one more slash.
-    if (rest.size() >= 4 && rest[0] == u'/' && IsAbsolute(std::u16string_view(rest).substr(1)) &&
-        rest[2] == u':')
+    // "file:///C:/x" carries the drive after one more slash, and the player writes the drive's
+    // colon as "|" ("file:///C|/x"), which the loader movie turns into "file://\C|\x".
+    if (rest.size() >= 4 && (rest[0] == u'/' || rest[0] == u'\\') && (rest[2] == u':' || rest[2] == u'|') &&
+        ((rest[1] | 0x20) >= u'a' && (rest[1] | 0x20) <= u'z'))
       rest.erase(0, 1);
+    if (rest.size() >= 2 && rest[1] == u'|') rest[1] = u':';
     path = IsAbsolute(rest) ? rest : std::u16string(executionPath) + rest;
     TextTools::ReplaceAllInPlace(path, u"/", u"\\");
   }

@@ -1,23 +1,56 @@
 #include "player/avm1_script_engine.h"
 
+#include "player/avm1_external_values.h"
+#include "player/file_url.h"
 #include "player/player.h"
 
 namespace parlo::player {
 
-Avm1ScriptEngine::Avm1ScriptEngine(Player& player) : machine_(player.Stage()) {
+Avm1ScriptEngine::Avm1ScriptEngine(Player& player)
+    : player_(player), container_(player), machine_(player.Stage()) {
   machine_.SetTraceOutput([&player](std::u16string_view text) { player.Trace(text); });
   machine_.SetResourceHandler([&player](std::u16string_view url) { return player.FetchResource(url); });
   machine_.SetClockEpoch([&player] { return player.ClockEpochMs(); });
   machine_.SetFsCommandHandler(
       [&player](std::u16string_view command, std::u16string_view args) { player.FsCommand(command, args); });
+  machine_.externalHost = &container_;
+  machine_.loadLevel = [&player](int level, std::u16string_view url) { player.QueueLoadMovie(level, url); };
+}
+
+void Avm1ScriptEngine::LevelLoaded(int level, stage::MovieClip& root) {
+  const Level* l = player_.FindLevel(level);
+  machine_.levelUrls[level] = l ? MovieUrlOf(l->url) : std::u16string();
+  machine_.LevelLoaded(level, root);
+}
+
+bool Avm1ScriptEngine::Container::Available() const { return player_.ExternalAvailable(); }
+
+std::optional<avm1::Value> Avm1ScriptEngine::Container::Call(avm1::Machine& m, std::u16string_view name,
+                                                             std::span<const avm1::Value> args) {
+  std::vector<ExternalValue> out;
+  for (const avm1::Value& a : args) out.push_back(ToExternalValue(m, a));
+  std::optional<ExternalValue> answer = player_.CallContainer(name, out);
+  if (!answer) return std::nullopt;
+  return FromExternalValue(m, *answer);
+}
+
+std::optional<ExternalValue> Avm1ScriptEngine::CallExternal(std::u16string_view name,
+                                                            const std::vector<ExternalValue>& arguments) {
+  std::vector<avm1::Value> in;
+  for (const ExternalValue& a : arguments) in.push_back(FromExternalValue(machine_, a));
+  std::optional<avm1::Value> result = machine_.CallExternalCallback(name, in);
+  if (!result) return std::nullopt;
+  return ToExternalValue(machine_, *result);
 }
 
 avm1::Object* Avm1ScriptEngine::TargetOf(const VariablePath& path) {
   stage::MovieClip* root = machine_.GetStage().Level(path.level);
   if (!root) return nullptr;
   avm1::Object* o = machine_.ClipObject(root);
-  for (const auto& name : path.target) {
-    avm1::Value v = machine_.Get(o, name);
+  for (size_t i = 0; i < path.target.size(); ++i) {
+    const auto& name = path.target[i];
+    // As in a script, a first name the timeline does not have is one of the globals.
+    avm1::Value v = machine_.Get(i == 0 && !machine_.Has(o, name) ? machine_.global : o, name);
     if (!v.IsObject()) return nullptr;
     o = v.AsObject();
   }

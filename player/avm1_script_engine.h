@@ -12,8 +12,11 @@ class Avm1ScriptEngine final : public ScriptEngine {
  public:
   explicit Avm1ScriptEngine(Player& player);
 
-  void LevelLoaded(int level, stage::MovieClip& root) override { machine_.LevelLoaded(level, root); }
-  void LevelUnloaded(int level) override { machine_.LevelUnloaded(level); }
+  void LevelLoaded(int level, stage::MovieClip& root) override;
+  void LevelUnloaded(int level) override {
+    machine_.levelUrls.erase(level);
+    machine_.LevelUnloaded(level);
+  }
   void FrameEntered(stage::MovieClip& clip, size_t frame) override { machine_.FrameEntered(clip, frame); }
   void Run(const stage::QueuedAction& action) override { machine_.Run(action); }
   void Timers(double nowMs) override { machine_.Timers(nowMs); }
@@ -23,10 +26,26 @@ class Avm1ScriptEngine final : public ScriptEngine {
   void SetRootVariables(int level, const VariableList& variables) override;
   bool SetVariable(const VariablePath& path, std::u16string_view value) override;
   std::optional<std::u16string> GetVariable(const VariablePath& path) override;
+  std::optional<ExternalValue> CallExternal(std::u16string_view name,
+                                            const std::vector<ExternalValue>& arguments) override;
 
  private:
+  // ExternalInterface out of the movie: through the player to its container.
+  class Container final : public avm1::ExternalHost {
+   public:
+    explicit Container(Player& player) : player_(player) {}
+    bool Available() const override;
+    std::optional<avm1::Value> Call(avm1::Machine& m, std::u16string_view name,
+                                    std::span<const avm1::Value> args) override;
+
+   private:
+    Player& player_;
+  };
+
   avm1::Object* TargetOf(const VariablePath& path);
 
+  Player& player_;
+  Container container_;
   avm1::Machine machine_;
 };
 

@@ -1,10 +1,10 @@
 #include "player/external_value.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "engine/avm1/number_text.h"
 
 namespace parlo::player {
 namespace {
@@ -39,14 +39,6 @@ std::u16string Unescape(std::u16string_view s) {
   return out;
 }
 
-std::u16string NumberText(double n) {
-  if (std::isnan(n)) return u"NaN";
-  if (std::isinf(n)) return n < 0 ? u"-Infinity" : u"Infinity";
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", n);
-  return std::u16string(buf, buf + std::char_traits<char>::length(buf));
-}
-
 void Encode(std::u16string& out, const ExternalValue& v) {
   using K = ExternalValue::Kind;
   switch (v.kind) {
@@ -60,7 +52,7 @@ void Encode(std::u16string& out, const ExternalValue& v) {
       out += v.boolean ? u"<true/>" : u"<false/>";
       break;
     case K::Number:
-      out += u"<number>" + NumberText(v.number) + u"</number>";
+      out += u"<number>" + avm1::NumberToString(v.number) + u"</number>";  // as scripts print it
       break;
     case K::String:
       out += u"<string>";

@@ -66,7 +66,9 @@ void FlushBytes(std::string& bytes, std::u16string& out) {
   bytes.clear();
 }
 
-std::u16string UrlDecode(std::u16string_view s) {
+}  // namespace
+
+std::u16string DecodeUrlEscapes(std::u16string_view s, bool plusIsSpace) {
   std::u16string out;
   std::string bytes;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -92,13 +94,11 @@ std::u16string UrlDecode(std::u16string_view s) {
       continue;
     }
     FlushBytes(bytes, out);
-    out.push_back(c == u'+' ? u' ' : c);
+    out.push_back(c == u'+' && plusIsSpace ? u' ' : c);
   }
   FlushBytes(bytes, out);
   return out;
 }
-
-}  // namespace
 
 std::optional<VariablePath> ParseVariablePath(std::u16string_view text) {
   VariablePath path;
@@ -125,9 +125,10 @@ VariableList DecodeFlashVars(std::u16string_view text) {
   VariableList vars;
   for (auto pair : Split(text, u'&')) {
     size_t eq = pair.find(u'=');
-    std::u16string name = UrlDecode(pair.substr(0, eq));
+    std::u16string name = DecodeUrlEscapes(pair.substr(0, eq), true);
     if (name.empty()) continue;
-    vars.emplace_back(std::move(name), eq == pair.npos ? std::u16string() : UrlDecode(pair.substr(eq + 1)));
+    vars.emplace_back(std::move(name),
+                      eq == pair.npos ? std::u16string() : DecodeUrlEscapes(pair.substr(eq + 1), true));
   }
   return vars;
 }

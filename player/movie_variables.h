@@ -28,4 +28,7 @@ using VariableList = std::vector<std::pair<std::u16string, std::u16string>>;
 // followed by hex digits stays as written. Pairs without a name are skipped.
 VariableList DecodeFlashVars(std::u16string_view text);
 
+// The escapes of one such text decoded the same way; "+" is a space only with `plusIsSpace`.
+std::u16string DecodeUrlEscapes(std::u16string_view text, bool plusIsSpace);
+
 }  // namespace parlo::player

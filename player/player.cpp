@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "player/avm1_script_engine.h"
+#include "player/file_url.h"
 #include "player/plain_script_engine.h"
 
 namespace parlo::player {
@@ -14,13 +15,7 @@ constexpr uint32_t kDefaultBackground = 0xFFFFFF;
 bool IsAbsoluteUrl(std::u16string_view url) {
   if (url.starts_with(u"/") || url.starts_with(u"\\")) return true;
   if (url.size() >= 2 && url[1] == u':') return true;  // drive letter
-  size_t colon = url.find(u':');
-  if (colon == url.npos || colon < 2) return false;
-  for (char16_t c : url.substr(0, colon))
-    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' ||
-          c == u'-' || c == u'.'))
-      return false;
-  return true;
+  return HasUrlScheme(url);
 }
 
 std::optional<int> TargetLevel(std::u16string_view target) {
@@ -106,6 +101,9 @@ Level* Player::MainLevel() {
 const Level* Player::MainLevel() const { return FindLevel(0); }
 
 bool Player::Tick(double nowMs) {
+  // A script waiting for its host (a modal box's message loop may tick us meanwhile) is not
+  // interrupted by frames, and nothing is collected under it.
+  if (!pendingReturns_.empty()) return false;
   bool changed = false;
   auto loads = std::exchange(queuedLoads_, {});
   for (const auto& [level, url] : loads) changed = LoadMovie(level, url) || changed;
@@ -255,6 +253,7 @@ bool Player::SetReturnValue(std::u16string_view text) {
 }
 
 bool Player::HandleInput(InputEvent event) {
+  if (!pendingReturns_.empty()) return false;  // as for Tick
   StageView view = View(event.viewWidth, event.viewHeight);
   event.stageX = view.scaleX > 0 ? (event.x - view.offsetX) / view.scaleX : 0;
   event.stageY = view.scaleY > 0 ? (event.y - view.offsetY) / view.scaleY : 0;

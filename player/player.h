@@ -30,6 +30,8 @@ class PlayerContainer {
   // Hands one ExternalInterface request of the movie to the host; the host answers, if at all,
   // through Player::SetReturnValue before this returns. False when there is nobody to ask.
   virtual bool DeliverExternalCall(std::u16string_view request) = 0;
+  // Whether anybody takes such requests (the movie's ExternalInterface.available).
+  virtual bool ExternalAvailable() const { return true; }
   // The bytes of a resource outside the movie (a movie to load, later images and XML).
   virtual std::optional<std::vector<uint8_t>> FetchResource(std::u16string_view url) = 0;
   // The wall-clock time (ms since 1970) at which the player's clock began; dates count from it.
@@ -79,7 +81,8 @@ class Player {
   double ClockEpochMs() { return container_.ClockEpochMs(); }
 
   // The clock: plays what is due at `nowMs` (any monotonic milliseconds). True when something
-  // the stage shows may have changed.
+  // the stage shows may have changed. While a script waits in CallContainer, neither the clock
+  // nor input reaches the movie.
   bool Tick(double nowMs);
   double FrameIntervalMs() const { return clock_.IntervalMs(); }
 
@@ -119,6 +122,7 @@ class Player {
   // ExternalInterface, movie to host: nothing when the host gave no usable return value.
   std::optional<ExternalValue> CallContainer(std::u16string_view name,
                                              const std::vector<ExternalValue>& args);
+  bool ExternalAvailable() const { return container_.ExternalAvailable(); }
   // Only valid while CallContainer waits for the host.
   bool SetReturnValue(std::u16string_view text);
 

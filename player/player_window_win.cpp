@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "support/debug_output.h"
 #include "support/file_stream.h"
 #include "support/wide_text_win.h"
 
@@ -69,6 +70,8 @@ BITMAPINFO TopDownBitmap(int width, int height) {
 PlayerWindow::PlayerWindow(PlayerControl& control, bool transparent)
     : control_(control), engine_(*this), transparent_(transparent) {
   engine_.SetTransparent(transparent);
+  // The movie's trace lines, one debugger write each.
+  engine_.SetTraceOutput([](std::u16string_view text) { WriteDebugText(text); });
 }
 
 HWND PlayerWindow::Create(PlayerControl& control, DWORD exStyle, DWORD style, int x, int y, int width,

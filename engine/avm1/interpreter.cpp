@@ -432,7 +432,10 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       case AC::GetUrl:
       case AC::GetUrl2: {
         std::u16string url, target;
+        bool intoLevel = true;  // GetUrl2's loadMovie and loadVariables name a clip, not a level
         if (AC(act.code) == AC::GetUrl2) {
+          const auto& g = std::get<GetUrl2Data>(act.data);
+          intoLevel = !g.loadTarget && !g.loadVariables;
           target = m.Str(Pop(a));
           url = m.Str(Pop(a));
         } else {
@@ -445,6 +448,8 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         if (url.size() >= kFsCommand.size() &&
             SameName(std::u16string_view(url).substr(0, kFsCommand.size()), kFsCommand, false))
           m.FsCommand(url.substr(kFsCommand.size()), target);
+        else if (intoLevel)
+          m.GetUrl(url, target);
         break;
       }
       case AC::WaitForFrame:

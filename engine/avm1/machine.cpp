@@ -763,8 +763,32 @@ void Machine::RunBlock(std::span<const uint8_t> code, const std::shared_ptr<cons
 }
 
 void Machine::LevelLoaded(int level, stage::MovieClip& root) {
-  (void)level;
+  if (level == 0) externalCallbacks.clear();
   SetLimits(root.Movie());
+}
+
+void Machine::GetUrl(std::u16string_view url, std::u16string_view target) {
+  constexpr std::u16string_view prefix = u"_level";
+  if (!loadLevel || url.empty() || target.size() <= prefix.size() || !target.starts_with(prefix)) return;
+  int level = 0;
+  for (char16_t c : target.substr(prefix.size())) {
+    if (c < u'0' || c > u'9' || level > 100000) return;
+    level = level * 10 + (c - u'0');
+  }
+  loadLevel(level, url);
+}
+
+std::optional<Value> Machine::CallExternalCallback(std::u16string_view name, std::span<const Value> args) {
+  auto it = externalCallbacks.find(std::u16string(name));
+  if (it == externalCallbacks.end()) return std::nullopt;
+  // Copy: the callback may replace or drop itself while it runs.
+  ExternalCallback callback = it->second;
+  Value result;
+  Guarded([&] {
+    Object* self = callback.self.IsObject() ? callback.self.AsObject() : nullptr;
+    result = Call(callback.function, self, args);
+  });
+  return result;
 }
 
 void Machine::Run(const stage::QueuedAction& a) {
@@ -897,6 +921,10 @@ void Machine::TraceRoots(stage::Tracer& t) const {
   for (const auto& [name, ctor] : registeredClasses) t.Mark(ctor);
   for (const auto& [name, proto] : prototypes) t.Mark(proto);
   for (const DataLoad& l : loads_) t.Mark(l.target);
+  for (const auto& [name, callback] : externalCallbacks) {
+    if (callback.self.IsObject()) t.Mark(callback.self.AsObject());
+    if (callback.function.IsObject()) t.Mark(callback.function.AsObject());
+  }
   for (const Interval& i : intervals_) {
     if (i.function.IsObject()) t.Mark(i.function.AsObject());
     t.Mark(i.target);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/avm1/external_host.h"
 #include "engine/avm1/function_code.h"
 #include "engine/avm1/object.h"
 #include "engine/avm1/value.h"
@@ -142,6 +143,21 @@ class Machine final : public stage::ScriptHost {
     auto it = prototypes.find(cls);
     return it == prototypes.end() ? objectProto : it->second;
   }
+
+  // Loads into levels (getURL and loadMovieNum with a "_levelN" target) go to the player, which
+  // makes them at its next tick; other URLs are not followed.
+  std::function<void(int level, std::u16string_view url)> loadLevel;
+  void GetUrl(std::u16string_view url, std::u16string_view target);
+  // The address each level's movie came from, as _url shows it.
+  std::map<int, std::u16string> levelUrls;
+
+  // ExternalInterface: the container (none: not available) and the movie's callbacks, which a
+  // new level-0 movie drops.
+  ExternalHost* externalHost = nullptr;
+  std::map<std::u16string, ExternalCallback> externalCallbacks;
+  // Runs the callback registered as `name` within the bounds of scripts; nothing when there is
+  // none by that name, undefined when it threw or was stopped.
+  std::optional<Value> CallExternalCallback(std::u16string_view name, std::span<const Value> args);
 
   struct Interval {
     int id = 0;

@@ -66,6 +66,7 @@ function newNote() {
   var file = qov.System.Paths.temp + "parlo-desk-notes.swf";
   qov.Application.Library.extractToFile("notes.swf", file);
   var made = qov.Application.createForm("notes", "standard", file, 120, 120, 320, 240);
+  trace("desk: notes form " + made);
   _root.status.text = made ? "A notes form opened." : "No notes form: " + made;
   _root.status.setTextFormat(format);
 }
@@ -85,9 +86,50 @@ button("quitButton", "Quit", 420, 160, function () {
   if (Q != undefined) qov.Application.exit("ask", "Quit Parlo Desk?");
 });
 
+// The menus and the tray balloon come from the sample extension module, which works the form
+// through its operations. Each menu delivers its clicks its own way: the main menu calls
+// onMenuClick_<item>, the context menu sets the variable menu_<item>, the tray menu jumps to the
+// frame labelled <item> (spaces become "_" in all three).
+function buildMenus() {
+  var S = qov.Extensions.Sample;
+  S.addMainMenu("Desk");
+  S.addMainMenuItem("Desk", "New note");
+  S.addMainMenuItem("Desk", "Quit");
+  S.setMainMenuMode("function");
+  S.addContextMenuItem("Show the time");
+  S.setContextMenuMode("variable");
+  S.addTrayMenuItem("Bring back");
+  S.setTrayMenuMode("frame");
+  S.showTrayBalloon("Parlo Desk", "Parlo Desk is running.", "info", 5000, "onBalloonClick");
+}
+_root.onMenuClick_New_note = function () {
+  trace("desk: main menu New note");
+  newNote();
+};
+_root.onMenuClick_Quit = function () {
+  trace("desk: main menu Quit");
+  qov.Application.exit("ask", "Quit Parlo Desk?");
+};
+_root.watch("menu_Show_the_time", function (name, old, value) {
+  trace("desk: context menu Show the time");
+  showTime();
+  return value;
+});
+_root.onBalloonClick = function () {
+  trace("desk: balloon clicked");
+};
+
 showTime();
 if (Q != undefined) {
   qov.Application.Timer.start(CLOCK, 1000, true);
   qov.Application.Timer.start(GREETING, 3000, false);
+  buildMenus();
 }
 trace("desk: ready");
+stop();
+
+#frame "Bring_back"
+// The tray menu's "Bring back" lands here: the application comes back from the tray.
+trace("desk: tray menu Bring back");
+qov.Application.restore();
+stop();

@@ -1,10 +1,13 @@
 // The sample extension library: one module, "qov.Extensions.Sample", whose methods echo their
 // arguments, tell how often the command thread polled, and work the calling form through its
-// operation table. "slotOf" tells the table position this library was compiled with, so that a
-// test can hold every position against the published order.
+// operation table (title, width, tray icon and balloon, and the three menus). "slotOf" tells the table
+// position this library was compiled with, so that a test can hold every position against the published
+// order.
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <utility>
 
 #include "examples/extensions/raw_method.h"
 #include "examples/extensions/slot_positions.h"
@@ -42,6 +45,14 @@ class SampleModule final : public parlo::RuntimeModule {
       form.ShowTrayIcon();
       return std::wstring();
     });
+    AddMenuMethods();
+    Add(L"showTrayBalloon", [](FormInterface& form, const Arguments& args) {
+      if (args.size() < 4) return std::wstring();
+      form.ShowTrayBalloon(args[0].c_str(), args[1].c_str(), args[2].c_str(),
+                           std::wcstol(args[3].c_str(), nullptr, 10),
+                           args.size() > 4 ? args[4].c_str() : L"");
+      return std::wstring();
+    });
     Add(L"slotOf", [](FormInterface&, const Arguments& args) {
       return Decimal(args.empty() ? -1 : FormSlotOf(args[0].c_str()));
     });
@@ -50,6 +61,29 @@ class SampleModule final : public parlo::RuntimeModule {
   void Poll() override { polls_.fetch_add(1); }
 
  private:
+  // The three menus as the movie builds them: main menu (title, item), context and tray menus
+  // (item), and each one's delivery mode ("function", "variable" or "frame").
+  void AddMenuMethods() {
+    using One = void (FormInterface::*)(const ExtChar*);
+    const std::pair<const wchar_t*, One> one[] = {
+        {L"addMainMenu", &FormInterface::AddMainMenu},
+        {L"setMainMenuMode", &FormInterface::SetMainMenuMode},
+        {L"addContextMenuItem", &FormInterface::AddContextMenuItem},
+        {L"setContextMenuMode", &FormInterface::SetContextMenuMode},
+        {L"addTrayMenuItem", &FormInterface::AddTrayMenuItem},
+        {L"setTrayMenuMode", &FormInterface::SetAppTrayMenuMode},
+    };
+    for (const auto& [name, op] : one)
+      Add(name, [op](FormInterface& form, const Arguments& args) {
+        if (!args.empty()) (form.*op)(args[0].c_str());
+        return std::wstring();
+      });
+    Add(L"addMainMenuItem", [](FormInterface& form, const Arguments& args) {
+      if (args.size() >= 2) form.AddMainMenuItem(args[0].c_str(), args[1].c_str());
+      return std::wstring();
+    });
+  }
+
   void Add(const wchar_t* name, Body body) { RegisterMethod(new RawMethod(name, std::move(body))); }
 
   std::atomic<long long> polls_{0};

@@ -85,6 +85,7 @@ with parlo_wine.WineSession("e2e-examples") as s:
     p = s.start(desk, ["/s"], cwd=os.path.dirname(desk))
     w = started_full_screen(s)
     wait_until(lambda: len(form_windows(s)) == 4, 20, "the four forms")
+    p.wait_for_line(r"^desk: ready$", timeout=30)  # its script has given the main form its menu bar
     forms = form_windows(s)
     by_place = {tuple(f["rect"][:2]): f for f in forms}
     glass, badge, overlay = by_place.get((40, 40)), by_place.get((700, 40)), by_place.get((700, 260))

@@ -188,6 +188,9 @@ TEST(ResourcePath, VirtualPrefixFileUrlsAndAbsolutePaths) {
       // The loader movie asks for its data file by absolute path: it loads as itself.
       {u"file://C:\\tmp\\wrd1.~lk\\~swd1.dat", u"C:\\run", u"C:\\tmp\\wrd1.~lk\\~swd1.dat"},
       {u"file:///C:/tmp/~swd1.dat", u"C:\\run", u"C:\\tmp\\~swd1.dat"},
+      // The player's _url writes the drive as "C|"; the loader turns that into "file://\C|\...".
+      {u"file://\\C|\\tmp\\~swd1.dat", u"C:\\run", u"C:\\tmp\\~swd1.dat"},
+      {u"file:///C|/tmp/~swd1.dat", u"C:\\run", u"C:\\tmp\\~swd1.dat"},
       {u"file://\\\\server\\share\\a.swf", u"C:\\run", u"\\\\server\\share\\a.swf"},
       {u"C:\\movies\\a.swf", u"C:\\run", u"C:\\movies\\a.swf"},
       {u"sub/a.swf", u"C:\\run", u"sub/a.swf"},

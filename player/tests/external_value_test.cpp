@@ -58,7 +58,9 @@ TEST(ExternalValue, NumbersKeepAllTheirDigits) {
   } cases[] = {{1234567.25, u"<number>1234567.25</number>"},
                {-0.000125, u"<number>-0.000125</number>"},
                {123456789012345.0, u"<number>123456789012345</number>"},
-               {0.1, u"<number>0.1</number>"}};
+               {0.1, u"<number>0.1</number>"},
+               {1.5e-7, u"<number>1.5e-7</number>"},
+               {1e21, u"<number>1e+21</number>"}};
   for (const auto& c : cases) {
     EXPECT_EQ(EncodeValue(Num(c.number)), c.text) << c.number;
     EXPECT_EQ(ParseValue(c.text), Num(c.number)) << c.number;

@@ -233,13 +233,18 @@ TEST_F(PlayerTest, CallContainerWaitsForTheReturnValue) {
       ASSERT_TRUE(inner);
       EXPECT_TRUE(player->SetReturnValue(u"<string>outer:" + inner->text + u"</string>"));
     } else if (request.find(u"inner") != request.npos) {
+      // A modal loop of the host's may tick the player meanwhile: the waiting movie stands still.
+      EXPECT_FALSE(player->Tick(5000));
       EXPECT_TRUE(player->SetReturnValue(u"<string>in</string>"));
     }
   };
+  ASSERT_TRUE(player->PutMovieBytes(ThreeFrames()));
+  player->Tick(0);
   auto answer =
       player->CallContainer(u"outer", {ExternalValue::String(u"0"), ExternalValue::String(u"<{parlo}>a")});
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->text, u"outer:in");
+  EXPECT_TRUE(player->Tick(5000));  // the frames the wait held back
   EXPECT_EQ(requests[0],
             u"<invoke name=\"outer\" "
             u"returntype=\"xml\"><arguments><string>0</string><string>&lt;{parlo}&gt;a</string>"

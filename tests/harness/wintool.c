@@ -4,6 +4,8 @@
  *   wintool click HWND ID            presses button ID of dialog HWND (BM_CLICK)
  *   wintool settext HWND ID TEXT     sets the text of control ID of dialog HWND
  *   wintool close HWND               posts WM_CLOSE
+ *   wintool post HWND MSG WP LP      posts a message (numbers decimal or 0x hex), as a menu
+ *                                    command or a tray icon's callback arrives
  *   wintool hold                     prints "hold: ready" once a top-level window can be made, then
  *                                    waits until it is ended: the session's desktop stays up
  * HWND is decimal or 0x hex. */
@@ -95,7 +97,15 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && !wcscmp(argv[1], L"close")) {
     return PostMessageW(ParseHandle(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
   }
+  if (argc == 6 && !wcscmp(argv[1], L"post")) {
+    return PostMessageW(ParseHandle(argv[2]), (UINT)wcstoul(argv[3], NULL, 0),
+                        (WPARAM)wcstoul(argv[4], NULL, 0), (LPARAM)wcstol(argv[5], NULL, 0))
+               ? 0
+               : 1;
+  }
   if (argc == 2 && !wcscmp(argv[1], L"hold")) return Hold();
-  fprintf(stderr, "usage: wintool list | click HWND ID | settext HWND ID TEXT | close HWND | hold\n");
+  fprintf(stderr,
+          "usage: wintool list | click HWND ID | settext HWND ID TEXT | close HWND | post HWND MSG WP LP | "
+          "hold\n");
   return 2;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/stage/stage_dump.h"
 #include "engine/swf/movie.h"
+#include "player/file_url.h"
 #include "player/player.h"
 #include "support/file_stream.h"
 #include "support/text_conversion.h"
@@ -18,15 +19,26 @@ namespace {
 
 fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
-// Loads asked for by the movie come from files beside it; nobody answers ExternalInterface.
+// Loads asked for by the movie come from files beside it; ExternalInterface goes to the
+// options' host, if any.
 class FolderContainer : public player::PlayerContainer {
  public:
-  explicit FolderContainer(fs::path folder) : folder_(std::move(folder)) {}
-  bool DeliverExternalCall(std::u16string_view) override { return false; }
+  FolderContainer(fs::path folder, const PlayOptions& options)
+      : folder_(std::move(folder)), options_(options) {}
+  void SetPlayer(player::Player* p) { player_ = p; }
+  bool ExternalAvailable() const override { return options_.host != nullptr; }
+  bool DeliverExternalCall(std::u16string_view request) override {
+    if (!options_.host || !player_) return false;
+    if (options_.request) options_.request(Utf16ToUtf8(request));
+    auto call = player::ParseInvoke(request);
+    const std::u16string* answer = call ? options_.host->Answer(call->name) : nullptr;
+    if (answer) player_->SetReturnValue(*answer);
+    return true;
+  }
   // Dates too are deterministic: the clock starts at 2001-01-01 00:00:00 UTC.
   double ClockEpochMs() override { return 978307200000.0; }
   std::optional<std::vector<uint8_t>> FetchResource(std::u16string_view url) override {
-    fs::path p = fs::path(std::u16string(url));
+    fs::path p = fs::path(player::IsFileUrl(url) ? player::PathOfFileUrl(url) : std::u16string(url));
     if (p.is_relative()) p = folder_ / p;
     std::error_code ec;
     auto size = fs::file_size(p, ec);
@@ -36,6 +48,8 @@ class FolderContainer : public player::PlayerContainer {
 
  private:
   fs::path folder_;
+  const PlayOptions& options_;
+  player::Player* player_ = nullptr;
 };
 
 }  // namespace
@@ -68,11 +82,13 @@ PlayResult PlayMovieFile(const std::string& utf8Path, const PlayOptions& options
   result.problems = movie->problems;
   if (movie->truncated) result.problems.push_back("the tag stream is cut short (no End tag)");
 
-  FolderContainer container(path.parent_path());
+  FolderContainer container(path.parent_path(), options);
   player::Player player(container);
+  container.SetPlayer(&player);
   if (options.trace)
     player.SetTraceOutput([&](std::u16string_view text) { options.trace(Utf16ToUtf8(text)); });
-  player.PutParsedMovie(0, movie, path.filename().u16string());
+  // The movie's address is its whole path, so that _url names the file as a player's does.
+  player.PutParsedMovie(0, movie, fs::absolute(path, ec).u16string());
   // The clock: the first tick enters frame 1, each later one is exactly one frame interval on.
   const double interval = player.FrameIntervalMs();
   for (uint64_t i = 0; i < options.frames; ++i) player.Tick(double(i) * interval);

@@ -1,5 +1,6 @@
 // Plays a movie file without a window: a Player on a deterministic clock, resources read from
-// the movie's folder, no host for ExternalInterface. What parlo-play prints comes from here.
+// the movie's folder, ExternalInterface answered by a stand-in host when
+// there is one. What parlo-play prints comes from here.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/pixel_buffer.h"
+#include "tools/play/canned_host.h"
 
 namespace parlo::play {
 
@@ -16,6 +18,10 @@ struct PlayOptions {
   bool drawFrame = false;                         // draw the last frame (see PlayResult::frame)
   double frameScale = 1;                          // the drawn frame's size over the movie's, > 0
   std::function<void(const std::string&)> trace;  // each trace line, UTF-8, as it is traced
+  // With a host, ExternalInterface is available: each request goes to `request` (UTF-8) and is
+  // answered from the host's canned answers. Without one nobody listens.
+  CannedHost* host = nullptr;
+  std::function<void(const std::string&)> request;
 };
 
 struct PlayResult {

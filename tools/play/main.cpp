@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/png_write.h"
+#include "support/file_stream.h"
 #include "support/text_conversion.h"
 #include "tools/play/headless_player.h"
 
@@ -18,6 +19,7 @@ constexpr uint64_t kMaxFrames = 10000000;
 
 const char* const kHelp =
     "usage: parlo-play MOVIE.swf [--frames N] [--dump-stage] [--screenshot OUT.png [--scale S]]\n"
+    "                            [--host ANSWERS]\n"
     "       parlo-play --help | --version\n"
     "\n"
     "Plays MOVIE.swf without a window on a deterministic clock (its dates begin at 2001-01-01\n"
@@ -35,12 +37,23 @@ const char* const kHelp =
     "  --scale S      with --screenshot: the picture's size over the movie's, S a positive number\n"
     "                 (2 doubles each side); the stage fills it as the movie's scale mode says. A\n"
     "                 picture larger than 8192 pixels on a side is refused and nothing is written\n"
+    "  --host ANSWERS a stand-in container for ExternalInterface: the movie's calls are answered\n"
+    "                 from the file ANSWERS, and each request is printed on stdout, in order\n"
+    "                 with the traces, as a line \"host< \" followed by the request's XML text.\n"
+    "                 ANSWERS is UTF-8 text, one answer a line: the function name, one tab,\n"
+    "                 then the return value as the container gives it to the player (an XML\n"
+    "                 value such as <string>000000</string>). A name listed several times\n"
+    "                 answers its calls in that order and then keeps the last; the name * answers\n"
+    "                 every name not listed; blank lines and lines that begin with # are\n"
+    "                 skipped; a call nobody answers gets no return value (null in the movie).\n"
+    "                 Without --host ExternalInterface is not available to the movie.\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
     "Exit status: 0 the movie played; 1 the file is not a movie or is broken (each problem on\n"
     "stderr, saying what and where; a broken movie still plays what it can, and its screenshot\n"
-    "is still written); 2 usage, a picture too large, or a screenshot that cannot be written.\n";
+    "is still written); 2 usage, a picture too large, a screenshot that cannot be written, or a\n"
+    "file of answers that cannot be read (its bad line named).\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "parlo-play: " << problem << " (parlo-play --help for usage)\n";
@@ -71,6 +84,7 @@ bool ParseFrames(const std::string& text, uint64_t& out) {
 int Main(const std::vector<std::string>& args) {
   std::string movie, screenshot, scaleText;
   parlo::play::PlayOptions options;
+  parlo::play::CannedHost host;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -88,6 +102,22 @@ int Main(const std::vector<std::string>& args) {
       if (!ParseFrames(args[++i], options.frames))
         return Usage("--frames takes a whole number from 1 to " + std::to_string(kMaxFrames) + ", not \"" +
                      args[i] + "\"");
+    } else if (a == "--host") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--host needs a file of answers");
+      const std::string& file = args[++i];
+      auto text =
+          parlo::ReadWholeFile(std::filesystem::path(std::u8string(file.begin(), file.end())).u16string());
+      if (!text) {
+        std::cerr << "parlo-play: " << file << ": cannot read the answers\n";
+        return kUsage;
+      }
+      std::string problem = host.Parse(std::string(text->begin(), text->end()));
+      if (!problem.empty()) {
+        std::cerr << "parlo-play: " << file << ": " << problem << "\n";
+        return kUsage;
+      }
+      options.host = &host;
+      options.request = [](const std::string& request) { std::cout << "host< " << request << "\n"; };
     } else if (a == "--screenshot") {
       if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--screenshot needs a file name");
       screenshot = args[++i];

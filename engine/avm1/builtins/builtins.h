@@ -2,6 +2,7 @@
 // flags and installs them on the machine's globals.
 #pragma once
 #include <span>
+#include <string_view>
 
 #include "engine/avm1/machine.h"
 
@@ -72,6 +73,7 @@ void InstallTransform(Machine& m);
 void InstallSound(Machine& m);
 void InstallContextMenu(Machine& m);
 void InstallContextMenuItem(Machine& m);
+void InstallExternalInterface(Machine& m);
 
 inline void InstallBuiltins(Machine& m) {
   InstallObject(m);
@@ -106,6 +108,7 @@ inline void InstallBuiltins(Machine& m) {
   InstallSound(m);
   InstallContextMenu(m);
   InstallContextMenuItem(m);
+  InstallExternalInterface(m);
 }
 
 }  // namespace parlo::avm1

@@ -30,6 +30,15 @@ void SetScale(swf::Matrix& mx, double xs, double ys) {
   mx.d = std::cos(ry) * ys / 100;
 }
 
+// A clip shows the address of the movie its level played.
+std::u16string LevelUrl(Machine& m, const stage::DisplayObject& d) {
+  const stage::DisplayObject* top = &d;
+  while (top->Parent()) top = top->Parent();
+  const stage::MovieClip* root = top->AsClip();
+  auto it = root && root->IsRoot() ? m.levelUrls.find(root->Level()) : m.levelUrls.end();
+  return it == m.levelUrls.end() ? std::u16string() : it->second;
+}
+
 stage::MovieClip* Self(NativeCall& c) {
   return c.self && c.self->display ? c.self->display->AsClip() : nullptr;
 }
@@ -251,7 +260,7 @@ bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
   else if (SameName(name, u"_droptarget", cs))
     out = Value(u"");
   else if (SameName(name, u"_url", cs))
-    out = Value(u"");
+    out = Value(LevelUrl(m, d));
   else if (SameName(name, u"_highquality", cs))
     out = Value(1.0);
   else if (SameName(name, u"_focusrect", cs))

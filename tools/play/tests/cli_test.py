@@ -213,6 +213,15 @@ with tempfile.TemporaryDirectory() as d:
     expect("a folder as the path", run(painted, "--screenshot", d), 2, "cannot write")
     expect("no screenshot of a non-movie", run(os.path.join(d, "text.swf"), "--screenshot", shot), 1, "not a movie")
 
+    # The stand-in host's file of answers: what is wrong and on which line, or the run.
+    expect("host file missing", run(good, "--host", os.path.join(d, "none.txt")), 2, "cannot read the answers")
+    expect("host file without a name", run(good, "--host"), 2, "--host needs a file of answers")
+    expect("host line without a tab", run(good, "--host", write("bad.txt", b"# fine\n\nqov.hasEI <string/>\n")), 2,
+           "line 3: expected NAME, a tab and the answer")
+    expect("host text not UTF-8", run(good, "--host", write("latin.txt", b"qov\t<string>\xe9</string>\n")), 2,
+           "line 1: not UTF-8 text")
+    expect("host answers read", run(good, "--host", write("ok.txt", b"*\t<string>x</string>\r\n")), 0)
+
     # Damaged copies of the good movie and random bytes: an answer and an exit code, never a crash.
     rng = random.Random(12)
     base = movie(shape(1) + place(1, 1, 20) + SHOW)
