@@ -72,10 +72,14 @@ void Canvas::PaintRows(PixelBuffer& target, const Paint& paint) {
       const uint8_t* m = mask ? mask + x : nullptr;
       if (c == 0) {
         // nothing covered: nothing to shade
+      } else if (c == 255 && opaque && !mask) {
+        // Replaces what was there.
+        if (uniform)
+          std::fill_n(dst + x, count, *uniform);
+        else
+          paint.Shade(x, row.y, count, dst + x);
       } else if (uniform) {
         BlendUniformRow(dst + x, *uniform, row.coverage + i, m, count);
-      } else if (c == 255 && opaque && !mask) {
-        paint.Shade(x, row.y, count, dst + x);  // replaces what was there
       } else {
         if (shaded_.size() < size_t(count)) shaded_.resize(count);
         paint.Shade(x, row.y, count, shaded_.data());

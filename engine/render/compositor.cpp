@@ -15,53 +15,50 @@ inline uint32_t Scale(uint32_t c, uint32_t w) {
   return rb | ag;
 }
 
-inline uint32_t Over(uint32_t dst, uint32_t src) {
-  uint32_t a = AlphaOf(src);
-  if (a == 255) return src;
-  if (a == 0) return dst;
-  return src + Scale(dst, 255 - a);
-}
+// Premultiplied source-over without branches, so that the compiler can work on several pixels
+// at once: a transparent source (all channels 0) leaves dst as it is, an opaque one scales it by 0.
+inline uint32_t Over(uint32_t dst, uint32_t src) { return src + Scale(dst, 255 - (src >> 24)); }
 
 inline uint32_t Weight(const uint8_t* coverage, const uint8_t* mask, int32_t i) {
   uint32_t w = coverage ? coverage[i] : 255;
   return mask ? Div255(w * mask[i]) : w;
 }
 
+// One loop for each kind of weight, each without branches so that the compiler widens it.
+template <bool kCoverage, bool kMask, class Source>
+void BlendLoop(uint32_t* dst, Source source, const uint8_t* coverage, const uint8_t* mask, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t w = 255;
+    if constexpr (kCoverage) w = coverage[i];
+    if constexpr (kMask) w = Div255(w * mask[i]);
+    dst[i] = Over(dst[i], Scale(source(i), w));
+  }
+}
+
+template <class Source>
+void Blend(uint32_t* dst, Source source, const uint8_t* coverage, const uint8_t* mask, int32_t count) {
+  if (coverage && mask)
+    BlendLoop<true, true>(dst, source, coverage, mask, count);
+  else if (coverage)
+    BlendLoop<true, false>(dst, source, coverage, mask, count);
+  else if (mask)
+    BlendLoop<false, true>(dst, source, coverage, mask, count);
+  else
+    BlendLoop<false, false>(dst, source, coverage, mask, count);
+}
+
 }  // namespace
 
 void BlendRow(uint32_t* dst, const uint32_t* src, const uint8_t* coverage, const uint8_t* mask,
               int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    uint32_t w = Weight(coverage, mask, i);
-    if (w == 0) continue;
-    dst[i] = Over(dst[i], w == 255 ? src[i] : Scale(src[i], w));
-  }
+  Blend(
+      dst, [src](int32_t i) { return src[i]; }, coverage, mask, count);
 }
 
 void BlendUniformRow(uint32_t* dst, uint32_t color, const uint8_t* coverage, const uint8_t* mask,
                      int32_t count) {
-  if (mask) {
-    for (int32_t i = 0; i < count; ++i) {
-      uint32_t w = Weight(coverage, mask, i);
-      if (w) dst[i] = Over(dst[i], Scale(color, w));
-    }
-    return;
-  }
-  if (AlphaOf(color) == 255) {
-    for (int32_t i = 0; i < count; ++i) {
-      uint32_t w = coverage[i];
-      if (w == 255)
-        dst[i] = color;
-      else if (w)
-        dst[i] = Over(dst[i], Scale(color, w));
-    }
-    return;
-  }
-  // Without branches, so that the compiler can work on several pixels at once.
-  for (int32_t i = 0; i < count; ++i) {
-    uint32_t s = Scale(color, coverage[i]);
-    dst[i] = s + Scale(dst[i], 255 - (s >> 24));
-  }
+  Blend(
+      dst, [color](int32_t) { return color; }, coverage, mask, count);
 }
 
 void AddToMaskRow(uint8_t* dst, const uint8_t* coverage, const uint8_t* mask, int32_t count) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace parlo::render {
@@ -156,6 +157,13 @@ void Integrate(const float* cells, int32_t n, uint8_t* level, Rule rule) {
   float sum = 0;
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
+    // Inside a shape and beside it most cells are empty: the level stays what it was.
+    uint32_t bits[4];
+    std::memcpy(bits, cells + i, sizeof bits);
+    if ((bits[0] | bits[1] | bits[2] | bits[3]) == 0) {
+      std::memset(level + i, i ? level[i - 1] : 0, 4);  // the sum starts at 0
+      continue;
+    }
     float a0 = cells[i], a1 = a0 + cells[i + 1], a2 = a1 + cells[i + 2], a3 = a2 + cells[i + 3];
     put(i, sum + a0);
     put(i + 1, sum + a1);
