@@ -269,11 +269,21 @@ StageView Player::View(int32_t width, int32_t height) const {
   return PlaceStage(l ? l->movie->frameRect : swf::Rect{}, scale_, align_, width, height);
 }
 
-void Player::Paint(PixelBuffer& target) const {
+uint32_t Player::Background() const {
   // Like the control, an opaque player fills its whole window, letterbox included, with the
   // background; a transparent player leaves everything the movie does not draw see-through.
-  target.Fill(transparent_ ? 0 : 0xFF000000u | BackgroundColor());
+  return transparent_ ? 0 : 0xFF000000u | BackgroundColor();
+}
+
+void Player::Paint(PixelBuffer& target) const {
+  target.Fill(Background());
   if (renderer_) renderer_->Draw(stage_, View(target.width, target.height), target);
+}
+
+std::vector<render::IntRect> Player::Repaint(PixelBuffer& target) const {
+  if (renderer_) return renderer_->Redraw(stage_, View(target.width, target.height), target, Background());
+  target.Fill(Background());
+  return {{0, 0, target.width, target.height}};
 }
 
 double PlayerContainer::ClockEpochMs() {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/geometry.h"
 #include "engine/render/pixel_buffer.h"
 #include "engine/stage/frame_clock.h"
 #include "engine/stage/stage.h"
@@ -131,6 +132,9 @@ class Player {
 
   // Draws the stage into `target` at its size.
   void Paint(PixelBuffer& target) const;
+  // The same for a host that keeps its buffer from frame to frame: `target` holds what the last
+  // Repaint left in it, and only what changed since is drawn again. Returns the regions drawn.
+  std::vector<render::IntRect> Repaint(PixelBuffer& target) const;
   StageView View(int32_t width, int32_t height) const;
 
   // Trace output: the script engine's trace lines and the stage's warnings ("Warning: ..."), one
@@ -145,6 +149,7 @@ class Player {
   const stage::Stage& Stage() const { return stage_; }
 
  private:
+  uint32_t Background() const;  // premultiplied, what the frame is cleared to
   Level* MainLevel();
   const Level* MainLevel() const;
   bool Install(int level, std::shared_ptr<const swf::Movie> movie, std::u16string url);

@@ -163,12 +163,12 @@ LRESULT PlayerWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       if (hwnd == window_) {
         if (stage_) MoveWindow(stage_, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
-        if (transparent_) UpdateLayered();
+        if (transparent_) UpdateLayered(true);
       }
       break;
     case WM_SHOWWINDOW:
       // A layered window keeps what it was last given: bring it up to date as it shows again.
-      if (hwnd == window_ && wp && transparent_) UpdateLayered();
+      if (hwnd == window_ && wp && transparent_) UpdateLayered(true);
       break;
     case WM_TIMER:
       if (wp == kFrameTimer && engine_.Tick(NowMs())) Refresh();
@@ -268,12 +268,26 @@ void PlayerWindow::Forward(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (engine_.HandleInput(e)) Refresh();
 }
 
+std::vector<render::IntRect> PlayerWindow::Render(int width, int height) {
+  if (buffer_.width != width || buffer_.height != height) buffer_.Resize(width, height);
+  return engine_.Repaint(buffer_);
+}
+
 void PlayerWindow::PaintTo(HDC dc, int width, int height) {
   if (width <= 0 || height <= 0) return;
-  if (buffer_.width != width || buffer_.height != height) buffer_.Resize(width, height);
-  engine_.Paint(buffer_);
+  Render(width, height);  // what changed since the last frame was drawn, if anything
   BITMAPINFO bmi = TopDownBitmap(width, height);
   SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, buffer_.pixels.data(), &bmi, DIB_RGB_COLORS);
+}
+
+void PlayerWindow::RenderOpaque() {
+  RECT client;
+  if (!GetClientRect(stage_, &client) || client.right <= 0 || client.bottom <= 0) return;
+  // Drawn now, shown by WM_PAINT: only what changed is given to the window to show again.
+  for (const render::IntRect& r : Render(client.right, client.bottom)) {
+    RECT dirty{r.left, r.top, r.right, r.bottom};
+    InvalidateRect(stage_, &dirty, FALSE);
+  }
 }
 
 void PlayerWindow::LayeredSurface::Release() {
@@ -285,7 +299,7 @@ void PlayerWindow::LayeredSurface::Release() {
 }
 
 bool PlayerWindow::LayeredSurface::Ensure(int w, int h) {
-  if (dc && w == width && h == height) return true;
+  if (Matches(w, h)) return true;
   Release();
   BITMAPINFO bmi = TopDownBitmap(w, h);
   dc.reset(CreateCompatibleDC(nullptr));
@@ -300,15 +314,25 @@ bool PlayerWindow::LayeredSurface::Ensure(int w, int h) {
   return true;
 }
 
-bool PlayerWindow::UpdateLayered() {
+bool PlayerWindow::UpdateLayered(bool always) {
   RECT r;
   if (!window_ || !GetWindowRect(window_, &r)) return false;
   int width = r.right - r.left, height = r.bottom - r.top;
   if (width <= 0 || height <= 0) return true;  // nothing to show yet
-  if (buffer_.width != width || buffer_.height != height) buffer_.Resize(width, height);
-  engine_.Paint(buffer_);
+  std::vector<render::IntRect> changed = Render(width, height);
+  bool made = !surface_.Matches(width, height);
   if (!surface_.Ensure(width, height)) return false;
-  std::memcpy(surface_.bits, buffer_.pixels.data(), buffer_.pixels.size() * sizeof(uint32_t));
+  if (made) {
+    changed = {{0, 0, width, height}};
+  } else if (changed.empty() && !always) {
+    return true;  // the window still shows this frame
+  }
+  // The surface keeps the frame before: only the changed rows of it are copied.
+  auto* bits = static_cast<uint32_t*>(surface_.bits);
+  for (const render::IntRect& c : changed)
+    for (int32_t y = c.top; y < c.bottom; ++y)
+      std::memcpy(bits + size_t(y) * width + c.left, buffer_.Row(y) + c.left,
+                  size_t(c.Width()) * sizeof(uint32_t));
   SIZE size{width, height};
   POINT origin{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, BYTE(opacity_), AC_SRC_ALPHA};
@@ -324,9 +348,9 @@ void PlayerWindow::Refresh() {
     return;
   }
   if (transparent_)
-    UpdateLayered();
+    UpdateLayered(false);
   else if (stage_)
-    InvalidateRect(stage_, nullptr, FALSE);
+    RenderOpaque();
   RestartTimer();
 }
 
@@ -352,7 +376,7 @@ bool PlayerWindow::SetOpacity(int alpha) {
   if (!transparent_ || alpha < 0 || alpha > 255) return false;
   int before = opacity_;
   opacity_ = alpha;
-  if (UpdateLayered()) return true;
+  if (UpdateLayered(true)) return true;
   opacity_ = before;
   return false;
 }

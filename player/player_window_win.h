@@ -59,9 +59,14 @@ class PlayerWindow final : public PlayerContainer {
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   // Mouse and keyboard messages of the painting window, to the engine.
   void Forward(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // Brings buffer_ to this size and the stage's current frame; the regions that changed.
+  std::vector<render::IntRect> Render(int width, int height);
   void PaintTo(HDC dc, int width, int height);
-  // Hands the stage to UpdateLayeredWindow; false when the system refused it.
-  bool UpdateLayered();
+  // An opaque player's next frame, drawn and its changed regions invalidated.
+  void RenderOpaque();
+  // Hands the stage to UpdateLayeredWindow, or, unless `always`, only when it changed; false
+  // when the system refused it.
+  bool UpdateLayered(bool always);
   void ShowContextMenu(HWND hwnd, LPARAM lp);
   void RestartTimer();
 
@@ -85,6 +90,7 @@ class PlayerWindow final : public PlayerContainer {
     ScopedSelection selection;
     void* bits = nullptr;
     int width = 0, height = 0;
+    bool Matches(int w, int h) const { return dc && w == width && h == height; }
     bool Ensure(int w, int h);
     void Release();
   };

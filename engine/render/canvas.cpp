@@ -13,8 +13,8 @@ IntRect Canvas::Area(int32_t width, int32_t height) const {
   return area;
 }
 
-bool Canvas::Cover(const Path& path, const Matrix& toDevice, const StrokeStyle* style, FillRule rule,
-                   const IntRect& area) {
+bool Canvas::Outline(const Path& path, const Matrix& toDevice, const StrokeStyle* style,
+                     const IntRect& area) {
   if (area.Empty() || path.Empty()) return false;
   lines_.Clear();
   double width = style ? DeviceStrokeWidth(*style, toDevice) : 0;
@@ -31,8 +31,20 @@ bool Canvas::Cover(const Path& path, const Matrix& toDevice, const StrokeStyle* 
   } else {
     rasterizer_.AddPolylines(lines_);
   }
+  return true;
+}
+
+bool Canvas::Cover(const Path& path, const Matrix& toDevice, const StrokeStyle* style, FillRule rule,
+                   const IntRect& area) {
+  if (!Outline(path, toDevice, style, area)) return false;
   rasterizer_.Sweep(style ? FillRule::NonZero : rule);
   return true;
+}
+
+IntRect Canvas::Bounds(int32_t width, int32_t height, const Path& path, const Matrix& toDevice,
+                       const StrokeStyle* style) {
+  IntRect area = Area(width, height);
+  return Outline(path, toDevice, style, area) ? rasterizer_.Bounds() : IntRect{};
 }
 
 namespace {

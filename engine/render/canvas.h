@@ -33,9 +33,15 @@ class Canvas {
   // The same into a mask: what the shape covers is added to what the mask shows.
   void Fill(MaskLayer& target, const Path& path, const Matrix& toDevice, FillRule rule);
   void Stroke(MaskLayer& target, const Path& path, const Matrix& toDevice, const StrokeStyle& style);
+  // The pixels of a width x height target that the path's inside (style null) or its stroke
+  // would touch, within the clip and the mask's size; nothing is drawn.
+  IntRect Bounds(int32_t width, int32_t height, const Path& path, const Matrix& toDevice,
+                 const StrokeStyle* style);
 
  private:
   IntRect Area(int32_t width, int32_t height) const;
+  // Gives the rasteriser the edges of the inside or the stroke; false when there are none.
+  bool Outline(const Path& path, const Matrix& toDevice, const StrokeStyle* style, const IntRect& area);
   // Leaves the rasteriser swept and ready for its rows; false when nothing is covered.
   bool Cover(const Path& path, const Matrix& toDevice, const StrokeStyle* style, FillRule rule,
              const IntRect& area);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/render/bitmap_paint.h"
+#include "engine/render/dirty_regions.h"
 #include "engine/render/filter_stack.h"
 #include "engine/render/gradient_paint.h"
 #include "engine/stage/bitmap_surface.h"
@@ -138,20 +139,109 @@ bool NeedsLayer(const stage::DisplayObject& object) {
 
 }  // namespace
 
-void StageRenderer::Draw(const stage::Stage& stage, const stage::StageView& view, PixelBuffer& target) {
-  canvas_.SetClip(std::nullopt);
+void StageRenderer::Walk(const stage::Stage& stage, const stage::StageView& view, PixelBuffer& target) {
   canvas_.SetMask(nullptr);
   masksInUse_ = 0;
   layersInUse_ = 0;
+  visited_ = 0;
+  width_ = target.width;
+  height_ = target.height;
   // Filters are sized in stage pixels and grow with the stage's scale.
   filterScale_ = {std::fabs(view.scaleX) * 20, std::fabs(view.scaleY) * 20};
   view_ = Matrix{view.scaleX, 0, 0, view.scaleY, view.offsetX, view.offsetY};
   Sink sink{&target, nullptr, nullptr};
   for (const auto& [level, root] : stage.Levels())
     if (root) DrawObject(*root, view_, {}, sink, 0);
+}
+
+void StageRenderer::FinishFrame() {
   // Forget the outlines of movies that are gone.
   std::erase_if(cache_, [](const auto& entry) { return entry.second.movie.expired(); });
   if (bitmaps_) bitmaps_->DropUnused();
+}
+
+void StageRenderer::Draw(const stage::Stage& stage, const stage::StageView& view, PixelBuffer& target) {
+  canvas_.SetClip(std::nullopt);
+  Walk(stage, view, target);
+  FinishFrame();
+}
+
+namespace {
+
+bool SameView(const stage::StageView& a, const stage::StageView& b) {
+  return a.viewWidth == b.viewWidth && a.viewHeight == b.viewHeight && a.scaleX == b.scaleX &&
+         a.scaleY == b.scaleY && a.offsetX == b.offsetX && a.offsetY == b.offsetY;
+}
+
+}  // namespace
+
+std::vector<IntRect> StageRenderer::Redraw(const stage::Stage& stage, const stage::StageView& view,
+                                           PixelBuffer& target, uint32_t background) {
+  IntRect whole{0, 0, target.width, target.height};
+  bool fresh = !last_ || !SameView(last_->view, view) || last_->width != target.width ||
+               last_->height != target.height || last_->background != background ||
+               last_->pixels != target.pixels.data();
+  before_.swap(drawn_);
+  drawn_.clear();
+  changed_.clear();
+  canvas_.SetClip(std::nullopt);
+  pass_ = Pass::Collect;
+  untracked_ = false;
+  Walk(stage, view, target);
+  pass_ = Pass::Draw;
+  fresh = fresh || untracked_;
+  for (size_t i = drawn_.size(); i < before_.size(); ++i) changed_.push_back(before_[i].bounds);
+  if (fresh) {
+    // Everything, unclipped: layers have their own coordinates.
+    target.Fill(background);
+    Walk(stage, view, target);
+    last_ = Target{view, target.width, target.height, background, target.pixels.data()};
+    FinishFrame();
+    return {whole};
+  }
+  std::vector<IntRect> regions = MergeRegions(changed_, whole);
+  for (const IntRect& r : regions) {
+    for (int32_t y = r.top; y < r.bottom; ++y) std::fill_n(target.Row(y) + r.left, r.Width(), background);
+    canvas_.SetClip(r);
+    region_ = &r;
+    Walk(stage, view, target);
+  }
+  region_ = nullptr;
+  canvas_.SetClip(std::nullopt);
+  last_ = Target{view, target.width, target.height, background, target.pixels.data()};
+  FinishFrame();
+  return regions;
+}
+
+bool StageRenderer::Visit(const stage::DisplayObject& object, const swf::Character& c, const Matrix& m,
+                          const ColorTransform& ct, const Sink& sink) {
+  if (pass_ == Pass::Draw) {
+    if (!region_) return true;
+    size_t i = visited_++;
+    return i < drawn_.size() && !drawn_[i].bounds.Intersect(*region_).Empty();
+  }
+  Drawn d{&object,
+          &c,
+          m,
+          ct,
+          object.ratio,
+          sink.weight,
+          sink.mask != nullptr,
+          object.Kind() == stage::ObjectKind::EditText,
+          {}};
+  size_t i = drawn_.size();
+  if (i < before_.size() && before_[i].Same(d)) {
+    d.bounds = before_[i].bounds;
+  } else {
+    measured_ = IntRect{};
+    DrawLeaf(object, c, m, ct, sink);
+    d.bounds = *measured_;
+    measured_.reset();
+    changed_.push_back(d.bounds);
+    if (i < before_.size()) changed_.push_back(before_[i].bounds);
+  }
+  drawn_.push_back(d);
+  return false;
 }
 
 // The object's matrix to the view: its parents' matrices up to its level's root, then the view's.
@@ -200,7 +290,11 @@ void StageRenderer::DrawObject(const stage::DisplayObject& object, const Matrix&
 void StageRenderer::DrawUnmasked(const stage::DisplayObject& object, const Matrix& m,
                                  const ColorTransform& ct, const Sink& sink, int nesting) {
   if (sink.pixels && NeedsLayer(object)) {
-    DrawLayered(object, m, ct, sink, nesting);
+    // What a layer holds is filtered and blended as one: nothing tells which part of it changed.
+    if (pass_ == Pass::Collect)
+      untracked_ = true;
+    else
+      DrawLayered(object, m, ct, sink, nesting);
     return;
   }
   DrawContent(object, m, ct, sink, nesting);
@@ -221,7 +315,12 @@ void StageRenderer::DrawContent(const stage::DisplayObject& object, const Matrix
     return;
   }
   const swf::Character* c = object.Character();
-  if (!c) return;
+  if (c && Visit(object, *c, m, ct, sink)) DrawLeaf(object, *c, m, ct, sink);
+}
+
+void StageRenderer::DrawLeaf(const stage::DisplayObject& object, const swf::Character& character,
+                             const Matrix& m, const ColorTransform& ct, const Sink& sink) {
+  const swf::Character* c = &character;
   const std::shared_ptr<const swf::Movie>& movie = object.MoviePtr();
   if (auto* shape = c->As<swf::ShapeDefinition>()) {
     DrawShape(*shape, Outlines(object, object.CharacterId(), 0, *shape), movie, m, ct, sink);
@@ -293,8 +392,16 @@ void StageRenderer::ClipToBounds(Layer& layer, const stage::Bounds& bounds, cons
 
 MaskLayer& StageRenderer::MaskAt(size_t level, int32_t width, int32_t height) {
   while (masks_.size() <= level) masks_.push_back(std::make_unique<MaskLayer>());
-  masks_[level]->Resize(width, height);
-  return *masks_[level];
+  MaskLayer& mask = *masks_[level];
+  if (pass_ == Pass::Collect) return mask;  // nothing is drawn into it
+  if (region_ && mask.width == width && mask.height == height) {
+    // Drawing is clipped to the region: only its pixels of the mask are read.
+    for (int32_t y = region_->top; y < region_->bottom; ++y)
+      std::fill_n(mask.Row(y) + region_->left, region_->Width(), uint8_t(0));
+  } else {
+    mask.Resize(width, height);
+  }
+  return mask;
 }
 
 void StageRenderer::DrawChildren(const stage::Container& container, const Matrix& m, const ColorTransform& ct,
@@ -392,8 +499,32 @@ std::unique_ptr<Paint> StageRenderer::FillPaint(const swf::FillStyle& style, con
 
 void StageRenderer::FillPath(const Path& path, const Matrix& m, FillRule rule, const Paint& paint,
                              const Sink& sink) {
+  PaintPath(path, m, nullptr, rule, paint, sink);
+}
+
+void StageRenderer::StrokePath(const Path& path, const Matrix& m, const StrokeStyle& style,
+                               const Paint& paint, const Sink& sink) {
+  PaintPath(path, m, &style, FillRule::NonZero, paint, sink);
+}
+
+void StageRenderer::PaintPath(const Path& path, const Matrix& m, const StrokeStyle* style, FillRule rule,
+                              const Paint& paint, const Sink& sink) {
+  if (measured_) {
+    canvas_.SetMask(nullptr);
+    measured_ = Union(*measured_, canvas_.Bounds(width_, height_, path, m, style));
+    return;
+  }
+  if (pass_ == Pass::Collect) {
+    // Drawn outside the objects compared from frame to frame: nothing tells what changed.
+    untracked_ = true;
+    return;
+  }
   canvas_.SetMask(sink.weight);
-  if (sink.mask)
+  if (style && sink.mask)
+    canvas_.Stroke(*sink.mask, path, m, *style);
+  else if (style)
+    canvas_.Stroke(*sink.pixels, path, m, *style, paint);
+  else if (sink.mask)
     canvas_.Fill(*sink.mask, path, m, rule);
   else
     canvas_.Fill(*sink.pixels, path, m, rule, paint);
@@ -402,8 +533,10 @@ void StageRenderer::FillPath(const Path& path, const Matrix& m, FillRule rule, c
 void StageRenderer::DrawShape(const swf::ShapeDefinition& shape, const ShapePaths& paths,
                               const MoviePtr& movie, const Matrix& m, const ColorTransform& ct,
                               const Sink& sink, const stage::Drawing* drawing) {
+  // Neither a mask nor measuring needs the paints.
+  bool plain = sink.mask || measured_;
   for (const StyledPath& fill : paths.fills) {
-    if (sink.mask) {
+    if (plain) {
       FillPath(fill.path, m, FillRule::EvenOdd, SolidPaint(0), sink);
       continue;
     }
@@ -414,14 +547,13 @@ void StageRenderer::DrawShape(const swf::ShapeDefinition& shape, const ShapePath
     const swf::LineStyle& style = shape.lines[line.style];
     StrokeStyle stroke = StrokeOf(style, shape.version);
     const Path& path = style.noClose ? Reopened(line.path) : line.path;
-    canvas_.SetMask(sink.weight);
-    if (sink.mask) {
-      canvas_.Stroke(*sink.mask, path, m, stroke);
+    if (plain) {
+      StrokePath(path, m, stroke, SolidPaint(0), sink);
       continue;
     }
     std::unique_ptr<Paint> paint = style.hasFill ? FillPaint(style.fill, movie, m, ct, drawing)
                                                  : std::make_unique<SolidPaint>(Colored(style.color, ct));
-    canvas_.Stroke(*sink.pixels, path, m, stroke, *paint);
+    StrokePath(path, m, stroke, *paint, sink);
   }
 }
 
@@ -471,11 +603,7 @@ void StageRenderer::DrawEditText(const stage::DisplayObject& object, const swf::
     Path edge = Rectangle(b.xMin, b.yMin, b.xMax, b.yMax);
     StrokeStyle hairline;
     hairline.width = 0;
-    canvas_.SetMask(sink.weight);
-    if (sink.mask)
-      canvas_.Stroke(*sink.mask, edge, m, hairline);
-    else
-      canvas_.Stroke(*sink.pixels, edge, m, hairline, SolidPaint(Colored({0, 0, 0, 255}, ct)));
+    StrokePath(edge, m, hairline, SolidPaint(Colored({0, 0, 0, 255}, ct)), sink);
   }
   const swf::Character* c = text.fontId ? object.Movie().FindCharacter(*text.fontId) : nullptr;
   const swf::FontDefinition* font = c ? c->As<swf::FontDefinition>() : nullptr;

@@ -41,6 +41,15 @@ class StageRenderer final : public Renderer {
   explicit StageRenderer(std::unique_ptr<BitmapSource> bitmaps = std::make_unique<DecodedBitmaps>())
       : bitmaps_(std::move(bitmaps)) {}
   void Draw(const stage::Stage& stage, const stage::StageView& view, PixelBuffer& target) override;
+  // Only what changed since the last Redraw: each object drawn (in the order of the walk) with
+  // what decides its pixels, compared with the one drawn at the same place the frame before; where
+  // they differ, both their bounds are drawn again, clipped. Everything is drawn the first time,
+  // when the view, the target or the background changed, and when anything was drawn outside
+  // those objects: a layer's content, a clip's drawing, an attached bitmap (whose pixels scripts
+  // change). Edit texts count as changed in every frame.
+  std::vector<IntRect> Redraw(const stage::Stage& stage, const stage::StageView& view, PixelBuffer& target,
+                              uint32_t background) override;
+
   // `object` and what it holds, without its own matrix, colour transform and mask, drawn over
   // `target` through `m` (from the object's twips) and `ct`, within `clip` when given (the way a
   // script draws a clip into a bitmap).
@@ -71,6 +80,38 @@ class StageRenderer final : public Renderer {
     ShapePaths paths;
   };
 
+  // One drawn object and what decides its pixels.
+  struct Drawn {
+    const stage::DisplayObject* object = nullptr;
+    const swf::Character* character = nullptr;
+    Matrix matrix;
+    ColorTransform color;
+    uint16_t ratio = 0;
+    const MaskLayer* weight = nullptr;
+    bool intoMask = false;
+    bool editText = false;
+    IntRect bounds;  // the pixels it touched
+    bool Same(const Drawn& o) const {
+      return !editText && object == o.object && character == o.character && matrix == o.matrix &&
+             color == o.color && ratio == o.ratio && weight == o.weight && intoMask == o.intoMask;
+    }
+  };
+  // The whole tree, drawn, or only looked at to find what changed (collecting).
+  enum class Pass { Draw, Collect };
+  struct Target {
+    stage::StageView view;
+    int32_t width = 0, height = 0;
+    uint32_t background = 0;
+    const uint32_t* pixels = nullptr;
+  };
+
+  void Walk(const stage::Stage& stage, const stage::StageView& view, PixelBuffer& target);
+  void FinishFrame();
+  // Whether the walk draws the object now; while collecting, records it instead.
+  bool Visit(const stage::DisplayObject& object, const swf::Character& c, const Matrix& m,
+             const ColorTransform& ct, const Sink& sink);
+  void DrawLeaf(const stage::DisplayObject& object, const swf::Character& c, const Matrix& m,
+                const ColorTransform& ct, const Sink& sink);
   void DrawObject(const stage::DisplayObject& object, const Matrix& parent, const ColorTransform& parentColor,
                   const Sink& sink, int nesting);
   // The object itself, without its script mask; `m` and `ct` include its own.
@@ -100,6 +141,11 @@ class StageRenderer final : public Renderer {
   void DrawGlyph(const stage::DisplayObject& object, uint16_t fontId, const swf::FontDefinition& font,
                  uint32_t glyph, const Matrix& m, uint32_t premultiplied, const Sink& sink);
   void FillPath(const Path& path, const Matrix& m, FillRule rule, const Paint& paint, const Sink& sink);
+  void StrokePath(const Path& path, const Matrix& m, const StrokeStyle& style, const Paint& paint,
+                  const Sink& sink);
+  // Either of the two (a fill when `style` is null) into the sink, or its bounds while measuring.
+  void PaintPath(const Path& path, const Matrix& m, const StrokeStyle* style, FillRule rule,
+                 const Paint& paint, const Sink& sink);
   const ShapePaths& Outlines(const stage::DisplayObject& object, uint16_t id, uint32_t glyph,
                              const swf::ShapeDefinition& shape);
   std::unique_ptr<Paint> FillPaint(const swf::FillStyle& style, const MoviePtr& movie, const Matrix& m,
@@ -115,6 +161,16 @@ class StageRenderer final : public Renderer {
   std::vector<std::unique_ptr<Layer>> layers_;  // the same for layers
   size_t layersInUse_ = 0;
   FilterScale filterScale_;
+
+  Pass pass_ = Pass::Draw;
+  const IntRect* region_ = nullptr;  // drawing one region of a Redraw
+  std::optional<IntRect> measured_;  // measuring an object's bounds instead of drawing it
+  bool untracked_ = false;           // the walk drew what no Drawn stands for: redraw everything
+  int32_t width_ = 0, height_ = 0;   // of the target walked
+  size_t visited_ = 0;
+  std::vector<Drawn> drawn_, before_;
+  std::vector<IntRect> changed_;
+  std::optional<Target> last_;  // what the last Redraw drew into
 };
 
 }  // namespace parlo::render

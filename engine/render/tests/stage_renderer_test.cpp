@@ -3,6 +3,8 @@
 // points.
 #include "engine/render/stage_renderer.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -186,6 +188,77 @@ TEST(StageRenderer, OutlinesAreKeptPerMovieAndDroppedWithIt) {
   stage::Stage empty;
   renderer.Draw(empty, {}, target);
   EXPECT_EQ(renderer.CachedOutlines(), 0u);
+}
+
+// Redrawing only what changed must give the frame that drawing everything gives. One renderer
+// redraws a kept buffer through a run of changes; after each, a fresh renderer draws the whole
+// frame to compare with, and the regions redrawn must stay within what the change touched.
+TEST(StageRenderer, RedrawnRegionsGiveTheFrameDrawnWhole) {
+  Scene s;
+  constexpr int32_t kSize = 80;
+  auto view = stage::PlaceStage(s.movie->frameRect, stage::ScaleMode::ShowAll, 0, kSize, kSize);
+  stage::DisplayObject* mask = s.Place(1, 1, 0, 0);
+  mask->clipDepth = 2;
+  s.Place(2, 2, 4, 4);  // under the mask
+  stage::DisplayObject* a = s.Place(1, 3, 20, 20);
+  a->matrix.b = 0.3;  // slanted: edges of partial coverage
+  stage::DisplayObject* clip = s.Place(3, 4, 0, 0);
+  s.Place(2, 1, 25, 25, clip->AsContainer());
+  stage::DisplayObject* b = s.Place(2, 5, 28, 2);
+  stage::DisplayObject* added = nullptr;
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int32_t mostPixels;  // redrawn at most (the whole frame is 6400)
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, kSize * kSize},
+      {"nothing changed", [] {}, 0},
+      {"moved", [&] { a->matrix.tx += 30; }, 2400},
+      {"colour of a sprite", [&] { clip->colorTransform.redAdd = 255; }, 1000},
+      {"added", [&] { added = s.Place(1, 6, 30, 30); }, 500},
+      // What was drawn after it now comes one place earlier: that is redrawn too.
+      {"removed", [&] { s.stage.Remove(*b); }, 1000},
+      {"mask moved", [&] { mask->matrix.tx += 100; }, 1000},
+      {"hidden", [&] { clip->visible = false; }, 1000},
+      {"depths swapped",
+       [&] {
+         a->matrix.tx -= 30;
+         added->matrix.tx = a->matrix.tx;
+         added->matrix.ty = a->matrix.ty;
+         s.root->RemoveAt(3);
+         s.root->RemoveAt(6);
+         a->depth = 6, added->depth = 3;
+         s.root->Insert(a);
+         s.root->Insert(added);
+       },
+       kSize * kSize},
+  };
+  StageRenderer kept;
+  PixelBuffer frame;
+  frame.Resize(kSize, kSize);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    std::vector<IntRect> regions = kept.Redraw(s.stage, view, frame, kWhite);
+    int32_t pixels = 0;
+    for (const IntRect& r : regions) pixels += r.Width() * r.Height();
+    EXPECT_LE(pixels, step.mostPixels);
+    PixelBuffer whole;
+    whole.Resize(kSize, kSize);
+    whole.Fill(kWhite);
+    StageRenderer().Draw(s.stage, view, whole);
+    int worst = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i)
+      for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst,
+                         std::abs(int(frame.pixels[i] >> shift & 255) - int(whole.pixels[i] >> shift & 255)));
+    // Clipped edges add their areas in another order: a level apart at most.
+    EXPECT_LE(worst, 1);
+  }
+  // Another background draws everything again.
+  std::vector<IntRect> regions = kept.Redraw(s.stage, view, frame, 0xFF000000u);
+  EXPECT_EQ(regions, (std::vector<IntRect>{{0, 0, kSize, kSize}}));
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ class SwfBuilder {
     rate_ = stored;
     return *this;
   }
+  // The frame count the header declares (1 unless told).
+  SwfBuilder& FrameCount(uint16_t n) {
+    frameCount_ = n;
+    return *this;
+  }
   SwfBuilder& Compressed(bool c = true) {
     compressed_ = c;
     return *this;
