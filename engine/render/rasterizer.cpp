@@ -156,12 +156,19 @@ void Integrate(const float* cells, int32_t n, uint8_t* level, Rule rule) {
   auto put = [&](int32_t i, float sum) { level[i] = uint8_t(rule(std::fabs(sum)) * 255 + 0.5f); };
   float sum = 0;
   int32_t i = 0;
+  // Four cells none of which changes the sum.
+  auto empty = [cells](int32_t at) {
+    uint64_t bits[2];
+    std::memcpy(bits, cells + at, sizeof bits);
+    return (bits[0] | bits[1]) == 0;
+  };
   for (; i + 4 <= n; i += 4) {
     // Inside a shape and beside it most cells are empty: the level stays what it was.
-    uint32_t bits[4];
-    std::memcpy(bits, cells + i, sizeof bits);
-    if ((bits[0] | bits[1] | bits[2] | bits[3]) == 0) {
-      std::memset(level + i, i ? level[i - 1] : 0, 4);  // the sum starts at 0
+    if (empty(i)) {
+      int32_t end = i + 4;
+      while (end + 4 <= n && empty(end)) end += 4;
+      std::memset(level + i, i ? level[i - 1] : 0, size_t(end - i));  // the sum starts at 0
+      i = end - 4;
       continue;
     }
     float a0 = cells[i], a1 = a0 + cells[i + 1], a2 = a1 + cells[i + 2], a3 = a2 + cells[i + 3];
