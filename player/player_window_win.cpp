@@ -343,7 +343,8 @@ bool PlayerWindow::UpdateLayered(bool always) {
 void PlayerWindow::Refresh() {
   if (!window_) return;
   // Frames go on playing while nobody can see them; drawing waits until the window shows again.
-  if (!IsWindowVisible(window_) || IsIconic(window_)) {
+  // A child player shows nothing while the form around it is minimised.
+  if (!IsWindowVisible(window_) || IsIconic(GetAncestor(window_, GA_ROOT))) {
     RestartTimer();
     return;
   }

@@ -557,24 +557,55 @@ struct DrawCounter : render::Renderer {
   void Draw(const stage::Stage&, const StageView&, PixelBuffer&) override { ++draws; }
 };
 
-TEST_F(PlayerControlTest, NothingIsDrawnWhileThePlayerIsHidden) {
+TEST_F(PlayerControlTest, NothingIsDrawnWhileThePlayerIsHiddenOrItsFormMinimised) {
   EngineParts parts;
   parts.makeRenderer = [](Player&) { return std::make_unique<DrawCounter>(); };
   SetEngineParts(parts);
-  HWND player = Transparent();
+  struct Case {
+    const char* name;
+    bool transparent;
+    int hide, show;  // ShowWindow commands, for the player or, minimising, for its form
+  } cases[] = {
+      {"transparent player hidden", true, SW_HIDE, SW_SHOWNOACTIVATE},
+      {"opaque player hidden", false, SW_HIDE, SW_SHOWNOACTIVATE},
+      {"form minimised", false, SW_MINIMIZE, SW_RESTORE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND player = c.transparent ? Transparent() : Opaque();
+    ASSERT_NE(player, nullptr);
+    // 60 frames a second that loop: every tick has a new frame to show.
+    ASSERT_TRUE(PutMovie(player, SwfBuilder().Size(200, 100).Rate(60 << 8).Frames(4).Build()));
+    ShowWindow(player, SW_SHOWNOACTIVATE);
+    HWND target = c.hide == SW_MINIMIZE ? host : player;
+    DrawCounter::draws = 0;
+    EXPECT_TRUE(PumpUntil([] { return DrawCounter::draws >= 3; }, 5000)) << "frames are drawn while shown";
+    ShowWindow(target, c.hide);
+    PumpUntil([] { return false; }, 50);  // what was under way when it was hidden
+    DrawCounter::draws = 0;
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(DrawCounter::draws, 0) << "frames played while hidden are not drawn";
+    ShowWindow(target, c.show);
+    EXPECT_TRUE(PumpUntil([] { return DrawCounter::draws >= 3; }, 5000)) << "drawing resumes when shown";
+    DestroyWindow(player);
+  }
+}
+
+TEST_F(PlayerControlTest, FramesArePacedAtTheMovieRate) {
+  HWND player = Opaque();
   ASSERT_NE(player, nullptr);
-  // 60 frames a second that loop: every tick has a new frame to show.
-  ASSERT_TRUE(PutMovie(player, SwfBuilder().Size(200, 100).Rate(60 << 8).Frames(4).Build()));
-  ShowWindow(player, SW_SHOWNOACTIVATE);
-  DrawCounter::draws = 0;
-  EXPECT_TRUE(PumpUntil([] { return DrawCounter::draws >= 3; }, 5000)) << "frames are drawn while shown";
-  ShowWindow(player, SW_HIDE);
-  PumpUntil([] { return false; }, 50);  // what was under way when it was hidden
-  DrawCounter::draws = 0;
-  PumpUntil([] { return false; }, 300);
-  EXPECT_EQ(DrawCounter::draws, 0) << "frames played while hidden are not drawn";
-  ShowWindow(player, SW_SHOWNOACTIVATE);
-  EXPECT_TRUE(PumpUntil([] { return DrawCounter::draws >= 3; }, 5000)) << "drawing resumes when shown";
+  ASSERT_TRUE(PutMovie(player, SwfBuilder().Size(200, 100).Rate(25 << 8).Frames(5).Build()));
+  int entered = 0;
+  scripts->onFrame = [&entered](size_t) { ++entered; };
+  ASSERT_TRUE(PumpUntil([&] { return entered > 0; }));
+  entered = 0;
+  auto start = std::chrono::steady_clock::now();
+  PumpUntil([] { return false; }, 1200);  // the span measured
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Never ahead of the clock (one frame of slack at either end); a busy machine may fall behind,
+  // but not by more than half.
+  EXPECT_LE(entered, int(25 * seconds) + 2);
+  EXPECT_GE(entered, int(25 * seconds * 0.5));
   DestroyWindow(player);
 }
 
