@@ -76,6 +76,10 @@ void Canvas::PaintRows(PixelBuffer& target, const Paint& paint) {
   CoverageRow row;
   while (rasterizer_.NextRow(row)) {
     uint32_t* dst = target.Row(row.y);
+    // The same pixels of the next row, asked for while this one is drawn: rows lie too far
+    // apart for the processor to guess where the next one starts.
+    if (row.y + 1 < target.height)
+      for (int32_t x = row.x0; x < row.x1; x += 16) __builtin_prefetch(dst + target.width + x, 1);
     const uint8_t* mask = mask_ ? mask_->Row(row.y) : nullptr;
     for (int32_t i = 0, n = row.x1 - row.x0; i < n;) {
       int32_t end = RunEnd(row.coverage, i, n);
