@@ -6,32 +6,30 @@ namespace parlo::render {
 
 namespace {
 
-// c * w / 255 for each channel of a premultiplied colour.
-inline uint32_t Scale(uint32_t c, uint32_t w) {
-  uint32_t rb = (c & 0x00ff00ff) * w + 0x00800080;
-  rb = ((rb + (rb >> 8 & 0x00ff00ff)) >> 8) & 0x00ff00ff;
-  uint32_t ag = (c >> 8 & 0x00ff00ff) * w + 0x00800080;
-  ag = (ag + (ag >> 8 & 0x00ff00ff)) & 0xff00ff00;
-  return rb | ag;
-}
-
-// Premultiplied source-over without branches, so that the compiler can work on several pixels
-// at once: a transparent source (all channels 0) leaves dst as it is, an opaque one scales it by 0.
-inline uint32_t Over(uint32_t dst, uint32_t src) { return src + Scale(dst, 255 - (src >> 24)); }
-
 inline uint32_t Weight(const uint8_t* coverage, const uint8_t* mask, int32_t i) {
   uint32_t w = coverage ? coverage[i] : 255;
   return mask ? Div255(w * mask[i]) : w;
 }
 
-// One loop for each kind of weight, each without branches so that the compiler widens it.
+// Premultiplied source-over of the weighted source: s = src * w, dst = s + dst * (1 - alpha(s)),
+// channel by channel. One loop for each kind of weight, each without branches and in steps that
+// fit 16 bits, so that the compiler widens it to eight channels at a time on either target; a
+// transparent source leaves dst as it is, an opaque one replaces it.
 template <bool kCoverage, bool kMask, class Source>
 void BlendLoop(uint32_t* dst, Source source, const uint8_t* coverage, const uint8_t* mask, int32_t count) {
+  auto* d = reinterpret_cast<uint8_t*>(dst);  // B, G, R, A in memory
   for (int32_t i = 0; i < count; ++i) {
     uint32_t w = 255;
     if constexpr (kCoverage) w = coverage[i];
     if constexpr (kMask) w = Div255(w * mask[i]);
-    dst[i] = Over(dst[i], Scale(source(i), w));
+    uint32_t c = source(i);
+    uint32_t b = Div255((c & 255) * w), g = Div255((c >> 8 & 255) * w), r = Div255((c >> 16 & 255) * w),
+             a = Div255((c >> 24) * w);
+    uint32_t rest = 255 - a;
+    d[4 * i] = uint8_t(b + Div255(d[4 * i] * rest));
+    d[4 * i + 1] = uint8_t(g + Div255(d[4 * i + 1] * rest));
+    d[4 * i + 2] = uint8_t(r + Div255(d[4 * i + 2] * rest));
+    d[4 * i + 3] = uint8_t(a + Div255(d[4 * i + 3] * rest));
   }
 }
 
