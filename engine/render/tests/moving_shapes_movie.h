@@ -42,14 +42,7 @@ inline std::vector<uint8_t> Blob(uint16_t id, std::mt19937& rng, int i) {
                        uint8_t(i % 3 ? 255 : 192)});
   b.push_back(0);  // no line styles
   BitWriter s;
-  s.Put(1, 4);  // fill bits
-  s.Put(0, 4);  // line bits
-  s.Put(0, 1);  // style change: move to (1000, 0), fill1 = 1
-  s.Put(0x01 | 0x04, 5);
-  s.Put(12, 5);
-  s.PutSigned(1000, 12);
-  s.PutSigned(0, 12);
-  s.Put(1, 1);
+  swf::testing::StartShapeWithFill1(s, 1000, 0, 12);
   const double step = std::numbers::pi / 4;
   int32_t x = 1000, y = 0;
   for (int k = 0; k < 8; ++k) {

@@ -77,6 +77,19 @@ inline std::vector<uint8_t> MatrixBits(int32_t tx, int32_t ty, std::optional<dou
   return w.Take();
 }
 
+// The start of a SHAPE record of one fill style and no line style: a style change that moves to
+// (x, y) in fields of `bits` bits and takes the fill as fill1.
+inline void StartShapeWithFill1(BitWriter& s, int32_t x, int32_t y, int bits) {
+  s.Put(1, 4);  // fill bits
+  s.Put(0, 4);  // line bits
+  s.Put(0, 1);  // style change: move to, fill1
+  s.Put(0x01 | 0x04, 5);
+  s.Put(uint32_t(bits), 5);
+  s.PutSigned(x, bits);
+  s.PutSigned(y, bits);
+  s.Put(1, 1);  // fill1
+}
+
 // DefineShape (code 2): a solid rectangle from (0, 0) to (w, h) twips.
 inline std::vector<uint8_t> RectShape(uint16_t id, int32_t w, int32_t h, uint8_t red = 0xFF) {
   std::vector<uint8_t> b;
@@ -84,14 +97,7 @@ inline std::vector<uint8_t> RectShape(uint16_t id, int32_t w, int32_t h, uint8_t
   Append(b, RectBits(0, w, 0, h));
   b.insert(b.end(), {1, 0x00, red, 0, 0, 0});  // one solid fill, no line style
   BitWriter s;
-  s.Put(1, 4);  // fill bits
-  s.Put(0, 4);  // line bits
-  s.Put(0, 1);  // style change: move to (0, 0), fill1 = 1
-  s.Put(0x01 | 0x04, 5);
-  s.Put(2, 5);
-  s.PutSigned(0, 2);
-  s.PutSigned(0, 2);
-  s.Put(1, 1);  // fill1
+  StartShapeWithFill1(s, 0, 0, 2);
   int n = BitWriter::SignedBits({w, h, -w, -h});
   for (auto [dx, dy] : {std::pair{w, 0}, std::pair{0, h}, std::pair{-w, 0}, std::pair{0, -h}}) {
     s.Put(1, 1);  // edge
