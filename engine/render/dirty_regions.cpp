@@ -24,28 +24,32 @@ IntRect Union(const IntRect& a, const IntRect& b) {
 
 std::vector<IntRect> MergeRegions(std::vector<IntRect> rects, const IntRect& limit) {
   std::vector<IntRect> out;
+  IntRect all;
   for (const IntRect& r : rects)
-    if (IntRect c = r.Intersect(limit); !c.Empty()) out.push_back(c);
+    if (IntRect c = r.Intersect(limit); !c.Empty()) {
+      out.push_back(c);
+      all = Union(all, c);
+    }
+  // So many that merging them would cost more than it saves.
+  if (out.size() > kMaxRegions * 4) return {all};
   // Merging can make a rectangle reach others it did not touch before: repeat until none do.
   for (bool merged = true; merged;) {
     merged = false;
-    for (size_t i = 0; i < out.size() && !merged; ++i)
-      for (size_t j = i + 1; j < out.size(); ++j) {
+    for (size_t i = 0; i < out.size(); ++i)
+      for (size_t j = i + 1; j < out.size();) {
         IntRect u = Union(out[i], out[j]);
         // A union at most a quarter larger than its parts draws no more than the parts would.
         if (Touch(out[i], out[j]) || Area(u) * 4 <= (Area(out[i]) + Area(out[j])) * 5) {
           out[i] = u;
-          out.erase(out.begin() + ptrdiff_t(j));
+          out[j] = out.back();
+          out.pop_back();
           merged = true;
-          break;
+        } else {
+          ++j;
         }
       }
   }
-  if (out.size() > kMaxRegions) {
-    IntRect all;
-    for (const IntRect& r : out) all = Union(all, r);
-    out = {all};
-  }
+  if (out.size() > kMaxRegions) return {all};
   return out;
 }
 
