@@ -1,8 +1,8 @@
 // Shape, morph shape, font and text tags read from the input and drawn through the stage
-// renderer into a small buffer, twice (the second time from the outline cache). Nothing may
-// crash, hang or leave a pixel that is not premultiplied. The first byte picks the tag, and the
-// object's blend mode and effects; a font is drawn through a static text of all its glyphs and an
-// edit text of its codes.
+// renderer into a small buffer, twice (the second time from the outline cache), then redrawn by
+// changed regions before and after the object moves. Nothing may crash, hang or leave a pixel
+// that is not premultiplied. The first byte picks the tag, and the object's blend mode and
+// effects; a font is drawn through a static text of all its glyphs and an edit text of its codes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -33,8 +33,15 @@ void Draw(const std::shared_ptr<swf::Movie>& movie, uint16_t id, uint16_t ratio,
   render::PixelBuffer target;
   target.Resize(48, 48);
   render::StageRenderer renderer;
-  for (int pass = 0; pass < 2; ++pass) {
-    renderer.Draw(stage, stage::PlaceStage(movie->frameRect, stage::ScaleMode::ShowAll, 0, 48, 48), target);
+  auto view = stage::PlaceStage(movie->frameRect, stage::ScaleMode::ShowAll, 0, 48, 48);
+  for (int pass = 0; pass < 4; ++pass) {
+    // Drawn whole, then by regions: all of it, then what moved.
+    if (pass < 2) {
+      renderer.Draw(stage, view, target);
+    } else {
+      if (o && pass == 3) o->matrix.tx += ratio % 400;
+      renderer.Redraw(stage, view, target, 0xFF000000u);
+    }
     for (uint32_t p : target.pixels)
       if ((p >> 16 & 255) > p >> 24 || (p >> 8 & 255) > p >> 24 || (p & 255) > p >> 24) std::abort();
   }
