@@ -6,7 +6,7 @@ the run fails only when a player cannot play the movie.
 usage: reference_frame_time.py WRITE_MOVIE RENDER_STAGE_BENCHMARK [--frames N] [--renderer R]...
 
 Ours: the stage benchmark's frame (timeline step and redraw of what changed), its CPU time on one
-core. The reference player's: the wall time it takes to step N more frames of the movie in the
+core, the best of three runs. The reference player's: the wall time it takes to step N more frames of the movie in the
 harness (each frame one tick and one draw of Ruffle in headless Chromium, software rendering),
 from the difference between a run of 1 frame and one of 1 + N (120 unless told), with its canvas
 renderer unless told (its WebGL one runs on a software GL here and takes about 400 ms a frame).
@@ -23,11 +23,17 @@ import oracle_run  # noqa: E402
 
 def ours(benchmark):
     done = subprocess.run([benchmark, "--benchmark_filter=MovingShapesMovie", "--benchmark_format=json",
-                           "--benchmark_min_time=1"], capture_output=True, text=True, timeout=600)
+                           "--benchmark_min_time=0.5", "--benchmark_repetitions=3"],
+                          capture_output=True, text=True, timeout=600)
     if done.returncode != 0:
         oracle_run.fail("%s failed (exit %d): %s" % (benchmark, done.returncode, done.stderr[-500:]))
-    runs = json.loads(done.stdout)["benchmarks"]
-    return {r["name"]: (r["cpu_time"], r["real_time"]) for r in runs}
+    # The quickest of three runs: on a shared machine the others mostly measure the neighbours.
+    best = {}
+    for r in json.loads(done.stdout)["benchmarks"]:
+        if r.get("run_type", "iteration") == "iteration":
+            name = r.get("run_name", r["name"])
+            best[name] = min(best.get(name, (float("inf"), 0)), (r["cpu_time"], r["real_time"]))
+    return best
 
 
 def reference(movie, renderer, frames):
