@@ -4,6 +4,7 @@
 #include "engine/render/stage_renderer.h"
 
 #include <functional>
+#include <random>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -259,6 +260,63 @@ TEST(StageRenderer, RedrawnRegionsGiveTheFrameDrawnWhole) {
   // Another background draws everything again.
   std::vector<IntRect> regions = kept.Redraw(s.stage, view, frame, 0xFF000000u);
   EXPECT_EQ(regions, (std::vector<IntRect>{{0, 0, kSize, kSize}}));
+}
+
+// The same over random runs of changes: objects placed (some as masks, some into sprites),
+// removed with what they hold, moved, slanted, recoloured, hidden, turned into masks and back.
+TEST(StageRenderer, RedrawnRegionsGiveTheFrameDrawnWholeOverRandomChanges) {
+  std::mt19937 rng(1);
+  std::uniform_int_distribution<int> pick(0, 99);
+  for (int scene = 0; scene < 20; ++scene) {
+    Scene s;
+    auto view = stage::PlaceStage(s.movie->frameRect, stage::ScaleMode::ShowAll, 0, 80, 80);
+    std::vector<stage::DisplayObject*> objects;
+    std::function<void(const stage::Container&)> gather = [&](const stage::Container& c) {
+      for (const auto& [depth, child] : c.Children()) {
+        objects.push_back(child);
+        if (const stage::Container* inner = child->AsContainer()) gather(*inner);
+      }
+    };
+    StageRenderer kept;
+    PixelBuffer frame;
+    frame.Resize(80, 80);
+    for (int step = 0; step < 50; ++step) {
+      int change = pick(rng) % 7;
+      stage::DisplayObject* o = objects.empty() ? nullptr : objects[size_t(pick(rng)) % objects.size()];
+      if (change == 0 || !o) {
+        stage::Container* parent = o && o->AsContainer() ? o->AsContainer() : nullptr;
+        int32_t depth = pick(rng) % 20 + 1;
+        stage::DisplayObject* made =
+            s.Place(uint16_t(pick(rng) % 3 + 1), depth, pick(rng) / 2.5, pick(rng) / 2.5, parent);
+        if (pick(rng) % 5 == 0) made->clipDepth = uint16_t(depth + pick(rng) % 5);
+      } else if (change == 1) {
+        s.stage.Remove(*o);
+      } else if (change == 2) {
+        o->matrix.tx += pick(rng) * 4 - 200;
+      } else if (change == 3) {
+        o->colorTransform.redAdd = int16_t(pick(rng));
+      } else if (change == 4) {
+        o->visible = !o->visible;
+      } else if (change == 5) {
+        o->matrix.b = (pick(rng) - 50) / 100.0;
+      } else {
+        o->clipDepth = o->clipDepth ? 0 : uint16_t(o->depth + 3);
+      }
+      objects.clear();
+      gather(*s.root);
+      kept.Redraw(s.stage, view, frame, kWhite);
+      PixelBuffer whole;
+      whole.Resize(80, 80);
+      whole.Fill(kWhite);
+      StageRenderer().Draw(s.stage, view, whole);
+      int worst = 0;
+      for (size_t i = 0; i < whole.pixels.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+          worst = std::max(
+              worst, std::abs(int(frame.pixels[i] >> shift & 255) - int(whole.pixels[i] >> shift & 255)));
+      ASSERT_LE(worst, 1) << "scene " << scene << ", step " << step << ", change " << change;
+    }
+  }
 }
 
 }  // namespace
