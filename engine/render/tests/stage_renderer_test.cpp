@@ -3,11 +3,11 @@
 // points.
 #include "engine/render/stage_renderer.h"
 
-#include <functional>
-#include <random>
-
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#include <functional>
+#include <random>
 
 #include "engine/render/tests/stage_scene.h"
 
@@ -234,6 +234,9 @@ TEST(StageRenderer, RedrawnRegionsGiveTheFrameDrawnWhole) {
          s.root->Insert(added);
        },
        kSize * kSize},
+      // What a layer holds is blended as one: everything is drawn again.
+      {"drawn through a layer", [&] { a->blendMode = 3; }, kSize * kSize},
+      {"moved in a layer", [&] { a->matrix.ty += 40; }, kSize * kSize},
   };
   StageRenderer kept;
   PixelBuffer frame;
