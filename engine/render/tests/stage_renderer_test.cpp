@@ -234,6 +234,22 @@ TEST(StageRenderer, RedrawnRegionsGiveTheFrameDrawnWhole) {
          s.root->Insert(added);
        },
        kSize * kSize},
+      // A clip's drawing is no object of the comparison: everything is drawn again.
+      {"drawn by a script",
+       [&] {
+         clip->visible = true;
+         auto& drawing = clip->AsClip()->drawing;
+         drawing = std::make_unique<stage::Drawing>();
+         swf::FillStyle fill;
+         fill.color = {0, 128, 0, 255};
+         drawing->BeginFill(fill);
+         drawing->MoveTo(0, 0);
+         drawing->LineTo(300, 0);
+         drawing->LineTo(300, 300);
+         drawing->EndFill();
+       },
+       kSize * kSize},
+      {"drawn more", [&] { clip->AsClip()->drawing->LineTo(600, 600); }, kSize * kSize},
       // What a layer holds is blended as one: everything is drawn again.
       {"drawn through a layer", [&] { a->blendMode = 3; }, kSize * kSize},
       {"moved in a layer", [&] { a->matrix.ty += 40; }, kSize * kSize},
