@@ -1,0 +1,27 @@
+// The HTML subset edit texts read and write: p, li, br, b, i, u, font (face, size, color,
+// letterSpacing, kerning), a (href, target), textformat (margins, indent, blockIndent, leading,
+// tabStops) and span; the entities lt, gt, amp, quot, apos, nbsp and numeric ones. Unknown tags
+// are skipped with their markup, never with their text.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/text/styled_text.h"
+
+namespace parlo::text {
+
+struct HtmlOptions {
+  bool multiline = false;      // paragraphs and line breaks end in '\r' only in multiline fields
+  bool condenseWhite = false;  // runs of white space are one space, line breaks in the source none
+};
+
+// Reads `html` into styled text whose characters start from `base`.
+StyledText ParseHtml(std::u16string_view html, const TextFormat& base, const HtmlOptions& options);
+// The markup the original wrote for styled text: a P (or LI) per paragraph inside a TEXTFORMAT
+// when its paragraph attributes are not the defaults, a FONT with every font attribute, and
+// nested FONT, A, B, I and U for the runs that differ.
+std::u16string WriteHtml(const StyledText& text);
+// The text with &, <, >, " and ' escaped.
+std::u16string EscapeHtml(std::u16string_view text);
+
+}  // namespace parlo::text

@@ -1,0 +1,65 @@
+#include "engine/text/html.h"
+
+#include <gtest/gtest.h>
+
+namespace parlo::text {
+namespace {
+
+TextFormat Base() {
+  TextFormat f = DefaultFormat();
+  f.font = u"Noto Sans";
+  f.size = 6;
+  return f;
+}
+
+const std::u16string kFont = u"<FONT FACE=\"Noto Sans\" SIZE=\"6\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">";
+
+struct HtmlCase {
+  const char* name;
+  std::u16string html;
+  bool multiline;
+  std::u16string text;
+  std::u16string written;
+};
+
+TEST(Html, ReadsAndWritesAsTheOriginalDid) {
+  const HtmlCase cases[] = {
+      {"white space alone is dropped", u" <b> </b> \n", false, u"", u""},
+      {"spaces inside text stay", u"<b> test </b>", false, u" test ",
+       u"<P ALIGN=\"LEFT\">" + kFont + u"<B> test </B></FONT></P>"},
+      {"source line breaks are paragraphs", u"test\n\ntest", false, u"test\r\rtest",
+       u"<P ALIGN=\"LEFT\">" + kFont + u"test</FONT></P><P ALIGN=\"LEFT\">" + kFont +
+           u"</FONT></P><P ALIGN=\"LEFT\">" + kFont + u"test</FONT></P>"},
+      {"paragraphs end in a break only when multiline", u"<p>a</p><p>b</p>", false, u"ab",
+       u"<P ALIGN=\"LEFT\">" + kFont + u"ab</FONT></P>"},
+      {"multiline paragraphs", u"<p>a</p><p>b</p>", true, u"a\rb\r",
+       u"<P ALIGN=\"LEFT\">" + kFont + u"a</FONT></P><P ALIGN=\"LEFT\">" + kFont + u"b</FONT></P>"},
+      {"an empty paragraph shows its break's format", u"<b>\ntest\n</b>", false, u"\rtest\r",
+       u"<P ALIGN=\"LEFT\">" + kFont + u"<B></B></FONT></P><P ALIGN=\"LEFT\">" + kFont + u"<B>test</B></FONT></P>"},
+      {"entities and escapes", u"&amp;&lt;p&gt;&quot;&apos;&#65;&#x42;&nbsp;&bogus;", false, u"&<p>\"'AB\u00A0&bogus;",
+       u"<P ALIGN=\"LEFT\">" + kFont + u"&amp;&lt;p&gt;&quot;&apos;AB\u00A0&amp;bogus;</FONT></P>"},
+      {"nested attributes in FONT, A, B, I, U order",
+       u"x<font color=\"#aaaaaa\" size=\"+2\"><u><i><b><a href=\"h\" target=\"t\">y</a></b></i></u></font>", false, u"xy",
+       u"<P ALIGN=\"LEFT\">" + kFont +
+           u"x<FONT SIZE=\"8\" COLOR=\"#AAAAAA\"><A HREF=\"h\" TARGET=\"t\"><B><I><U>y</U></I></B></A></FONT></FONT></P>"},
+      {"list items and paragraph attributes", u"<textformat leftmargin='3' tabstops='4,8'><li>a</li></textformat>",
+       true, u"a\r",
+       u"<TEXTFORMAT LEFTMARGIN=\"3\" TABSTOPS=\"4,8\"><LI>" + kFont + u"a</FONT></LI></TEXTFORMAT>"},
+      {"an unclosed tag ends the text", u"ab<b", false, u"ab", u"<P ALIGN=\"LEFT\">" + kFont + u"ab</FONT></P>"},
+      {"unknown tags keep their text", u"<blink>a</blink><br>", true, u"a\r",
+       u"<P ALIGN=\"LEFT\">" + kFont + u"a</FONT></P>"},
+  };
+  for (const HtmlCase& c : cases) {
+    StyledText t = ParseHtml(c.html, Base(), HtmlOptions{c.multiline, false});
+    EXPECT_EQ(t.Text(), c.text) << c.name;
+    EXPECT_EQ(WriteHtml(t), c.written) << c.name;
+  }
+}
+
+TEST(Html, CondenseWhiteMakesOneSpaceOfEveryRun) {
+  StyledText t = ParseHtml(u"a \n\t b<b>  c</b>", Base(), HtmlOptions{false, true});
+  EXPECT_EQ(t.Text(), u"a b c");
+}
+
+}  // namespace
+}  // namespace parlo::text
