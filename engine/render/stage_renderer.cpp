@@ -78,6 +78,8 @@ Path Reopened(const Path& path) {
   return out;
 }
 
+swf::Rgba RgbOf(uint32_t rgb) { return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255}; }
+
 Path Rectangle(double x0, double y0, double x1, double y1) {
   Path p;
   p.MoveTo({x0, y0});
@@ -87,40 +89,6 @@ Path Rectangle(double x0, double y0, double x1, double y1) {
   p.Close();
   return p;
 }
-
-// The initial text of an HTML field without its markup: tags dropped, a line break for <br> and
-// the end of a paragraph, the five standard entities decoded.
-std::u16string PlainText(const std::u16string& html) {
-  std::u16string out;
-  for (size_t i = 0; i < html.size(); ++i) {
-    char16_t c = html[i];
-    if (c == u'<') {
-      size_t end = html.find(u'>', i);
-      if (end == std::u16string::npos) break;
-      std::u16string tag = html.substr(i + 1, end - i - 1);
-      for (char16_t& t : tag) t = t < 128 ? char16_t(std::tolower(int(t))) : t;
-      if (tag.rfind(u"br", 0) == 0 || tag == u"/p") out += u'\n';
-      i = end;
-    } else if (c == u'&') {
-      static const std::pair<std::u16string_view, char16_t> kEntities[] = {
-          {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
-      bool matched = false;
-      for (auto [name, value] : kEntities)
-        if (html.compare(i, name.size(), name) == 0) {
-          out += value;
-          i += name.size() - 1;
-          matched = true;
-          break;
-        }
-      if (!matched) out += c;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-double EmSquare(const swf::FontDefinition& font) { return font.version == 3 ? 20480.0 : 1024.0; }
 
 // Objects drawn into a layer of their own first: those with a blend mode, a bitmap cache, a
 // scroll rectangle or filters, and clips (below the root) with a child of another blend mode than normal,
@@ -314,6 +282,10 @@ void StageRenderer::DrawContent(const stage::DisplayObject& object, const Matrix
     DrawBitmap(*bitmap, m, ct, sink);
     return;
   }
+  if (object.Kind() == stage::ObjectKind::EditText) {
+    DrawEditText(static_cast<const stage::EditText&>(object), m, ct, sink);
+    return;
+  }
   const swf::Character* c = object.Character();
   if (c && Visit(object, *c, m, ct, sink)) DrawLeaf(object, *c, m, ct, sink);
 }
@@ -329,9 +301,6 @@ void StageRenderer::DrawLeaf(const stage::DisplayObject& object, const swf::Char
     DrawShape(at, BuildShapePaths(at), movie, m, ct, sink);
   } else if (auto* text = c->As<swf::StaticTextDefinition>()) {
     DrawStaticText(object, *text, m, ct, sink);
-  } else if (auto* edit = c->As<swf::EditTextDefinition>();
-             edit && object.Kind() == stage::ObjectKind::EditText) {
-    DrawEditText(object, *edit, m, ct, sink);
   }
 }
 
@@ -585,7 +554,7 @@ void StageRenderer::DrawStaticText(const stage::DisplayObject& object, const swf
     if (r.height) height = *r.height;
     for (const swf::GlyphEntry& g : r.glyphs) {
       if (font) {
-        double s = height / EmSquare(*font);
+        double s = height / text::EmSquareOf(*font);
         DrawGlyph(object, fontId, *font, g.index,
                   Matrix::Scale(s, s).Then(Matrix::Translate(x, y)).Then(toDevice), color, sink);
       }
@@ -594,65 +563,57 @@ void StageRenderer::DrawStaticText(const stage::DisplayObject& object, const swf
   }
 }
 
-void StageRenderer::DrawEditText(const stage::DisplayObject& object, const swf::EditTextDefinition& text,
-                                 const Matrix& m, const ColorTransform& ct, const Sink& sink) {
-  const swf::Rect& b = text.bounds;
-  if (text.border) {
-    SolidPaint background(Colored({255, 255, 255, 255}, ct));
-    FillPath(Rectangle(b.xMin, b.yMin, b.xMax, b.yMax), m, FillRule::NonZero, background, sink);
-    Path edge = Rectangle(b.xMin, b.yMin, b.xMax, b.yMax);
+void StageRenderer::DrawEditText(const stage::EditText& edit, const Matrix& m, const ColorTransform& ct,
+                                 const Sink& sink) {
+  const text::Field& field = edit.field;
+  const swf::Rect& b = field.bounds;
+  Path box = Rectangle(b.xMin, b.yMin, b.xMax, b.yMax);
+  if (field.background && !sink.mask) {
+    SolidPaint paint(Colored(RgbOf(field.backgroundColor), ct));
+    FillPath(box, m, FillRule::NonZero, paint, sink);
+  }
+  if (field.border) {
     StrokeStyle hairline;
     hairline.width = 0;
-    StrokePath(edge, m, hairline, SolidPaint(Colored({0, 0, 0, 255}, ct)), sink);
+    StrokePath(box, m, hairline, SolidPaint(Colored(RgbOf(field.borderColor), ct)), sink);
   }
-  const swf::Character* c = text.fontId ? object.Movie().FindCharacter(*text.fontId) : nullptr;
-  const swf::FontDefinition* font = c ? c->As<swf::FontDefinition>() : nullptr;
-  if (!font || font->glyphs.empty()) return;  // a device font: no outlines to draw
-  const auto* edit = static_cast<const stage::EditText*>(&object);
-  std::u16string content = text.html ? PlainText(edit->text) : edit->text;
-  double scale = text.fontHeight / EmSquare(*font);
-  double ascent = font->hasLayout ? font->ascent * scale : text.fontHeight * 0.8;
-  double lineHeight =
-      (font->hasLayout ? (font->ascent + font->descent + font->leading) * scale : text.fontHeight) +
-      text.leading;
-  uint32_t color = Colored(text.color.value_or(swf::Rgba{0, 0, 0, 255}), ct);
-  constexpr double kGutter = 40;  // two pixels between the field's edge and its text
-  double left = b.xMin + kGutter + text.leftMargin, right = b.xMax - kGutter - text.rightMargin;
-  auto glyphOf = [&](char16_t code) -> std::optional<uint32_t> {
-    auto it = std::find(font->codes.begin(), font->codes.end(), text.password ? u'*' : code);
-    if (it == font->codes.end()) return std::nullopt;
-    return uint32_t(it - font->codes.begin());
-  };
-  auto advanceOf = [&](uint32_t glyph) {
-    if (glyph < font->advances.size()) return font->advances[glyph] * scale;
-    return text.fontHeight * 0.5;
-  };
-  double y = b.yMin + kGutter + ascent;
-  bool firstLine = true;
-  size_t start = 0;
-  while (start <= content.size()) {
-    size_t end = content.find_first_of(u"\r\n", start);
-    if (end == std::u16string::npos) end = content.size();
-    std::u16string_view line(content.data() + start, end - start);
-    double width = 0;
-    for (char16_t ch : line)
-      if (auto g = glyphOf(ch)) width += advanceOf(*g);
-    double x = left + (firstLine ? text.indent : 0);
-    if (text.align == 1) x = right - width;
-    if (text.align == 2) x = (left + right - width) / 2;
-    for (char16_t ch : line) {
-      auto g = glyphOf(ch);
-      if (!g) continue;
-      DrawGlyph(object, *text.fontId, *font, *g,
-                Matrix::Scale(scale, scale).Then(Matrix::Translate(x, y)).Then(m), color, sink);
-      x += advanceOf(*g);
+  const swf::Movie& movie = edit.Movie();
+  text::Layout layout = field.LayOut(&movie);
+  text::MovieFontResolver fonts(&movie, field.embedFonts);
+  constexpr double kTwips = 20;
+  size_t first = size_t(std::max(field.scroll, 1) - 1);
+  double scrollTop = first < layout.lines.size() ? layout.lines[first].top : 0;
+  double visible = field.HeightPx() - 2 * text::kGutter;
+  const std::u16string& s = field.Text();
+  for (size_t k = first; k < layout.lines.size(); ++k) {
+    const text::Line& line = layout.lines[k];
+    // Lines below the field are not drawn; the first one always is.
+    if (k > first && line.top - scrollTop + line.ascent + line.descent > visible + 0.5) break;
+    double baseline = b.yMin + (text::kGutter + line.top - scrollTop + line.ascent) * kTwips;
+    for (const text::PlacedChar& pc : line.chars) {
+      char16_t ch = field.password ? u'*' : s[pc.index];
+      if (ch == u' ' || ch == u'\r' || ch == u'\t') continue;
+      const text::TextFormat& f = field.content.FormatAt(pc.index, field.newFormat);
+      double x = b.xMin + (text::kGutter + line.left + pc.x - field.hscroll) * kTwips;
+      uint32_t color = Colored(RgbOf(f.color.value_or(0)), ct);
+      double size = f.size.value_or(12) * kTwips;
+      bool bold = f.bold.value_or(false), italic = f.italic.value_or(false);
+      std::u16string_view name = f.font ? std::u16string_view(*f.font) : std::u16string_view();
+      if (const swf::Character* c = field.embedFonts ? fonts.FindEmbedded(name, bold, italic) : nullptr) {
+        const auto& font = *c->As<swf::FontDefinition>();
+        auto glyph = text::EmbeddedFontMetrics(font).Glyph(ch);
+        if (!glyph) continue;
+        double scale = size / text::EmSquareOf(font);
+        DrawGlyph(edit, c->id, font, *glyph, Matrix::Scale(scale, scale).Then(Matrix::Translate(x, baseline)).Then(m),
+                  color, sink);
+      } else if (const Path* outline =
+                     deviceGlyphs_ ? deviceGlyphs_->Glyph(text::DeviceFamilyOf(name), bold, italic, ch) : nullptr) {
+        double scale = size / DeviceGlyphs::kEm;
+        Matrix at = Matrix::Scale(scale, scale).Then(Matrix::Translate(x, baseline)).Then(m);
+        SolidPaint paint(color);
+        FillPath(*outline, at, FillRule::NonZero, paint, sink);
+      }
     }
-    if (!text.multiline) break;
-    // "\r\n" is one break.
-    if (end + 1 < content.size() && content[end] == u'\r' && content[end + 1] == u'\n') ++end;
-    start = end + 1;
-    y += lineHeight;
-    firstLine = false;
   }
 }
 

@@ -8,8 +8,8 @@
 // onto what lies beneath;
 // otherwise _alpha applies to each shape of a clip on its own, as the player does. Not drawn:
 // opaque backgrounds and video.
-// Edit texts show their text in their embedded font; a device font has no outlines and is not
-// drawn (its border and background are). Bitmap fills without a decoded image are flat grey.
+// Edit texts are drawn as their field lays them out, in their embedded fonts or in the device
+// fonts `DeviceGlyphs` gives. Bitmap fills without a decoded image are flat grey.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -22,6 +22,7 @@
 #include "engine/render/color.h"
 #include "engine/render/compositor.h"
 #include "engine/render/decoded_bitmaps.h"
+#include "engine/render/device_glyphs.h"
 #include "engine/render/filter_planes.h"
 #include "engine/render/layer.h"
 #include "engine/render/renderer.h"
@@ -38,8 +39,10 @@ namespace parlo::render {
 class StageRenderer final : public Renderer {
  public:
   // Bitmaps come from `bitmaps`; null draws every bitmap fill as missing.
-  explicit StageRenderer(std::unique_ptr<BitmapSource> bitmaps = std::make_unique<DecodedBitmaps>())
-      : bitmaps_(std::move(bitmaps)) {}
+  // Device fonts come from `deviceGlyphs`; null leaves device-font text undrawn.
+  explicit StageRenderer(std::unique_ptr<BitmapSource> bitmaps = std::make_unique<DecodedBitmaps>(),
+                         std::unique_ptr<DeviceGlyphs> deviceGlyphs = SystemDeviceGlyphs())
+      : bitmaps_(std::move(bitmaps)), deviceGlyphs_(std::move(deviceGlyphs)) {}
   void Draw(const stage::Stage& stage, const stage::StageView& view, PixelBuffer& target) override;
   // Only what changed since the last Redraw: each object drawn (in the order of the walk) with
   // what decides its pixels, compared with the one drawn at the same place the frame before; where
@@ -136,8 +139,7 @@ class StageRenderer final : public Renderer {
                   const Sink& sink);
   void DrawStaticText(const stage::DisplayObject& object, const swf::StaticTextDefinition& text,
                       const Matrix& m, const ColorTransform& ct, const Sink& sink);
-  void DrawEditText(const stage::DisplayObject& object, const swf::EditTextDefinition& text, const Matrix& m,
-                    const ColorTransform& ct, const Sink& sink);
+  void DrawEditText(const stage::EditText& edit, const Matrix& m, const ColorTransform& ct, const Sink& sink);
   void DrawGlyph(const stage::DisplayObject& object, uint16_t fontId, const swf::FontDefinition& font,
                  uint32_t glyph, const Matrix& m, uint32_t premultiplied, const Sink& sink);
   void FillPath(const Path& path, const Matrix& m, FillRule rule, const Paint& paint, const Sink& sink);
@@ -153,6 +155,7 @@ class StageRenderer final : public Renderer {
   MaskLayer& MaskAt(size_t level, int32_t width, int32_t height);
 
   std::unique_ptr<BitmapSource> bitmaps_;
+  std::unique_ptr<DeviceGlyphs> deviceGlyphs_;
   Canvas canvas_;
   Matrix view_;  // the stage to the target, for the frame being drawn
   std::map<CacheKey, CacheEntry> cache_;

@@ -14,6 +14,7 @@
 #include "engine/stage/heap.h"
 #include "engine/swf/movie.h"
 #include "engine/swf/place_object.h"
+#include "engine/text/field.h"
 
 namespace parlo::stage {
 
@@ -149,10 +150,16 @@ class Button : public Container {
   }
 };
 
+// An edit text: its DefineEditText's field, or one a script made (character id 0).
 class EditText : public DisplayObject {
  public:
   using DisplayObject::DisplayObject;
-  std::u16string text;  // the model's text; [avm1] binds it to variables
+  text::Field field;
+  // The variable the field shows was last seen with this text (the script engine keeps the two
+  // in step once a frame).
+  std::u16string boundText;
+  bool focused = false;
+  size_t caret = 0, selectionBegin = 0, selectionEnd = 0;
 };
 
 }  // namespace parlo::stage

@@ -124,6 +124,8 @@ Bounds DrawingBounds(const Drawing& drawing) {
 
 // Bounds of the object's own content: its character, what a clip drew, an attached bitmap.
 Bounds OwnBounds(const DisplayObject& o) {
+  // A field's rectangle changes with its script and its text.
+  if (o.Kind() == ObjectKind::EditText) return FromRect(static_cast<const EditText&>(o).field.bounds);
   if (const auto* bitmap = dynamic_cast<const BitmapObject*>(&o)) {
     const auto& surface = bitmap->surface;
     if (!surface || surface->disposed) return {};

@@ -397,7 +397,7 @@ DisplayObject* Stage::Instantiate(Container& parent, const std::shared_ptr<const
       break;
     case swf::CharacterKind::EditText: {
       auto* e = heap_.Make<EditText>(ObjectKind::EditText, movie, id);
-      if (auto& text = c->As<swf::EditTextDefinition>()->initialText) e->text = *text;
+      e->field = text::Field(*c->As<swf::EditTextDefinition>(), *movie);
       o = e;
       break;
     }
