@@ -6,6 +6,7 @@
 
 #include "engine/avm1/builtins/builtins.h"
 #include "engine/avm1/builtins/movie_clip.h"
+#include "engine/avm1/builtins/text_field.h"
 #include "engine/avm1/conversions.h"
 #include "engine/avm1/date_time.h"
 #include "engine/avm1/interpreter.h"
@@ -115,9 +116,13 @@ Object* Machine::ToObject(const Value& v) {
 Object* Machine::ClipObject(stage::DisplayObject* d) {
   if (!d) return nullptr;
   if (d->scriptObject) return static_cast<Object*>(d->scriptObject);
-  Object* o = Make(d->Kind() == stage::ObjectKind::MovieClip ? clipProto : objectProto, ObjectClass::Clip);
+  Object* proto = objectProto;
+  if (d->Kind() == stage::ObjectKind::MovieClip) proto = clipProto;
+  if (d->Kind() == stage::ObjectKind::EditText) proto = Prototype(u"TextField");
+  Object* o = Make(proto, ObjectClass::Clip);
   o->display = d;
   d->scriptObject = o;
+  if (d->Kind() == stage::ObjectKind::EditText) InitTextFieldObject(*this, o);
   return o;
 }
 
@@ -873,6 +878,8 @@ void Machine::Timers(double nowMs) {
         Call(copy.function, nullptr, copy.args);
     });
   }
+  // Once a frame, fields show their variables, whatever changed them.
+  Guarded([&] { SyncBoundFields(*this); });
 }
 
 double Machine::WallClockMs() {
@@ -925,6 +932,7 @@ void Machine::TraceRoots(stage::Tracer& t) const {
     if (callback.self.IsObject()) t.Mark(callback.self.AsObject());
     if (callback.function.IsObject()) t.Mark(callback.function.AsObject());
   }
+  t.Mark(focus);
   for (const Interval& i : intervals_) {
     if (i.function.IsObject()) t.Mark(i.function.AsObject());
     t.Mark(i.target);

@@ -136,6 +136,8 @@ class Machine final : public stage::ScriptHost {
   // it does not have.
   std::map<std::pair<int, int>, NativeFunction> natives;
   std::map<int, NativeFunction> nativeFallbacks;
+  // What has the keyboard focus (Selection), or nullptr.
+  stage::DisplayObject* focus = nullptr;
   // The prototypes of the further built-ins by class name ("XMLNode"), as native code makes their
   // instances whatever a script later does to the globals.
   std::map<std::u16string, Object*, std::less<>> prototypes;

@@ -20,7 +20,7 @@ constexpr uint16_t kHidden = property_flags::DontEnum | property_flags::DontDele
 
 Object* Package(Machine& m) { return PackageObject(m, u"flash.filters"); }
 
-Object* PrototypeOf(Machine& m, const FilterClass& c) {
+Object* Prototype(Machine& m, const FilterClass& c) {
   Value ctor = m.Get(Package(m), c.name);
   Value proto = ctor.IsObject() ? m.Get(ctor.AsObject(), u"prototype") : Value();
   return proto.IsObject() ? proto.AsObject() : nullptr;
@@ -29,7 +29,7 @@ Object* PrototypeOf(Machine& m, const FilterClass& c) {
 // The class whose prototype is on the object's chain.
 const FilterClass* ClassOf(Machine& m, const Object* o) {
   for (const FilterClass* c : kClasses) {
-    const Object* proto = PrototypeOf(m, *c);
+    const Object* proto = Prototype(m, *c);
     int guard = 0;
     for (const Object* p = o ? o->proto : nullptr; p && proto && guard < 256; p = p->proto, ++guard)
       if (p == proto) return c;
@@ -66,7 +66,7 @@ Value Default(Machine& m, const FilterParameter& p) {
 }
 
 Object* Make(Machine& m, const FilterClass& c) {
-  Object* proto = PrototypeOf(m, c);
+  Object* proto = Prototype(m, c);
   return m.Make(proto ? proto : m.objectProto);
 }
 

@@ -74,6 +74,13 @@ void InstallSound(Machine& m);
 void InstallContextMenu(Machine& m);
 void InstallContextMenuItem(Machine& m);
 void InstallExternalInterface(Machine& m);
+void InstallTextFormat(Machine& m);
+void InstallTextField(Machine& m);
+void InstallSelection(Machine& m);
+void InstallTextSnapshot(Machine& m);
+
+// MovieClip.getTextSnapshot, which lives with TextSnapshot.
+Value GetTextSnapshot(NativeCall& c);
 
 inline void InstallBuiltins(Machine& m) {
   InstallObject(m);
@@ -109,6 +116,10 @@ inline void InstallBuiltins(Machine& m) {
   InstallContextMenu(m);
   InstallContextMenuItem(m);
   InstallExternalInterface(m);
+  InstallTextFormat(m);
+  InstallTextField(m);
+  InstallSelection(m);
+  InstallTextSnapshot(m);
 }
 
 }  // namespace parlo::avm1

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/builtins/text_field.h"
 #include "engine/avm1/conversions.h"
 #include "engine/avm1/interpreter.h"
 #include "engine/avm1/number_text.h"
@@ -211,6 +212,8 @@ const BuiltinMethod kMethods[] = {
     {u"removeMovieClip", RemoveMovieClip},
     {u"swapDepths", SwapDepths},
     {u"getBounds", GetBounds},
+    {u"createTextField", CreateTextField},
+    {u"getTextSnapshot", GetTextSnapshot},
 };
 
 }  // namespace
