@@ -609,8 +609,10 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         int32_t depth = ToInt(m, Pop(a));
         std::u16string name = m.Str(Pop(a));
         Value source = Pop(a);
-        if (auto* c = m.AsClip(source.IsObject() ? source : m.ResolvePath(m.Str(source), a)))
-          DuplicateClip(m, *c, name, depth - 16384);
+        Value found = source.IsObject() ? source : m.ResolvePath(m.Str(source), a);
+        if (found.IsObject() && found.AsObject()->display &&
+            (m.AsClip(found) || found.AsObject()->display->Kind() == stage::ObjectKind::EditText))
+          DuplicateClip(m, *found.AsObject()->display, name, depth - 16384);
         break;
       }
       case AC::RemoveSprite: {

@@ -160,6 +160,7 @@ class EditText : public DisplayObject {
   std::u16string boundText;
   bool focused = false;
   size_t caret = 0, selectionBegin = 0, selectionEnd = 0;
+  std::optional<uint32_t> tabIndex;
 };
 
 }  // namespace parlo::stage

@@ -91,7 +91,7 @@ void Field::SetText(std::u16string_view text) {
   content.Append(Breaks(text), newFormat);
 }
 
-std::u16string Field::HtmlText() const { return html ? WriteHtml(content) : Text(); }
+std::u16string Field::HtmlText() const { return WriteHtml(content); }
 
 void Field::SetHtmlText(std::u16string_view markup) {
   if (!html) {

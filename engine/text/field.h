@@ -36,12 +36,16 @@ class Field {
   std::u16string variable;
   int scroll = 1;  // the first line shown, from 1
   double hscroll = 0;
+  // Hints for drawing that scripts set and read back; the renderer draws every field alike.
+  std::u16string antiAliasType = u"normal", gridFitType = u"pixel";
+  double sharpness = 0, thickness = 0;
   TextFormat newFormat;  // what new text gets
   StyledText content;
 
   const std::u16string& Text() const { return content.Text(); }
   // Line breaks ("\r\n", "\n") become '\r'.
   void SetText(std::u16string_view text);
+  // The markup of the text, also for a field that does not take HTML.
   std::u16string HtmlText() const;
   void SetHtmlText(std::u16string_view html);
   // Puts `text` in the place of [begin, end) in the format of the character at `begin`.

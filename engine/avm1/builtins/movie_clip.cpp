@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/builtins/selection.h"
 #include "engine/avm1/builtins/text_field.h"
 #include "engine/avm1/conversions.h"
 #include "engine/avm1/interpreter.h"
@@ -38,6 +39,14 @@ std::u16string LevelUrl(Machine& m, const stage::DisplayObject& d) {
   const stage::MovieClip* root = top->AsClip();
   auto it = root && root->IsRoot() ? m.levelUrls.find(root->Level()) : m.levelUrls.end();
   return it == m.levelUrls.end() ? std::u16string() : it->second;
+}
+
+// A field's position is that of its rectangle's top left corner, which its definition may put
+// away from the field's origin.
+std::pair<double, double> FieldCorner(const stage::DisplayObject& d) {
+  if (d.Kind() != stage::ObjectKind::EditText) return {0, 0};
+  const swf::Rect& b = static_cast<const stage::EditText&>(d).field.bounds;
+  return {b.xMin, b.yMin};
 }
 
 stage::MovieClip* Self(NativeCall& c) {
@@ -234,9 +243,9 @@ bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
   const swf::Matrix& mx = d.matrix;
   stage::MovieClip* clip = d.AsClip();
   if (SameName(name, u"_x", cs))
-    out = Value(mx.tx / 20);
+    out = Value((mx.tx + FieldCorner(d).first) / 20);
   else if (SameName(name, u"_y", cs))
-    out = Value(mx.ty / 20);
+    out = Value((mx.ty + FieldCorner(d).second) / 20);
   else if (SameName(name, u"_xscale", cs))
     out = Value(Scale(mx.a, mx.b));
   else if (SameName(name, u"_yscale", cs))
@@ -288,9 +297,9 @@ bool SetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
   };
   double n = 0;
   if (SameName(name, u"_x", cs)) {
-    if (number(n)) mx.tx = std::round(n * 20);
+    if (number(n)) mx.tx = std::round(n * 20) - FieldCorner(d).first;
   } else if (SameName(name, u"_y", cs)) {
-    if (number(n)) mx.ty = std::round(n * 20);
+    if (number(n)) mx.ty = std::round(n * 20) - FieldCorner(d).second;
   } else if (SameName(name, u"_xscale", cs)) {
     if (number(n)) SetScale(mx, n, Scale(mx.c, mx.d));
   } else if (SameName(name, u"_yscale", cs)) {
@@ -299,6 +308,7 @@ bool SetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
     if (number(n)) d.colorTransform.alphaMult = int16_t(std::clamp(n * 2.56, -32768.0, 32767.0));
   } else if (SameName(name, u"_visible", cs)) {
     d.visible = m.Bool(v);
+    if (!d.visible && m.focus == &d) SetFocusTo(m, nullptr);  // what is hidden loses the focus
   } else if (SameName(name, u"_rotation", cs)) {
     if (number(n)) {
       double xs = Scale(mx.a, mx.b), ys = Scale(mx.c, mx.d), r = n * std::numbers::pi / 180;
@@ -391,7 +401,7 @@ void GotoNumber(stage::Stage& stage, stage::MovieClip& clip, double frame) {
   stage.GotoFrame(clip, std::min(size_t(n) - 1, last));
 }
 
-void DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int32_t depth) {
+void DuplicateClip(Machine& m, stage::DisplayObject& clip, std::u16string name, int32_t depth) {
   stage::Container* parent = clip.Parent();
   if (!parent) return;
   auto& stage = m.GetStage();
@@ -402,7 +412,7 @@ void DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int3
   made->matrix = clip.matrix;
   made->colorTransform = clip.colorTransform;
   made->transformedByScript = true;
-  if (auto* mc = made->AsClip()) mc->clipActions = clip.clipActions;
+  if (auto* mc = made->AsClip()) mc->clipActions = clip.AsClip()->clipActions;
 }
 
 void RemoveClip(Machine& m, stage::MovieClip& clip) {

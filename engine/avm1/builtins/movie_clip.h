@@ -22,7 +22,8 @@ bool SetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name
 Value ResolveRoot(Machine& m, stage::DisplayObject* d);
 // Goes to the 1-based `frame` (at least 1) of the clip, the last one when it has fewer.
 void GotoNumber(stage::Stage& stage, stage::MovieClip& clip, double frame);
-void DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int32_t depth);
+// A new instance of the same character (a clip, or an edit text) beside it, as CloneSprite makes.
+void DuplicateClip(Machine& m, stage::DisplayObject& clip, std::u16string name, int32_t depth);
 void RemoveClip(Machine& m, stage::MovieClip& clip);
 // The Call action: runs a frame's actions of the target clip now.
 void CallFrame(Machine& m, Activation& a, const Value& frame);

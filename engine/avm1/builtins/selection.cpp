@@ -16,6 +16,20 @@ stage::EditText* FocusedField(Machine& m) {
   return d && d->Kind() == stage::ObjectKind::EditText ? static_cast<stage::EditText*>(d) : nullptr;
 }
 
+// Input fields, buttons, and clips that ask for it (focusEnabled, or mouse handlers) take focus.
+bool Focusable(Machine& m, stage::DisplayObject& d) {
+  switch (d.Kind()) {
+    case stage::ObjectKind::EditText:
+      return static_cast<stage::EditText&>(d).field.input;
+    case stage::ObjectKind::Button:
+      return true;
+    case stage::ObjectKind::MovieClip:
+      return d.AsClip()->wantsMouse || m.Bool(m.Get(m.ClipObject(&d), u"focusEnabled"));
+    default:
+      return false;
+  }
+}
+
 Value FocusValue(Machine& m, stage::DisplayObject* d) { return d ? Value(m.ClipObject(d)) : Value(Null{}); }
 
 Value GetFocus(NativeCall& c) {
@@ -34,9 +48,7 @@ Value SetFocus(NativeCall& c) {
   if (target.IsString() && m.Current()) found = m.ResolvePath(target.AsString(), *m.Current());
   if (!found.IsObject() || !found.AsObject()->display) return Value(false);
   stage::DisplayObject* d = found.AsObject()->display;
-  if (d->Kind() != stage::ObjectKind::EditText && d->Kind() != stage::ObjectKind::MovieClip &&
-      d->Kind() != stage::ObjectKind::Button)
-    return Value(false);
+  if (!Focusable(m, *d)) return Value(false);
   SetFocusTo(m, d);
   return Value(true);
 }

@@ -55,6 +55,7 @@ void PullVariable(Machine& m, stage::EditText& e) {
     std::u16string text = m.Str(v);
     if (text == e.boundText) return;
     e.boundText = text;
+    if (text == Shown(e.field)) return;
     e.field.SetHtmlText(text);
     Refit(e);
   });
@@ -92,14 +93,15 @@ enum Prop {
   kText, kHtmlText, kHtml, kLength, kTextColor, kTextWidth, kTextHeight, kType, kBorder, kBorderColor,
   kBackground, kBackgroundColor, kAutoSize, kWordWrap, kMultiline, kSelectable, kPassword, kMaxChars,
   kRestrict, kVariable, kScroll, kMaxScroll, kHScroll, kMaxHScroll, kBottomScroll, kEmbedFonts,
-  kCondenseWhite, kMouseWheelEnabled, kPropCount
+  kCondenseWhite, kMouseWheelEnabled, kTabIndex, kAntiAliasType, kGridFitType, kSharpness, kThickness, kPropCount
 };
 constexpr const char16_t* kPropNames[kPropCount] = {
     u"text",        u"htmlText",  u"html",       u"length",      u"textColor",   u"textWidth",
     u"textHeight",  u"type",      u"border",     u"borderColor", u"background",  u"backgroundColor",
     u"autoSize",    u"wordWrap",  u"multiline",  u"selectable",  u"password",    u"maxChars",
     u"restrict",    u"variable",  u"scroll",     u"maxscroll",   u"hscroll",     u"maxhscroll",
-    u"bottomScroll", u"embedFonts", u"condenseWhite", u"mouseWheelEnabled"};
+    u"bottomScroll", u"embedFonts", u"condenseWhite", u"mouseWheelEnabled", u"tabIndex",
+    u"antiAliasType", u"gridFitType", u"sharpness", u"thickness"};
 constexpr bool ReadOnly(int p) {
   return p == kLength || p == kTextWidth || p == kTextHeight || p == kMaxScroll || p == kMaxHScroll ||
          p == kBottomScroll;
@@ -144,6 +146,11 @@ Value GetProp(Machine& m, stage::EditText& e, int p) {
     case kEmbedFonts: return Value(f.embedFonts);
     case kCondenseWhite: return Value(f.condenseWhite);
     case kMouseWheelEnabled: return Value(f.mouseWheelEnabled);
+    case kTabIndex: return e.tabIndex ? Value(double(*e.tabIndex)) : Value();
+    case kAntiAliasType: return Value(f.antiAliasType);
+    case kGridFitType: return Value(f.gridFitType);
+    case kSharpness: return Value(f.sharpness);
+    case kThickness: return Value(f.thickness);
     default: return Value();
   }
 }
@@ -230,12 +237,33 @@ void SetProp(Machine& m, Object* self, stage::EditText& e, int p, const Value& v
     }
     case kHScroll: {
       double n = m.Num(v);
-      if (std::isfinite(n)) f.hscroll = std::max(0.0, std::floor(n));
+      double most = GetProp(m, e, kMaxHScroll).AsNumber();
+      if (std::isfinite(n)) f.hscroll = std::clamp(std::floor(n), 0.0, most);
       break;
     }
     case kEmbedFonts: f.embedFonts = m.Bool(v); Refit(e); break;
     case kCondenseWhite: f.condenseWhite = m.Bool(v); break;
     case kMouseWheelEnabled: f.mouseWheelEnabled = m.Bool(v); break;
+    case kAntiAliasType:
+    case kGridFitType: {
+      // Only the names each knows.
+      std::u16string name = m.Str(v);
+      if (p == kAntiAliasType && (name == u"normal" || name == u"advanced")) f.antiAliasType = name;
+      if (p == kGridFitType && (name == u"none" || name == u"pixel" || name == u"subpixel")) f.gridFitType = name;
+      break;
+    }
+    case kSharpness:
+    case kThickness: {
+      double n = m.Num(v);
+      if (std::isfinite(n)) (p == kSharpness ? f.sharpness : f.thickness) = n;
+      break;
+    }
+    case kTabIndex:
+      if (v.IsUndefined())
+        e.tabIndex.reset();
+      else
+        e.tabIndex = ToUint32(m.Num(v));
+      break;
     default: break;
   }
 }
@@ -397,7 +425,10 @@ void InstallTextField(Machine& m) {
   m.prototypes[u"TextField"] = proto;
   DefineMethods(m, proto, kMethods);
   for (const Accessor& a : kAccessors) {
-    Property& p = proto->Put(a.name, Value(), property_flags::DontEnum | property_flags::DontDelete);
+    // tabIndex alone shows in for..in, as in the original.
+    uint16_t flags = a.get == kAccessors[kTabIndex].get ? property_flags::DontDelete
+                                                        : property_flags::DontEnum | property_flags::DontDelete;
+    Property& p = proto->Put(a.name, Value(), flags);
     p.getter = m.NewNative(a.get);
     if (a.set) p.setter = m.NewNative(a.set);
   }
