@@ -57,6 +57,7 @@ Field::Field() : newFormat(DefaultFormat()) {}
 
 Field::Field(const swf::EditTextDefinition& d, const swf::Movie& movie) : Field() {
   bounds = d.bounds;
+  version = movie.version;
   multiline = d.multiline;
   wordWrap = d.wordWrap;
   password = d.password;
@@ -98,7 +99,7 @@ void Field::SetHtmlText(std::u16string_view markup) {
     SetText(markup);
     return;
   }
-  content = ParseHtml(markup, newFormat, HtmlOptions{multiline, condenseWhite});
+  content = ParseHtml(markup, newFormat, HtmlOptionsFor(version, multiline, condenseWhite));
 }
 
 void Field::Replace(size_t begin, size_t end, std::u16string_view text) {

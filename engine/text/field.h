@@ -26,6 +26,7 @@ class Field {
   Field(const swf::EditTextDefinition& definition, const swf::Movie& movie);
 
   swf::Rect bounds;  // twips
+  int version = 8;   // of the movie it is in, whose rules its HTML follows
   bool multiline = false, wordWrap = false, password = false, html = false, border = false,
        background = false, selectable = true, embedFonts = false, condenseWhite = false, input = false,
        mouseWheelEnabled = true, useRichTextClipboard = false;

@@ -149,19 +149,18 @@ class Reader {
 
   void Text(char16_t c) { pending_ += c; }
 
-  // Text between two tags: white space alone is dropped.
+  // Text between two tags (white space alone is dropped before version 8).
   void Flush() {
     bool blank = true;
     for (char16_t c : pending_)
       if (!IsSpace(c)) blank = false;
-    if (!blank) {
+    if (!blank || !options_.dropBlankText) {
       std::u16string out;
       for (size_t k = 0; k < pending_.size(); ++k) {
         char16_t c = pending_[k];
         if (options_.condenseWhite) {
           if (IsSpace(c)) {
             if (!out.empty() && out.back() == u' ') continue;
-            if (out.empty() && !text_.Empty() && text_.Text().back() == u' ') continue;
             c = u' ';
           }
         } else if (c == u'\r' && k + 1 < pending_.size() && pending_[k + 1] == u'\n') {
@@ -212,7 +211,7 @@ class Reader {
         if (auto c = ReadColor(*v)) f.color = *c;
       if ((v = tag.Find(u"letterspacing")))
         if (auto s = ReadNumber(*v)) f.letterSpacing = *s;
-      if ((v = tag.Find(u"kerning")))
+      if ((v = tag.Find(u"kerning")) && options_.readsKerning)
         if (auto s = ReadNumber(*v)) f.kerning = *s != 0;
     } else if (n == u"textformat") {
       auto number = [&](const char16_t* attr, std::optional<double>& out) {
@@ -333,21 +332,27 @@ std::u16string TextFormatAttributes(const TextFormat& f) {
   return out;
 }
 
-// A run's text inside the tags of what it does not share with its paragraph's first character.
-std::u16string RunMarkup(const TextFormat& f, const TextFormat& first, std::u16string_view runText) {
+// A run's text inside the A, B, I and U tags of its format.
+std::u16string RunMarkup(const TextFormat& f, std::u16string_view runText) {
   std::u16string open, close;
   auto wrap = [&](std::u16string o, std::u16string_view c) {
     open += o;
     close = std::u16string(c) + close;
   };
-  std::u16string font = FontAttributes(f, &first);
-  if (!font.empty()) wrap(u"<FONT" + font + u">", u"</FONT>");
   if (f.url && !f.url->empty())
     wrap(u"<A HREF=\"" + EscapeHtml(*f.url) + u"\" TARGET=\"" + EscapeHtml(f.target.value_or(u"")) + u"\">", u"</A>");
   if (f.bold.value_or(false)) wrap(u"<B>", u"</B>");
   if (f.italic.value_or(false)) wrap(u"<I>", u"</I>");
   if (f.underline.value_or(false)) wrap(u"<U>", u"</U>");
   return open + EscapeHtml(runText) + close;
+}
+
+void TakeFont(TextFormat& to, const TextFormat& from) {
+  to.font = from.font;
+  to.size = from.size;
+  to.color = from.color;
+  to.letterSpacing = from.letterSpacing;
+  to.kerning = from.kerning;
 }
 
 }  // namespace
@@ -376,6 +381,15 @@ std::u16string EscapeHtml(std::u16string_view text) {
     }
   }
   return out;
+}
+
+HtmlOptions HtmlOptionsFor(int version, bool multiline, bool condenseWhite) {
+  HtmlOptions o;
+  o.multiline = multiline;
+  o.condenseWhite = condenseWhite;
+  o.dropBlankText = version < 8 || condenseWhite;
+  o.readsKerning = version >= 8;
+  return o;
 }
 
 StyledText ParseHtml(std::u16string_view html, const TextFormat& base, const HtmlOptions& options) {
@@ -424,15 +438,29 @@ std::u16string WriteHtml(const StyledText& text) {
     bool bullet = first.bullet.value_or(false);
     out += bullet ? std::u16string(u"<LI>") : u"<P ALIGN=\"" + std::u16string(AlignName(first.align.value_or(Align::Left))) + u"\">";
     out += u"<FONT" + FontAttributes(first, nullptr) + u">";
-    // Runs of equal format inside the paragraph; an empty one shows the format of its break.
+    // Runs of equal format inside the paragraph; an empty one shows the format of its break. A
+    // run in a font met before in this paragraph closes the FONTs opened since; a run in another
+    // font opens one inside the last, with what differs from it.
+    std::vector<TextFormat> fonts{first};
     size_t k = begin;
     do {
       const TextFormat& f = text.FormatAt(k, first);
       size_t runEnd = std::min(k + 1, stop);
       while (runEnd < stop && text.FormatAt(runEnd, first) == f) ++runEnd;
-      out += RunMarkup(f, first, std::u16string_view(s).substr(k, runEnd - k));
+      size_t same = fonts.size();
+      while (same > 0 && !FontAttributes(f, &fonts[same - 1]).empty()) --same;
+      if (same > 0) {
+        for (; fonts.size() > same; fonts.pop_back()) out += u"</FONT>";
+      } else {
+        out += u"<FONT" + FontAttributes(f, &fonts.back()) + u">";
+        TextFormat opened = fonts.back();
+        TakeFont(opened, f);
+        fonts.push_back(opened);
+      }
+      out += RunMarkup(f, std::u16string_view(s).substr(k, runEnd - k));
       k = runEnd;
     } while (k < stop);
+    for (size_t n = 1; n < fonts.size(); ++n) out += u"</FONT>";
     out += u"</FONT>";
     out += bullet ? u"</LI>" : u"</P>";
     if (!wrap.empty()) out += u"</TEXTFORMAT>";

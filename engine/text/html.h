@@ -13,7 +13,13 @@ namespace parlo::text {
 struct HtmlOptions {
   bool multiline = false;      // paragraphs and line breaks end in '\r' only in multiline fields
   bool condenseWhite = false;  // runs of white space are one space, line breaks in the source none
+  // Movies before version 8 and condensed white space: text of white space alone between tags
+  // is dropped. Before version 8 FONT's kerning is not read.
+  bool dropBlankText = false;
+  bool readsKerning = true;
 };
+// The rules of a movie of `version`.
+HtmlOptions HtmlOptionsFor(int version, bool multiline, bool condenseWhite);
 
 // Reads `html` into styled text whose characters start from `base`.
 StyledText ParseHtml(std::u16string_view html, const TextFormat& base, const HtmlOptions& options);

@@ -403,6 +403,7 @@ Value CreateTextField(NativeCall& c) {
   e->depth = depth;
   e->name = m.Str(c.Arg(0));
   e->placedByScript = true;
+  e->field.version = clip->Movie().version;
   auto twips = [&](size_t i) {
     double n = m.Num(c.Arg(i));
     return std::isfinite(n) ? std::round(n * 20) : 0.0;

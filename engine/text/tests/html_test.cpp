@@ -24,7 +24,7 @@ struct HtmlCase {
 
 TEST(Html, ReadsAndWritesAsTheOriginalDid) {
   const HtmlCase cases[] = {
-      {"white space alone is dropped", u" <b> </b> \n", false, u"", u""},
+      {"white space alone is dropped before version 8", u" <b> </b> \n", false, u"", u""},
       {"spaces inside text stay", u"<b> test </b>", false, u" test ",
        u"<P ALIGN=\"LEFT\">" + kFont + u"<B> test </B></FONT></P>"},
       {"source line breaks are paragraphs", u"test\n\ntest", false, u"test\r\rtest",
@@ -42,6 +42,10 @@ TEST(Html, ReadsAndWritesAsTheOriginalDid) {
        u"x<font color=\"#aaaaaa\" size=\"+2\"><u><i><b><a href=\"h\" target=\"t\">y</a></b></i></u></font>", false, u"xy",
        u"<P ALIGN=\"LEFT\">" + kFont +
            u"x<FONT SIZE=\"8\" COLOR=\"#AAAAAA\"><A HREF=\"h\" TARGET=\"t\"><B><I><U>y</U></I></B></A></FONT></FONT></P>"},
+      {"a FONT stays open for the runs after it",
+       u"a<font color=\"#aaaaaa\">b</font><font size=\"16\"><b>c</b></font>", false, u"abc",
+       u"<P ALIGN=\"LEFT\">" + kFont +
+           u"a<FONT COLOR=\"#AAAAAA\">b<FONT SIZE=\"16\" COLOR=\"#000000\"><B>c</B></FONT></FONT></FONT></P>"},
       {"list items and paragraph attributes", u"<textformat leftmargin='3' tabstops='4,8'><li>a</li></textformat>",
        true, u"a\r",
        u"<TEXTFORMAT LEFTMARGIN=\"3\" TABSTOPS=\"4,8\"><LI>" + kFont + u"a</FONT></LI></TEXTFORMAT>"},
@@ -50,15 +54,24 @@ TEST(Html, ReadsAndWritesAsTheOriginalDid) {
        u"<P ALIGN=\"LEFT\">" + kFont + u"a</FONT></P>"},
   };
   for (const HtmlCase& c : cases) {
-    StyledText t = ParseHtml(c.html, Base(), HtmlOptions{c.multiline, false});
+    StyledText t = ParseHtml(c.html, Base(), HtmlOptionsFor(7, c.multiline, false));
     EXPECT_EQ(t.Text(), c.text) << c.name;
     EXPECT_EQ(WriteHtml(t), c.written) << c.name;
   }
 }
 
 TEST(Html, CondenseWhiteMakesOneSpaceOfEveryRun) {
-  StyledText t = ParseHtml(u"a \n\t b<b>  c</b>", Base(), HtmlOptions{false, true});
+  StyledText t = ParseHtml(u"a \n\t b<b>  c</b>", Base(), HtmlOptionsFor(8, false, true));
   EXPECT_EQ(t.Text(), u"a b c");
+}
+
+TEST(Html, VersionEightKeepsBlankTextAndReadsKerning) {
+  const char16_t* html = u"<font kerning=\"1\"> </font>\n";
+  StyledText seven = ParseHtml(html, Base(), HtmlOptionsFor(7, false, false));
+  StyledText eight = ParseHtml(html, Base(), HtmlOptionsFor(8, false, false));
+  EXPECT_EQ(seven.Text(), u"");
+  EXPECT_EQ(eight.Text(), u" \r");
+  EXPECT_EQ(eight.FormatAt(0, {}).kerning, true);
 }
 
 }  // namespace
