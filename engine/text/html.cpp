@@ -161,6 +161,10 @@ class Reader {
         if (options_.condenseWhite) {
           if (IsSpace(c)) {
             if (!out.empty() && out.back() == u' ') continue;
+            // From version 8 a space does not begin a line nor follow another text's space.
+            if (out.empty() && options_.trimLineStart &&
+                (text_.Empty() || text_.Text().back() == u'\r' || text_.Text().back() == u' '))
+              continue;
             c = u' ';
           }
         } else if (c == u'\r' && k + 1 < pending_.size() && pending_[k + 1] == u'\n') {
@@ -387,7 +391,8 @@ HtmlOptions HtmlOptionsFor(int version, bool multiline, bool condenseWhite) {
   HtmlOptions o;
   o.multiline = multiline;
   o.condenseWhite = condenseWhite;
-  o.dropBlankText = version < 8 || condenseWhite;
+  o.dropBlankText = version < 8;
+  o.trimLineStart = version >= 8 && condenseWhite;
   o.readsKerning = version >= 8;
   return o;
 }

@@ -13,10 +13,11 @@ namespace parlo::text {
 struct HtmlOptions {
   bool multiline = false;      // paragraphs and line breaks end in '\r' only in multiline fields
   bool condenseWhite = false;  // runs of white space are one space, line breaks in the source none
-  // Movies before version 8 and condensed white space: text of white space alone between tags
-  // is dropped. Before version 8 FONT's kerning is not read.
+  // Movies before version 8: text of white space alone between tags is dropped, and FONT's
+  // kerning is not read. From version 8 condensed white space does not begin a line.
   bool dropBlankText = false;
   bool readsKerning = true;
+  bool trimLineStart = false;
 };
 // The rules of a movie of `version`.
 HtmlOptions HtmlOptionsFor(int version, bool multiline, bool condenseWhite);

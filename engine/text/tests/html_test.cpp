@@ -63,6 +63,10 @@ TEST(Html, ReadsAndWritesAsTheOriginalDid) {
 TEST(Html, CondenseWhiteMakesOneSpaceOfEveryRun) {
   StyledText t = ParseHtml(u"a \n\t b<b>  c</b>", Base(), HtmlOptionsFor(8, false, true));
   EXPECT_EQ(t.Text(), u"a b c");
+  // From version 8 no space begins a line or follows the space of the text before.
+  EXPECT_EQ(ParseHtml(u" \n <p>t\ne s\tt </p> \n", Base(), HtmlOptionsFor(8, true, true)).Text(), u"t e s t \r");
+  EXPECT_EQ(ParseHtml(u"\n \tasdf \t  \n", Base(), HtmlOptionsFor(8, false, true)).Text(), u"asdf ");
+  EXPECT_EQ(ParseHtml(u"\n \tasdf \t  \n", Base(), HtmlOptionsFor(7, false, true)).Text(), u" asdf ");
 }
 
 TEST(Html, VersionEightKeepsBlankTextAndReadsKerning) {
