@@ -319,6 +319,16 @@ bool SetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
     }
   } else if (SameName(name, u"_name", cs)) {
     d.name = m.Str(v);
+  } else if ((SameName(name, u"_width", cs) || SameName(name, u"_height", cs)) &&
+             d.Kind() == stage::ObjectKind::EditText) {
+    // A field gets a new rectangle, not a new scale.
+    swf::Rect& b = static_cast<stage::EditText&>(d).field.bounds;
+    bool width = SameName(name, u"_width", cs);
+    double scale = (width ? Scale(mx.a, mx.b) : Scale(mx.c, mx.d)) / 100;
+    if (number(n) && n >= 0 && scale > 0) {
+      double size = std::round(n * 20 / scale);
+      (width ? b.xMax : b.yMax) = int32_t((width ? b.xMin : b.yMin) + std::min(size, 1e9));
+    }
   } else if (SameName(name, u"_width", cs) || SameName(name, u"_height", cs)) {
     bool width = SameName(name, u"_width", cs);
     stage::Bounds b = stage::LocalBounds(d);
