@@ -567,15 +567,26 @@ void StageRenderer::DrawEditText(const stage::EditText& edit, const Matrix& m, c
                                  const Sink& sink) {
   const text::Field& field = edit.field;
   const swf::Rect& b = field.bounds;
-  Path box = Rectangle(b.xMin, b.yMin, b.xMax, b.yMax);
+  // An upright field's box sits on whole pixels, its border through the middle of the pixels
+  // at its edges, as the original drew them; a turned one is drawn as it falls.
+  Path box = Rectangle(b.xMin, b.yMin, b.xMax, b.yMax), edge = box;
+  Matrix boxMatrix = m;
+  if (m.b == 0 && m.c == 0) {
+    Point p0 = m.Apply({double(b.xMin), double(b.yMin)}), p1 = m.Apply({double(b.xMax), double(b.yMax)});
+    double x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+    double y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+    box = Rectangle(x0, y0, x1, y1);
+    edge = Rectangle(x0 + 0.5, y0 + 0.5, x1 + 0.5, y1 + 0.5);
+    boxMatrix = Matrix{};
+  }
   if (field.background && !sink.mask) {
     SolidPaint paint(Colored(RgbOf(field.backgroundColor), ct));
-    FillPath(box, m, FillRule::NonZero, paint, sink);
+    FillPath(box, boxMatrix, FillRule::NonZero, paint, sink);
   }
   if (field.border) {
     StrokeStyle hairline;
     hairline.width = 0;
-    StrokePath(box, m, hairline, SolidPaint(Colored(RgbOf(field.borderColor), ct)), sink);
+    StrokePath(edge, boxMatrix, hairline, SolidPaint(Colored(RgbOf(field.borderColor), ct)), sink);
   }
   const swf::Movie& movie = edit.Movie();
   text::Layout layout = field.LayOut(&movie);
