@@ -563,9 +563,13 @@ void StageRenderer::DrawStaticText(const stage::DisplayObject& object, const swf
   }
 }
 
-void StageRenderer::DrawEditText(const stage::EditText& edit, const Matrix& m, const ColorTransform& ct,
+void StageRenderer::DrawEditText(const stage::EditText& edit, const Matrix& placed, const ColorTransform& ct,
                                  const Sink& sink) {
   const text::Field& field = edit.field;
+  // Device text does not turn: a field in device fonts keeps its scale and place, not its rotation.
+  Matrix m = placed;
+  if (!field.embedFonts)
+    m = {std::hypot(placed.a, placed.b), 0, 0, std::hypot(placed.c, placed.d), placed.tx, placed.ty};
   const swf::Rect& b = field.bounds;
   // An upright field's box sits on whole pixels, its border through the middle of the pixels
   // at its edges, as the original drew them; a turned one is drawn as it falls.
