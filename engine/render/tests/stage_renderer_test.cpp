@@ -4,6 +4,8 @@
 #include "engine/render/stage_renderer.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <zlib.h>
 
 #include <functional>
@@ -119,6 +121,7 @@ TEST(StageRenderer, StaticAndEditTextsDrawTheirGlyphsAtTheirHeightAndAdvance) {
   edit.fontHeight = 100;
   edit.color = swf::Rgba{0, 0, 255, 255};
   edit.align = 1;  // right: the glyph ends 2 pixels from the field's right edge
+  edit.useOutlines = true;
   edit.initialText = u"A";
   s.movie->characters[7] = swf::Character{7, 37, edit};
   s.Place(7, 2, 0, 20);
@@ -133,6 +136,37 @@ TEST(StageRenderer, StaticAndEditTextsDrawTheirGlyphsAtTheirHeightAndAdvance) {
   EXPECT_EQ(p.At(27, 24), kWhite);
   EXPECT_EQ(p.At(33, 24), kWhite);
   EXPECT_EQ(p.At(30, 27), kWhite);
+}
+
+// Dark pixels in [x0, x1) x [y0, y1).
+int DarkPixels(const PixelBuffer& p, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += (p.At(x, y) & 0xFF) < 0x80;
+  return n;
+}
+
+TEST(StageRenderer, DeviceFontTextIsDrawnUprightInsideItsBorder) {
+  Scene s;
+  swf::EditTextDefinition edit;
+  edit.bounds = {0, 600, 0, 400};  // 30 x 20 pixels
+  edit.fontHeight = 300;           // 15 pixels, no font: the device serif
+  edit.border = true;
+  edit.initialText = u"HH";
+  s.movie->characters[7] = swf::Character{7, 37, edit};
+  stage::DisplayObject* field = s.Place(7, 1, 5, 5);
+  PixelBuffer upright = s.Draw();
+  // Glyphs inside the text area, nothing beyond the border.
+  EXPECT_GT(DarkPixels(upright, 8, 8, 33, 24), 20);
+  EXPECT_EQ(DarkPixels(upright, 0, 26, 40, 40), 0);
+  EXPECT_EQ(upright.At(5, 5), 0xFF000000u);  // the border's corner on a whole pixel
+  // Turned a little, device text keeps its place and stays upright.
+  field->matrix.a = field->matrix.d = std::cos(0.1);
+  field->matrix.b = std::sin(0.1);
+  field->matrix.c = -std::sin(0.1);
+  PixelBuffer turned = s.Draw();
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(turned.At(x, y), upright.At(x, y)) << x << "," << y;
 }
 
 // A DefineBitsLossless2 of 2 x 2 pixels (red, green / blue, half-transparent white) as the
