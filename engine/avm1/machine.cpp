@@ -12,6 +12,7 @@
 #include "engine/avm1/interpreter.h"
 #include "engine/avm1/number_text.h"
 #include "support/text_conversion.h"
+#include "engine/avm1/text_input.h"
 
 namespace parlo::avm1 {
 
@@ -913,6 +914,12 @@ void Machine::FinishLoads() {
     }
     Guarded([&] { CallMethod(load.target, u"onData", std::span<const Value>(&text, 1)); });
   }
+}
+
+bool Machine::Input(const stage::InputEvent& event) {
+  bool changed = false;
+  Guarded([&] { changed = TextInput(*this, event); });
+  return changed;
 }
 
 void Machine::TraceRoots(stage::Tracer& t) const {

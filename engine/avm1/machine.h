@@ -52,6 +52,7 @@ class Machine final : public stage::ScriptHost {
   void LevelLoaded(int level, stage::MovieClip& root) override;
   void Run(const stage::QueuedAction& action) override;
   void Timers(double nowMs) override;
+  bool Input(const stage::InputEvent& event) override;
   void TraceRoots(stage::Tracer& t) const override;
 
   // Where the movie's data loads (XML, LoadVars) go; without one every load fails.

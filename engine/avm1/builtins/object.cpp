@@ -33,7 +33,7 @@ Value IsPropertyEnumerable(NativeCall& c) {
   const Property* p = c.self->FindOwn(c.machine.Str(c.Arg(0)), c.machine.CaseSensitive());
   return Value(p && !(p->flags & property_flags::DontEnum));
 }
-Value IsPrototype(NativeCall& c) {
+Value IsPrototypeOf(NativeCall& c) {
   if (!c.self || !c.Arg(0).IsObject()) return Value(false);
   for (Object* p = c.Arg(0).AsObject()->proto; p; p = p->proto)
     if (p == c.self) return Value(true);

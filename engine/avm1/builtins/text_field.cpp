@@ -387,6 +387,8 @@ void Visit(Machine& m, stage::DisplayObject& d) {
 
 }  // namespace
 
+void TextFieldChanged(Machine& m, stage::EditText& e) { Changed(m, e); }
+
 void InitTextFieldObject(Machine& m, Object* o) {
   MakeBroadcaster(m, o);
   m.Get(o, u"_listeners").AsObject()->elements.push_back(Value(o));

@@ -7,6 +7,8 @@ namespace parlo::avm1 {
 
 // Gives a new script object of an edit text what every field has (listeners).
 void InitTextFieldObject(Machine& m, Object* o);
+// After the text of a field changed: refits it to its text and writes its variable.
+void TextFieldChanged(Machine& m, stage::EditText& e);
 // MovieClip.createTextField(name, depth, x, y, width, height).
 Value CreateTextField(NativeCall& c);
 // Bound fields take the values of their variables (once a frame, and before scripts read them);

@@ -3,7 +3,7 @@
 var o = {a: 1, b: "two"};
 trace(o.hasOwnProperty("a") + " " + o.hasOwnProperty("toString") + " " + o.hasOwnProperty());
 trace(o.isPropertyEnumerable("a") + " " + o.isPropertyEnumerable("hasOwnProperty"));
-trace(Object.prototype.isPrototype(o) + " " + o.isPrototype(Object.prototype));
+trace(Object.prototype.isPrototypeOf(o) + " " + o.isPrototypeOf(Object.prototype));
 trace(o.valueOf() === o);
 trace(o.toString() + " " + typeof o.toString);
 var p = new Object();
