@@ -28,7 +28,9 @@ class DeviceGlyphs {
   std::map<std::tuple<int, bool, bool, char16_t>, std::optional<Path>> cache_;
 };
 
-// The platform's device fonts; an instance that draws nothing when they cannot be opened.
+// The platform's device fonts (engine/render/device_glyphs_freetype.cpp natively,
+// engine/device_glyphs_win.cpp on Windows); an instance that draws nothing when they cannot be
+// opened.
 std::unique_ptr<DeviceGlyphs> SystemDeviceGlyphs();
 
 }  // namespace parlo::render

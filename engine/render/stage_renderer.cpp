@@ -614,13 +614,12 @@ void StageRenderer::DrawEditText(const stage::EditText& edit, const Matrix& plac
       double size = f.size.value_or(12) * kTwips;
       bool bold = f.bold.value_or(false), italic = f.italic.value_or(false);
       std::u16string_view name = f.font ? std::u16string_view(*f.font) : std::u16string_view();
-      if (const swf::Character* c = field.embedFonts ? fonts.FindEmbedded(name, bold, italic) : nullptr) {
-        const auto& font = *c->As<swf::FontDefinition>();
-        auto glyph = text::EmbeddedFontMetrics(font).Glyph(ch);
+      if (const text::EmbeddedFontMetrics* font = field.embedFonts ? fonts.Embedded(name, bold, italic) : nullptr) {
+        auto glyph = font->Glyph(ch);
         if (!glyph) continue;
-        double scale = size / text::EmSquareOf(font);
-        DrawGlyph(edit, c->id, font, *glyph, Matrix::Scale(scale, scale).Then(Matrix::Translate(x, baseline)).Then(m),
-                  color, sink);
+        double scale = size / text::EmSquareOf(font->Definition());
+        DrawGlyph(edit, font->Id(), font->Definition(), *glyph,
+                  Matrix::Scale(scale, scale).Then(Matrix::Translate(x, baseline)).Then(m), color, sink);
       } else if (const Path* outline =
                      deviceGlyphs_ ? deviceGlyphs_->Glyph(text::DeviceFamilyOf(name), bold, italic, ch) : nullptr) {
         double scale = size / DeviceGlyphs::kEm;

@@ -168,25 +168,28 @@ void Field::FitToText(const swf::Movie* movie) {
   bounds.yMax = int32_t(bounds.yMin + height);
 }
 
-const swf::Character* MovieFontResolver::FindEmbedded(std::u16string_view name, bool bold, bool italic) const {
+const EmbeddedFontMetrics* MovieFontResolver::Embedded(std::u16string_view name, bool bold, bool italic) const {
   if (!movie_) return nullptr;
+  auto key = std::make_tuple(std::u16string(name), bold, italic);
+  auto it = found_.find(key);
+  if (it != found_.end()) return it->second.get();
   const swf::Character* any = nullptr;
   for (const auto& [id, c] : movie_->characters) {
     auto* f = c.As<swf::FontDefinition>();
     if (!f || f->glyphs.empty() || Trimmed(f->name) != name) continue;
-    if (f->bold == bold && f->italic == italic) return &c;
+    if (f->bold == bold && f->italic == italic) {
+      any = &c;
+      break;
+    }
     if (!any) any = &c;
   }
-  return any;
+  auto made = any ? std::make_unique<EmbeddedFontMetrics>(*any->As<swf::FontDefinition>(), any->id) : nullptr;
+  return found_.emplace(std::move(key), std::move(made)).first->second.get();
 }
 
 const FontMetrics& MovieFontResolver::Resolve(std::u16string_view name, bool bold, bool italic) const {
   if (embedded_)
-    if (const swf::Character* c = FindEmbedded(name, bold, italic)) {
-      auto it = made_.find(c);
-      if (it == made_.end()) it = made_.emplace(c, EmbeddedFontMetrics(*c->As<swf::FontDefinition>())).first;
-      return it->second;
-    }
+    if (const EmbeddedFontMetrics* m = Embedded(name, bold, italic)) return *m;
   return DeviceFont(DeviceFamilyOf(name), bold, italic);
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <tuple>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,13 +74,14 @@ class MovieFontResolver final : public FontResolver {
  public:
   MovieFontResolver(const swf::Movie* movie, bool embedded) : movie_(movie), embedded_(embedded) {}
   const FontMetrics& Resolve(std::u16string_view name, bool bold, bool italic) const override;
-  // The embedded font of that name (bold and italic preferred as asked), or nullptr.
-  const swf::Character* FindEmbedded(std::u16string_view name, bool bold, bool italic) const;
+  // The embedded font of that name (bold and italic preferred as asked), or nullptr; kept for
+  // the resolver's life.
+  const EmbeddedFontMetrics* Embedded(std::u16string_view name, bool bold, bool italic) const;
 
  private:
   const swf::Movie* movie_;
   bool embedded_;
-  mutable std::map<const swf::Character*, EmbeddedFontMetrics> made_;
+  mutable std::map<std::tuple<std::u16string, bool, bool>, std::unique_ptr<EmbeddedFontMetrics>> found_;
 };
 
 }  // namespace parlo::text

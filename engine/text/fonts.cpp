@@ -19,10 +19,15 @@ double EmbeddedFontMetrics::Leading() const {
   return font_.hasLayout ? font_.leading / EmSquareOf(font_) : 0;
 }
 
+EmbeddedFontMetrics::EmbeddedFontMetrics(const swf::FontDefinition& font, uint16_t id) : font_(font), id_(id) {
+  // The first glyph of a code answers, as a search from the start would find it.
+  for (size_t g = font.codes.size(); g-- > 0;) glyphs_[font.codes[g]] = uint32_t(g);
+}
+
 std::optional<uint32_t> EmbeddedFontMetrics::Glyph(char16_t c) const {
-  auto it = std::find(font_.codes.begin(), font_.codes.end(), c);
-  if (it == font_.codes.end()) return std::nullopt;
-  return uint32_t(it - font_.codes.begin());
+  auto it = glyphs_.find(c);
+  if (it == glyphs_.end()) return std::nullopt;
+  return it->second;
 }
 
 std::optional<double> EmbeddedFontMetrics::Advance(char16_t c) const {

@@ -3,6 +3,7 @@
 // the Liberation fonts, so that a movie measures its text the same on every platform.
 #pragma once
 #include <optional>
+#include <unordered_map>
 #include <string_view>
 
 #include "engine/swf/characters.h"
@@ -21,7 +22,7 @@ class FontMetrics {
 
 class EmbeddedFontMetrics final : public FontMetrics {
  public:
-  explicit EmbeddedFontMetrics(const swf::FontDefinition& font) : font_(font) {}
+  EmbeddedFontMetrics(const swf::FontDefinition& font, uint16_t id);
   double Ascent() const override;
   double Descent() const override;
   double Leading() const override;
@@ -29,9 +30,12 @@ class EmbeddedFontMetrics final : public FontMetrics {
   // The glyph index of `c`, or nothing.
   std::optional<uint32_t> Glyph(char16_t c) const;
   const swf::FontDefinition& Definition() const { return font_; }
+  uint16_t Id() const { return id_; }  // the font's character id
 
  private:
   const swf::FontDefinition& font_;
+  uint16_t id_;
+  std::unordered_map<char16_t, uint32_t> glyphs_;
 };
 
 // The units of a font definition's coordinates per em.

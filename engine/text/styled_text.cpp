@@ -6,12 +6,8 @@ namespace parlo::text {
 
 const TextFormat& StyledText::FormatAt(size_t index, const TextFormat& fallback) const {
   if (runs_.empty()) return fallback;
-  size_t at = 0;
-  for (const Run& r : runs_) {
-    if (index < at + r.length) return r.format;
-    at += r.length;
-  }
-  return runs_.back().format;
+  auto it = std::upper_bound(starts_.begin(), starts_.end(), index);
+  return runs_[size_t(it - starts_.begin()) - 1].format;
 }
 
 TextFormat StyledText::FormatOf(size_t begin, size_t end, const TextFormat& fallback) const {
@@ -51,6 +47,12 @@ void StyledText::Merge() {
       merged.push_back(std::move(r));
   }
   runs_ = std::move(merged);
+  starts_.clear();
+  size_t at = 0;
+  for (const Run& r : runs_) {
+    starts_.push_back(at);
+    at += r.length;
+  }
 }
 
 std::pair<size_t, size_t> StyledText::ParagraphAt(size_t index) const {

@@ -34,6 +34,7 @@ class StyledText {
   void Clear() {
     text_.clear();
     runs_.clear();
+    starts_.clear();
   }
   // The [begin, end) of the paragraph holding `index`, its '\r' included.
   std::pair<size_t, size_t> ParagraphAt(size_t index) const;
@@ -44,6 +45,7 @@ class StyledText {
 
   std::u16string text_;
   std::vector<Run> runs_;
+  std::vector<size_t> starts_;  // where each run begins, for finding a character's run quickly
 };
 
 }  // namespace parlo::text
