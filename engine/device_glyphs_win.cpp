@@ -1,10 +1,10 @@
 // Device fonts on Windows: the system's core fonts, outlines through GDI's GetGlyphOutlineW.
+#include "engine/render/device_glyphs.h"
+
 #include <windows.h>
 
 #include <array>
 #include <vector>
-
-#include "engine/render/device_glyphs.h"
 
 namespace parlo::render {
 namespace {

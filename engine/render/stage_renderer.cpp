@@ -614,14 +614,16 @@ void StageRenderer::DrawEditText(const stage::EditText& edit, const Matrix& plac
       double size = f.size.value_or(12) * kTwips;
       bool bold = f.bold.value_or(false), italic = f.italic.value_or(false);
       std::u16string_view name = f.font ? std::u16string_view(*f.font) : std::u16string_view();
-      if (const text::EmbeddedFontMetrics* font = field.embedFonts ? fonts.Embedded(name, bold, italic) : nullptr) {
+      if (const text::EmbeddedFontMetrics* font =
+              field.embedFonts ? fonts.Embedded(name, bold, italic) : nullptr) {
         auto glyph = font->Glyph(ch);
         if (!glyph) continue;
         double scale = size / text::EmSquareOf(font->Definition());
         DrawGlyph(edit, font->Id(), font->Definition(), *glyph,
                   Matrix::Scale(scale, scale).Then(Matrix::Translate(x, baseline)).Then(m), color, sink);
       } else if (const Path* outline =
-                     deviceGlyphs_ ? deviceGlyphs_->Glyph(text::DeviceFamilyOf(name), bold, italic, ch) : nullptr) {
+                     deviceGlyphs_ ? deviceGlyphs_->Glyph(text::DeviceFamilyOf(name), bold, italic, ch)
+                                   : nullptr) {
         double scale = size / DeviceGlyphs::kEm;
         Matrix at = Matrix::Scale(scale, scale).Then(Matrix::Translate(x, baseline)).Then(m);
         SolidPaint paint(color);

@@ -3,6 +3,7 @@
 
 namespace parlo::text {
 
+// clang-format off
 const DeviceFaceMetrics kDeviceFaces[12] = {
     {1825, 443, 87, {
         512, 682, 836, 1024, 1024, 1706, 1593, 369, 682, 682, 1024, 1155, 512, 682, 512, 569,
@@ -173,5 +174,6 @@ const DeviceFaceMetrics kDeviceFaces[12] = {
         1229, 1229, 1229, 1229, 1229, 1229, 1229, 1229, 1229, 1229, 1229, 1229, 1229, 1229, 1229,
     }},
 };
+// clang-format on
 
 }  // namespace parlo::text

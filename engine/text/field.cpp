@@ -79,7 +79,10 @@ Field::Field(const swf::EditTextDefinition& d, const swf::Movie& movie) : Field(
   if (d.fontClass) newFormat.font = *d.fontClass;
   if (d.fontHeight) newFormat.size = d.fontHeight / 20.0;
   if (d.color) newFormat.color = d.color->Packed() & 0xFFFFFF;
-  newFormat.align = d.align == 1 ? Align::Right : d.align == 2 ? Align::Center : d.align == 3 ? Align::Justify : Align::Left;
+  newFormat.align = d.align == 1   ? Align::Right
+                    : d.align == 2 ? Align::Center
+                    : d.align == 3 ? Align::Justify
+                                   : Align::Left;
   newFormat.leftMargin = d.leftMargin / 20.0;
   newFormat.rightMargin = d.rightMargin / 20.0;
   newFormat.indent = d.indent / 20.0;
@@ -157,8 +160,8 @@ void Field::FitToText(const swf::Movie* movie) {
   double height = std::round((l.textHeight + 2 * kGutter) * 20);
   if (!wordWrap) {
     TextFormat p = content.FormatAt(0, newFormat);
-    double width = std::round((l.textWidth + 2 * kGutter + p.leftMargin.value_or(0) + p.rightMargin.value_or(0) +
-                               p.indent.value_or(0) + p.blockIndent.value_or(0)) *
+    double width = std::round((l.textWidth + 2 * kGutter + p.leftMargin.value_or(0) +
+                               p.rightMargin.value_or(0) + p.indent.value_or(0) + p.blockIndent.value_or(0)) *
                               20);
     double old = bounds.xMax - bounds.xMin;
     if (autoSize == AutoSize::Center) bounds.xMin = int32_t(std::round(bounds.xMin + (old - width) / 2));
@@ -168,7 +171,8 @@ void Field::FitToText(const swf::Movie* movie) {
   bounds.yMax = int32_t(bounds.yMin + height);
 }
 
-const EmbeddedFontMetrics* MovieFontResolver::Embedded(std::u16string_view name, bool bold, bool italic) const {
+const EmbeddedFontMetrics* MovieFontResolver::Embedded(std::u16string_view name, bool bold,
+                                                       bool italic) const {
   if (!movie_) return nullptr;
   auto key = std::make_tuple(std::u16string(name), bold, italic);
   auto it = found_.find(key);

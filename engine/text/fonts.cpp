@@ -19,7 +19,8 @@ double EmbeddedFontMetrics::Leading() const {
   return font_.hasLayout ? font_.leading / EmSquareOf(font_) : 0;
 }
 
-EmbeddedFontMetrics::EmbeddedFontMetrics(const swf::FontDefinition& font, uint16_t id) : font_(font), id_(id) {
+EmbeddedFontMetrics::EmbeddedFontMetrics(const swf::FontDefinition& font, uint16_t id)
+    : font_(font), id_(id) {
   // The first glyph of a code answers, as a search from the start would find it.
   for (size_t g = font.codes.size(); g-- > 0;) glyphs_[font.codes[g]] = uint32_t(g);
 }
@@ -68,7 +69,8 @@ bool SameFold(std::u16string_view a, std::u16string_view b) {
 }  // namespace
 
 DeviceFamily DeviceFamilyOf(std::u16string_view name) {
-  for (auto sans : {u"_sans", u"Arial", u"Helvetica", u"Verdana", u"Tahoma", u"Noto Sans", u"Liberation Sans"})
+  for (auto sans :
+       {u"_sans", u"Arial", u"Helvetica", u"Verdana", u"Tahoma", u"Noto Sans", u"Liberation Sans"})
     if (SameFold(name, sans)) return DeviceFamily::Sans;
   for (auto mono : {u"_typewriter", u"Courier New", u"Courier", u"Liberation Mono", u"Lucida Console"})
     if (SameFold(name, mono)) return DeviceFamily::Mono;
@@ -78,10 +80,12 @@ DeviceFamily DeviceFamilyOf(std::u16string_view name) {
 const FontMetrics& DeviceFont(DeviceFamily family, bool bold, bool italic) {
   static const std::array<DeviceFontMetrics, 12> faces = [] {
     return std::array<DeviceFontMetrics, 12>{
-        DeviceFontMetrics(kDeviceFaces[0]), DeviceFontMetrics(kDeviceFaces[1]), DeviceFontMetrics(kDeviceFaces[2]),
-        DeviceFontMetrics(kDeviceFaces[3]), DeviceFontMetrics(kDeviceFaces[4]), DeviceFontMetrics(kDeviceFaces[5]),
-        DeviceFontMetrics(kDeviceFaces[6]), DeviceFontMetrics(kDeviceFaces[7]), DeviceFontMetrics(kDeviceFaces[8]),
-        DeviceFontMetrics(kDeviceFaces[9]), DeviceFontMetrics(kDeviceFaces[10]), DeviceFontMetrics(kDeviceFaces[11])};
+        DeviceFontMetrics(kDeviceFaces[0]),  DeviceFontMetrics(kDeviceFaces[1]),
+        DeviceFontMetrics(kDeviceFaces[2]),  DeviceFontMetrics(kDeviceFaces[3]),
+        DeviceFontMetrics(kDeviceFaces[4]),  DeviceFontMetrics(kDeviceFaces[5]),
+        DeviceFontMetrics(kDeviceFaces[6]),  DeviceFontMetrics(kDeviceFaces[7]),
+        DeviceFontMetrics(kDeviceFaces[8]),  DeviceFontMetrics(kDeviceFaces[9]),
+        DeviceFontMetrics(kDeviceFaces[10]), DeviceFontMetrics(kDeviceFaces[11])};
   }();
   return faces[size_t(family) * 4 + (bold ? 1 : 0) + (italic ? 2 : 0)];
 }

@@ -3,8 +3,8 @@
 // the Liberation fonts, so that a movie measures its text the same on every platform.
 #pragma once
 #include <optional>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/swf/characters.h"
 

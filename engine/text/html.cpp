@@ -51,7 +51,9 @@ std::optional<uint32_t> ReadColor(std::u16string_view s) {
   uint32_t v = 0;
   size_t digits = 0;
   for (char16_t c : s.substr(1)) {
-    int d = c >= u'0' && c <= u'9' ? c - u'0' : Lower(c) >= u'a' && Lower(c) <= u'f' ? Lower(c) - u'a' + 10 : -1;
+    int d = c >= u'0' && c <= u'9'                 ? c - u'0'
+            : Lower(c) >= u'a' && Lower(c) <= u'f' ? Lower(c) - u'a' + 10
+                                                   : -1;
     if (d < 0) break;
     v = (v << 4) | uint32_t(d);
     ++digits;
@@ -120,12 +122,18 @@ std::optional<char16_t> ReadEntity(std::u16string_view html, size_t& i) {
   if (semi == std::u16string_view::npos || semi - i > 10) return std::nullopt;
   std::u16string name = LowerText(html.substr(i + 1, semi - i - 1));
   std::optional<char16_t> c;
-  if (name == u"lt") c = u'<';
-  else if (name == u"gt") c = u'>';
-  else if (name == u"amp") c = u'&';
-  else if (name == u"quot") c = u'"';
-  else if (name == u"apos") c = u'\'';
-  else if (name == u"nbsp") c = u'\u00A0';
+  if (name == u"lt")
+    c = u'<';
+  else if (name == u"gt")
+    c = u'>';
+  else if (name == u"amp")
+    c = u'&';
+  else if (name == u"quot")
+    c = u'"';
+  else if (name == u"apos")
+    c = u'\'';
+  else if (name == u"nbsp")
+    c = u'\u00A0';
   else if (name.size() > 1 && name[0] == u'#') {
     bool hex = name[1] == u'x';
     uint32_t v = 0;
@@ -145,7 +153,9 @@ std::optional<char16_t> ReadEntity(std::u16string_view html, size_t& i) {
 
 class Reader {
  public:
-  Reader(const TextFormat& base, const HtmlOptions& options) : options_(options) { stack_.push_back({u"", base}); }
+  Reader(const TextFormat& base, const HtmlOptions& options) : options_(options) {
+    stack_.push_back({u"", base});
+  }
 
   void Text(char16_t c) { pending_ += c; }
 
@@ -192,10 +202,14 @@ class Reader {
       if (n == u"li") f.bullet = true;
       if ((v = tag.Find(u"align"))) {
         std::u16string a = LowerText(*v);
-        if (a == u"left") f.align = Align::Left;
-        else if (a == u"right") f.align = Align::Right;
-        else if (a == u"center") f.align = Align::Center;
-        else if (a == u"justify") f.align = Align::Justify;
+        if (a == u"left")
+          f.align = Align::Left;
+        else if (a == u"right")
+          f.align = Align::Right;
+        else if (a == u"center")
+          f.align = Align::Center;
+        else if (a == u"justify")
+          f.align = Align::Justify;
       }
     } else if (n == u"b") {
       f.bold = true;
@@ -209,7 +223,8 @@ class Reader {
     } else if (n == u"font") {
       if ((v = tag.Find(u"face"))) f.font = *v;
       if ((v = tag.Find(u"size")) && !v->empty()) {
-        if (auto s = ReadNumber(*v)) f.size = ((*v)[0] == u'+' || (*v)[0] == u'-') ? f.size.value_or(12) + *s : *s;
+        if (auto s = ReadNumber(*v))
+          f.size = ((*v)[0] == u'+' || (*v)[0] == u'-') ? f.size.value_or(12) + *s : *s;
       }
       if ((v = tag.Find(u"color")))
         if (auto c = ReadColor(*v)) f.color = *c;
@@ -314,7 +329,8 @@ std::u16string FontAttributes(const TextFormat& f, const TextFormat* outer) {
   if (differs(&TextFormat::color)) out += u" COLOR=\"" + ColorText(f.color.value_or(0)) + u"\"";
   if (differs(&TextFormat::letterSpacing))
     out += u" LETTERSPACING=\"" + NumberText(f.letterSpacing.value_or(0)) + u"\"";
-  if (differs(&TextFormat::kerning)) out += u" KERNING=\"" + NumberText(f.kerning.value_or(false) ? 1 : 0) + u"\"";
+  if (differs(&TextFormat::kerning))
+    out += u" KERNING=\"" + NumberText(f.kerning.value_or(false) ? 1 : 0) + u"\"";
   return out;
 }
 
@@ -344,7 +360,8 @@ std::u16string RunMarkup(const TextFormat& f, std::u16string_view runText) {
     close = std::u16string(c) + close;
   };
   if (f.url && !f.url->empty())
-    wrap(u"<A HREF=\"" + EscapeHtml(*f.url) + u"\" TARGET=\"" + EscapeHtml(f.target.value_or(u"")) + u"\">", u"</A>");
+    wrap(u"<A HREF=\"" + EscapeHtml(*f.url) + u"\" TARGET=\"" + EscapeHtml(f.target.value_or(u"")) + u"\">",
+         u"</A>");
   if (f.bold.value_or(false)) wrap(u"<B>", u"</B>");
   if (f.italic.value_or(false)) wrap(u"<I>", u"</I>");
   if (f.underline.value_or(false)) wrap(u"<U>", u"</U>");
@@ -441,7 +458,8 @@ std::u16string WriteHtml(const StyledText& text) {
     std::u16string wrap = TextFormatAttributes(first);
     if (!wrap.empty()) out += u"<TEXTFORMAT" + wrap + u">";
     bool bullet = first.bullet.value_or(false);
-    out += bullet ? std::u16string(u"<LI>") : u"<P ALIGN=\"" + std::u16string(AlignName(first.align.value_or(Align::Left))) + u"\">";
+    out += bullet ? std::u16string(u"<LI>")
+                  : u"<P ALIGN=\"" + std::u16string(AlignName(first.align.value_or(Align::Left))) + u"\">";
     out += u"<FONT" + FontAttributes(first, nullptr) + u">";
     // Runs of equal format inside the paragraph; an empty one shows the format of its break. A
     // run in a font met before in this paragraph closes the FONTs opened since; a run in another

@@ -15,7 +15,8 @@ struct Measured {
 };
 
 Measured Measure(const TextFormat& f, char16_t c, const FontResolver& fonts) {
-  const FontMetrics& font = fonts.Resolve(f.font.value_or(u""), f.bold.value_or(false), f.italic.value_or(false));
+  const FontMetrics& font =
+      fonts.Resolve(f.font.value_or(u""), f.bold.value_or(false), f.italic.value_or(false));
   double size = f.size.value_or(12);
   Measured m;
   m.ascent = font.Ascent() * size;
@@ -89,7 +90,8 @@ Layout LayOut(const StyledText& text, const TextFormat& fallback, const LayoutOp
         const TextFormat& f = text.FormatAt(k, fallback);
         Measured m = Measure(f, c == u'\t' ? u' ' : c, fonts);
         double advance = c == u'\t' ? NextTab(x, paragraph) - x : m.advance;
-        bool breaks = options.wordWrap && c != u' ' && c != u'\r' && x + advance > room && !line.chars.empty();
+        bool breaks =
+            options.wordWrap && c != u' ' && c != u'\r' && x + advance > room && !line.chars.empty();
         if (breaks) {
           if (lastSpace != SIZE_MAX && lastSpace < line.chars.size()) {
             // Back to after the last space: the word goes to the next line.

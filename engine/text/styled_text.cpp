@@ -78,8 +78,7 @@ void StyledText::SetFormat(size_t begin, size_t end, const TextFormat& format) {
   };
   apply(begin, end, format);
   TextFormat paragraph = format.ParagraphPart();
-  if (!(paragraph == TextFormat{}))
-    apply(ParagraphAt(begin).first, ParagraphAt(end - 1).second, paragraph);
+  if (!(paragraph == TextFormat{})) apply(ParagraphAt(begin).first, ParagraphAt(end - 1).second, paragraph);
   Merge();
 }
 

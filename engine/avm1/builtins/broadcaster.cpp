@@ -29,7 +29,8 @@ Value AddListener(NativeCall& c) {
 Value RemoveListener(NativeCall& c) {
   Object* list = Listeners(c);
   if (!list) return Value(false);
-  auto it = std::find_if(list->elements.begin(), list->elements.end(), [&](const Value& v) { return Same(v, c.Arg(0)); });
+  auto it = std::find_if(list->elements.begin(), list->elements.end(),
+                         [&](const Value& v) { return Same(v, c.Arg(0)); });
   if (it == list->elements.end()) return Value(false);
   list->elements.erase(it);
   return Value(true);

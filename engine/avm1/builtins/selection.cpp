@@ -1,10 +1,11 @@
 // Selection: which field (or clip, or button) has the keyboard focus, and the selection inside
 // a focused field. Focus changes tell the old and the new holder and Selection's listeners.
+#include "engine/avm1/builtins/selection.h"
+
 #include <cmath>
 
 #include "engine/avm1/builtins/broadcaster.h"
 #include "engine/avm1/builtins/builtins.h"
-#include "engine/avm1/builtins/selection.h"
 #include "engine/avm1/interpreter.h"
 
 namespace parlo::avm1 {
@@ -86,9 +87,11 @@ void SetFocusTo(Machine& m, stage::DisplayObject* next) {
   stage::DisplayObject* old = m.focus;
   if (old == next) return;
   m.focus = next;
-  if (auto* e = old && old->Kind() == stage::ObjectKind::EditText ? static_cast<stage::EditText*>(old) : nullptr)
+  if (auto* e =
+          old && old->Kind() == stage::ObjectKind::EditText ? static_cast<stage::EditText*>(old) : nullptr)
     e->focused = false;
-  if (auto* e = next && next->Kind() == stage::ObjectKind::EditText ? static_cast<stage::EditText*>(next) : nullptr) {
+  if (auto* e = next && next->Kind() == stage::ObjectKind::EditText ? static_cast<stage::EditText*>(next)
+                                                                    : nullptr) {
     e->focused = true;
     e->selectionBegin = 0;
     e->selectionEnd = e->caret = e->field.Text().size();

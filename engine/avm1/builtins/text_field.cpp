@@ -90,18 +90,51 @@ const char16_t* AutoSizeName(text::AutoSize a) {
 bool SameFolded(std::u16string_view a, std::u16string_view b) { return SameName(a, b, false); }
 
 enum Prop {
-  kText, kHtmlText, kHtml, kLength, kTextColor, kTextWidth, kTextHeight, kType, kBorder, kBorderColor,
-  kBackground, kBackgroundColor, kAutoSize, kWordWrap, kMultiline, kSelectable, kPassword, kMaxChars,
-  kRestrict, kVariable, kScroll, kMaxScroll, kHScroll, kMaxHScroll, kBottomScroll, kEmbedFonts,
-  kCondenseWhite, kMouseWheelEnabled, kTabIndex, kAntiAliasType, kGridFitType, kSharpness, kThickness, kPropCount
+  kText,
+  kHtmlText,
+  kHtml,
+  kLength,
+  kTextColor,
+  kTextWidth,
+  kTextHeight,
+  kType,
+  kBorder,
+  kBorderColor,
+  kBackground,
+  kBackgroundColor,
+  kAutoSize,
+  kWordWrap,
+  kMultiline,
+  kSelectable,
+  kPassword,
+  kMaxChars,
+  kRestrict,
+  kVariable,
+  kScroll,
+  kMaxScroll,
+  kHScroll,
+  kMaxHScroll,
+  kBottomScroll,
+  kEmbedFonts,
+  kCondenseWhite,
+  kMouseWheelEnabled,
+  kTabIndex,
+  kAntiAliasType,
+  kGridFitType,
+  kSharpness,
+  kThickness,
+  kPropCount
 };
 constexpr const char16_t* kPropNames[kPropCount] = {
-    u"text",        u"htmlText",  u"html",       u"length",      u"textColor",   u"textWidth",
-    u"textHeight",  u"type",      u"border",     u"borderColor", u"background",  u"backgroundColor",
-    u"autoSize",    u"wordWrap",  u"multiline",  u"selectable",  u"password",    u"maxChars",
-    u"restrict",    u"variable",  u"scroll",     u"maxscroll",   u"hscroll",     u"maxhscroll",
-    u"bottomScroll", u"embedFonts", u"condenseWhite", u"mouseWheelEnabled", u"tabIndex",
-    u"antiAliasType", u"gridFitType", u"sharpness", u"thickness"};
+    u"text",         u"htmlText",      u"html",          u"length",
+    u"textColor",    u"textWidth",     u"textHeight",    u"type",
+    u"border",       u"borderColor",   u"background",    u"backgroundColor",
+    u"autoSize",     u"wordWrap",      u"multiline",     u"selectable",
+    u"password",     u"maxChars",      u"restrict",      u"variable",
+    u"scroll",       u"maxscroll",     u"hscroll",       u"maxhscroll",
+    u"bottomScroll", u"embedFonts",    u"condenseWhite", u"mouseWheelEnabled",
+    u"tabIndex",     u"antiAliasType", u"gridFitType",   u"sharpness",
+    u"thickness"};
 constexpr bool ReadOnly(int p) {
   return p == kLength || p == kTextWidth || p == kTextHeight || p == kMaxScroll || p == kMaxHScroll ||
          p == kBottomScroll;
@@ -117,41 +150,73 @@ Value GetProp(Machine& m, stage::EditText& e, int p) {
     case kHtmlText:
       PullVariable(m, e);
       return Value(f.HtmlText());
-    case kHtml: return Value(f.html);
-    case kLength: return Value(double(f.Text().size()));
-    case kTextColor: return Value(double(f.newFormat.color.value_or(0)));
-    case kTextWidth: return Value(std::round(f.TextWidth(movie)));
-    case kTextHeight: return Value(std::round(f.TextHeight(movie)));
-    case kType: return Value(f.input ? u"input" : u"dynamic");
-    case kBorder: return Value(f.border);
-    case kBorderColor: return Value(double(f.borderColor));
-    case kBackground: return Value(f.background);
-    case kBackgroundColor: return Value(double(f.backgroundColor));
-    case kAutoSize: return Value(AutoSizeName(f.autoSize));
-    case kWordWrap: return Value(f.wordWrap);
-    case kMultiline: return Value(f.multiline);
-    case kSelectable: return Value(f.selectable);
-    case kPassword: return Value(f.password);
-    case kMaxChars: return f.maxChars ? Value(double(*f.maxChars)) : Value(Null{});
-    case kRestrict: return Nullable(f.restrict);
-    case kVariable: return f.variable.empty() ? Value(Null{}) : Value(f.variable);
-    case kScroll: return Value(double(f.scroll));
-    case kMaxScroll: return Value(double(f.MaxScroll(movie)));
-    case kHScroll: return Value(f.hscroll);
+    case kHtml:
+      return Value(f.html);
+    case kLength:
+      return Value(double(f.Text().size()));
+    case kTextColor:
+      return Value(double(f.newFormat.color.value_or(0)));
+    case kTextWidth:
+      return Value(std::round(f.TextWidth(movie)));
+    case kTextHeight:
+      return Value(std::round(f.TextHeight(movie)));
+    case kType:
+      return Value(f.input ? u"input" : u"dynamic");
+    case kBorder:
+      return Value(f.border);
+    case kBorderColor:
+      return Value(double(f.borderColor));
+    case kBackground:
+      return Value(f.background);
+    case kBackgroundColor:
+      return Value(double(f.backgroundColor));
+    case kAutoSize:
+      return Value(AutoSizeName(f.autoSize));
+    case kWordWrap:
+      return Value(f.wordWrap);
+    case kMultiline:
+      return Value(f.multiline);
+    case kSelectable:
+      return Value(f.selectable);
+    case kPassword:
+      return Value(f.password);
+    case kMaxChars:
+      return f.maxChars ? Value(double(*f.maxChars)) : Value(Null{});
+    case kRestrict:
+      return Nullable(f.restrict);
+    case kVariable:
+      return f.variable.empty() ? Value(Null{}) : Value(f.variable);
+    case kScroll:
+      return Value(double(f.scroll));
+    case kMaxScroll:
+      return Value(double(f.MaxScroll(movie)));
+    case kHScroll:
+      return Value(f.hscroll);
     case kMaxHScroll: {
+      if (f.wordWrap) return Value(0.0);  // wrapped lines never need it
       double over = f.TextWidth(movie) - (f.WidthPx() - 2 * text::kGutter);
       return Value(over > 0 ? std::ceil(over) : 0.0);
     }
-    case kBottomScroll: return Value(double(f.BottomScroll(movie)));
-    case kEmbedFonts: return Value(f.embedFonts);
-    case kCondenseWhite: return Value(f.condenseWhite);
-    case kMouseWheelEnabled: return Value(f.mouseWheelEnabled);
-    case kTabIndex: return e.tabIndex ? Value(double(*e.tabIndex)) : Value();
-    case kAntiAliasType: return Value(f.antiAliasType);
-    case kGridFitType: return Value(f.gridFitType);
-    case kSharpness: return Value(f.sharpness);
-    case kThickness: return Value(f.thickness);
-    default: return Value();
+    case kBottomScroll:
+      return Value(double(f.BottomScroll(movie)));
+    case kEmbedFonts:
+      return Value(f.embedFonts);
+    case kCondenseWhite:
+      return Value(f.condenseWhite);
+    case kMouseWheelEnabled:
+      return Value(f.mouseWheelEnabled);
+    case kTabIndex:
+      return e.tabIndex ? Value(double(*e.tabIndex)) : Value();
+    case kAntiAliasType:
+      return Value(f.antiAliasType);
+    case kGridFitType:
+      return Value(f.gridFitType);
+    case kSharpness:
+      return Value(f.sharpness);
+    case kThickness:
+      return Value(f.thickness);
+    default:
+      return Value();
   }
 }
 
@@ -168,7 +233,9 @@ void SetProp(Machine& m, Object* self, stage::EditText& e, int p, const Value& v
       f.SetHtmlText(m.Str(v));
       Changed(m, e);
       break;
-    case kHtml: f.html = m.Bool(v); break;
+    case kHtml:
+      f.html = m.Bool(v);
+      break;
     case kTextColor: {
       text::TextFormat color;
       color.color = Color(m, v);
@@ -178,14 +245,24 @@ void SetProp(Machine& m, Object* self, stage::EditText& e, int p, const Value& v
     }
     case kType: {
       std::u16string t = m.Str(v);
-      if (SameFolded(t, u"input")) f.input = true;
-      else if (SameFolded(t, u"dynamic")) f.input = false;
+      if (SameFolded(t, u"input"))
+        f.input = true;
+      else if (SameFolded(t, u"dynamic"))
+        f.input = false;
       break;
     }
-    case kBorder: f.border = m.Bool(v); break;
-    case kBorderColor: f.borderColor = Color(m, v); break;
-    case kBackground: f.background = m.Bool(v); break;
-    case kBackgroundColor: f.backgroundColor = Color(m, v); break;
+    case kBorder:
+      f.border = m.Bool(v);
+      break;
+    case kBorderColor:
+      f.borderColor = Color(m, v);
+      break;
+    case kBackground:
+      f.background = m.Bool(v);
+      break;
+    case kBackgroundColor:
+      f.backgroundColor = Color(m, v);
+      break;
     case kAutoSize: {
       // true means "left", false "none"; names in any case; anything else "none".
       text::AutoSize a = text::AutoSize::None;
@@ -193,18 +270,31 @@ void SetProp(Machine& m, Object* self, stage::EditText& e, int p, const Value& v
         a = v.AsBoolean() ? text::AutoSize::Left : text::AutoSize::None;
       } else if (v.IsString() || v.IsObject()) {
         std::u16string s = m.Str(v);
-        if (SameFolded(s, u"left")) a = text::AutoSize::Left;
-        else if (SameFolded(s, u"center")) a = text::AutoSize::Center;
-        else if (SameFolded(s, u"right")) a = text::AutoSize::Right;
+        if (SameFolded(s, u"left"))
+          a = text::AutoSize::Left;
+        else if (SameFolded(s, u"center"))
+          a = text::AutoSize::Center;
+        else if (SameFolded(s, u"right"))
+          a = text::AutoSize::Right;
       }
       f.autoSize = a;
       Refit(e);
       break;
     }
-    case kWordWrap: f.wordWrap = m.Bool(v); Refit(e); break;
-    case kMultiline: f.multiline = m.Bool(v); Refit(e); break;
-    case kSelectable: f.selectable = m.Bool(v); break;
-    case kPassword: f.password = m.Bool(v); break;
+    case kWordWrap:
+      f.wordWrap = m.Bool(v);
+      Refit(e);
+      break;
+    case kMultiline:
+      f.multiline = m.Bool(v);
+      Refit(e);
+      break;
+    case kSelectable:
+      f.selectable = m.Bool(v);
+      break;
+    case kPassword:
+      f.password = m.Bool(v);
+      break;
     case kMaxChars: {
       double n = m.Num(v);
       if (v.IsNull() || v.IsUndefined() || !std::isfinite(n) || ToInt32(n) <= 0)
@@ -241,15 +331,23 @@ void SetProp(Machine& m, Object* self, stage::EditText& e, int p, const Value& v
       if (std::isfinite(n)) f.hscroll = std::clamp(std::floor(n), 0.0, most);
       break;
     }
-    case kEmbedFonts: f.embedFonts = m.Bool(v); Refit(e); break;
-    case kCondenseWhite: f.condenseWhite = m.Bool(v); break;
-    case kMouseWheelEnabled: f.mouseWheelEnabled = m.Bool(v); break;
+    case kEmbedFonts:
+      f.embedFonts = m.Bool(v);
+      Refit(e);
+      break;
+    case kCondenseWhite:
+      f.condenseWhite = m.Bool(v);
+      break;
+    case kMouseWheelEnabled:
+      f.mouseWheelEnabled = m.Bool(v);
+      break;
     case kAntiAliasType:
     case kGridFitType: {
       // Only the names each knows.
       std::u16string name = m.Str(v);
       if (p == kAntiAliasType && (name == u"normal" || name == u"advanced")) f.antiAliasType = name;
-      if (p == kGridFitType && (name == u"none" || name == u"pixel" || name == u"subpixel")) f.gridFitType = name;
+      if (p == kGridFitType && (name == u"none" || name == u"pixel" || name == u"subpixel"))
+        f.gridFitType = name;
       break;
     }
     case kSharpness:
@@ -264,7 +362,8 @@ void SetProp(Machine& m, Object* self, stage::EditText& e, int p, const Value& v
       else
         e.tabIndex = ToUint32(m.Num(v));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -368,10 +467,14 @@ Value RemoveTextField(NativeCall& c) {
 }
 
 const BuiltinMethod kMethods[] = {
-    {u"replaceSel", ReplaceSel},         {u"replaceText", ReplaceText},
-    {u"getTextFormat", GetTextFormat},   {u"setTextFormat", SetTextFormat},
-    {u"getNewTextFormat", GetNewTextFormat}, {u"setNewTextFormat", SetNewTextFormat},
-    {u"getDepth", GetDepth},             {u"removeTextField", RemoveTextField},
+    {u"replaceSel", ReplaceSel},
+    {u"replaceText", ReplaceText},
+    {u"getTextFormat", GetTextFormat},
+    {u"setTextFormat", SetTextFormat},
+    {u"getNewTextFormat", GetNewTextFormat},
+    {u"setNewTextFormat", SetNewTextFormat},
+    {u"getDepth", GetDepth},
+    {u"removeTextField", RemoveTextField},
 };
 
 Value GetFontList(NativeCall& c) {
@@ -429,8 +532,9 @@ void InstallTextField(Machine& m) {
   DefineMethods(m, proto, kMethods);
   for (const Accessor& a : kAccessors) {
     // tabIndex alone shows in for..in, as in the original.
-    uint16_t flags = a.get == kAccessors[kTabIndex].get ? property_flags::DontDelete
-                                                        : property_flags::DontEnum | property_flags::DontDelete;
+    uint16_t flags = a.get == kAccessors[kTabIndex].get
+                         ? property_flags::DontDelete
+                         : property_flags::DontEnum | property_flags::DontDelete;
     Property& p = proto->Put(a.name, Value(), flags);
     p.getter = m.NewNative(a.get);
     if (a.set) p.setter = m.NewNative(a.set);

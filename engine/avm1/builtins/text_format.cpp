@@ -10,13 +10,30 @@ namespace {
 
 // The fields in the order of the constructor's arguments, then the rest.
 enum Field {
-  kFont, kSize, kColor, kBold, kItalic, kUnderline, kUrl, kTarget, kAlign, kLeftMargin, kRightMargin, kIndent,
-  kLeading, kBlockIndent, kBullet, kTabStops, kKerning, kLetterSpacing, kFieldCount
+  kFont,
+  kSize,
+  kColor,
+  kBold,
+  kItalic,
+  kUnderline,
+  kUrl,
+  kTarget,
+  kAlign,
+  kLeftMargin,
+  kRightMargin,
+  kIndent,
+  kLeading,
+  kBlockIndent,
+  kBullet,
+  kTabStops,
+  kKerning,
+  kLetterSpacing,
+  kFieldCount
 };
 constexpr const char16_t* kNames[kFieldCount] = {
-    u"font",   u"size",       u"color",       u"bold",   u"italic",  u"underline",   u"url",
-    u"target", u"align",      u"leftMargin",  u"rightMargin", u"indent", u"leading", u"blockIndent",
-    u"bullet", u"tabStops",   u"kerning",     u"letterSpacing"};
+    u"font",    u"size",        u"color",  u"bold",       u"italic",      u"underline",
+    u"url",     u"target",      u"align",  u"leftMargin", u"rightMargin", u"indent",
+    u"leading", u"blockIndent", u"bullet", u"tabStops",   u"kerning",     u"letterSpacing"};
 constexpr int kConstructorArguments = kLeading + 1;
 
 const char16_t* AlignName(text::Align a) {
@@ -35,37 +52,58 @@ const char16_t* AlignName(text::Align a) {
 template <class T>
 Value Maybe(const std::optional<T>& v) {
   if (!v) return Value(Null{});
-  if constexpr (std::is_same_v<T, double>) return Value(*v);
-  else if constexpr (std::is_same_v<T, bool>) return Value(*v);
-  else return Value(*v);
+  if constexpr (std::is_same_v<T, double>)
+    return Value(*v);
+  else if constexpr (std::is_same_v<T, bool>)
+    return Value(*v);
+  else
+    return Value(*v);
 }
 
 Value FieldValue(Machine& m, const text::TextFormat& f, int field) {
   switch (field) {
-    case kFont: return Maybe(f.font);
-    case kSize: return Maybe(f.size);
-    case kColor: return f.color ? Value(double(*f.color)) : Value(Null{});
-    case kBold: return Maybe(f.bold);
-    case kItalic: return Maybe(f.italic);
-    case kUnderline: return Maybe(f.underline);
-    case kUrl: return Maybe(f.url);
-    case kTarget: return Maybe(f.target);
-    case kAlign: return f.align ? Value(AlignName(*f.align)) : Value(Null{});
-    case kLeftMargin: return Maybe(f.leftMargin);
-    case kRightMargin: return Maybe(f.rightMargin);
-    case kIndent: return Maybe(f.indent);
-    case kLeading: return Maybe(f.leading);
-    case kBlockIndent: return Maybe(f.blockIndent);
-    case kBullet: return Maybe(f.bullet);
+    case kFont:
+      return Maybe(f.font);
+    case kSize:
+      return Maybe(f.size);
+    case kColor:
+      return f.color ? Value(double(*f.color)) : Value(Null{});
+    case kBold:
+      return Maybe(f.bold);
+    case kItalic:
+      return Maybe(f.italic);
+    case kUnderline:
+      return Maybe(f.underline);
+    case kUrl:
+      return Maybe(f.url);
+    case kTarget:
+      return Maybe(f.target);
+    case kAlign:
+      return f.align ? Value(AlignName(*f.align)) : Value(Null{});
+    case kLeftMargin:
+      return Maybe(f.leftMargin);
+    case kRightMargin:
+      return Maybe(f.rightMargin);
+    case kIndent:
+      return Maybe(f.indent);
+    case kLeading:
+      return Maybe(f.leading);
+    case kBlockIndent:
+      return Maybe(f.blockIndent);
+    case kBullet:
+      return Maybe(f.bullet);
     case kTabStops: {
       if (!f.tabStops) return Value(Null{});
       std::vector<Value> stops;
       for (double s : *f.tabStops) stops.emplace_back(s);
       return Value(m.NewArray(std::move(stops)));
     }
-    case kKerning: return Maybe(f.kerning);
-    case kLetterSpacing: return Maybe(f.letterSpacing);
-    default: return Value(Null{});
+    case kKerning:
+      return Maybe(f.kerning);
+    case kLetterSpacing:
+      return Maybe(f.letterSpacing);
+    default:
+      return Value(Null{});
   }
 }
 
@@ -75,33 +113,63 @@ void SetField(Machine& m, text::TextFormat& f, int field, const Value& v) {
     if (std::isfinite(n)) out = n;
   };
   switch (field) {
-    case kFont: f.font = m.Str(v); break;
-    case kSize: number(f.size); break;
+    case kFont:
+      f.font = m.Str(v);
+      break;
+    case kSize:
+      number(f.size);
+      break;
     case kColor: {
       double n = m.Num(v);
       if (std::isfinite(n)) f.color = uint32_t(int64_t(n)) & 0xFFFFFF;
       break;
     }
-    case kBold: f.bold = m.Bool(v); break;
-    case kItalic: f.italic = m.Bool(v); break;
-    case kUnderline: f.underline = m.Bool(v); break;
-    case kUrl: f.url = m.Str(v); break;
-    case kTarget: f.target = m.Str(v); break;
+    case kBold:
+      f.bold = m.Bool(v);
+      break;
+    case kItalic:
+      f.italic = m.Bool(v);
+      break;
+    case kUnderline:
+      f.underline = m.Bool(v);
+      break;
+    case kUrl:
+      f.url = m.Str(v);
+      break;
+    case kTarget:
+      f.target = m.Str(v);
+      break;
     case kAlign: {
       std::u16string a = m.Str(v);
       for (char16_t& c : a) c = FoldCase(c);
-      if (a == u"left") f.align = text::Align::Left;
-      else if (a == u"right") f.align = text::Align::Right;
-      else if (a == u"center") f.align = text::Align::Center;
-      else if (a == u"justify") f.align = text::Align::Justify;
+      if (a == u"left")
+        f.align = text::Align::Left;
+      else if (a == u"right")
+        f.align = text::Align::Right;
+      else if (a == u"center")
+        f.align = text::Align::Center;
+      else if (a == u"justify")
+        f.align = text::Align::Justify;
       break;
     }
-    case kLeftMargin: number(f.leftMargin); break;
-    case kRightMargin: number(f.rightMargin); break;
-    case kIndent: number(f.indent); break;
-    case kLeading: number(f.leading); break;
-    case kBlockIndent: number(f.blockIndent); break;
-    case kBullet: f.bullet = m.Bool(v); break;
+    case kLeftMargin:
+      number(f.leftMargin);
+      break;
+    case kRightMargin:
+      number(f.rightMargin);
+      break;
+    case kIndent:
+      number(f.indent);
+      break;
+    case kLeading:
+      number(f.leading);
+      break;
+    case kBlockIndent:
+      number(f.blockIndent);
+      break;
+    case kBullet:
+      f.bullet = m.Bool(v);
+      break;
     case kTabStops: {
       std::vector<double> stops;
       if (v.IsObject())
@@ -109,8 +177,12 @@ void SetField(Machine& m, text::TextFormat& f, int field, const Value& v) {
       f.tabStops = std::move(stops);
       break;
     }
-    case kKerning: f.kerning = m.Bool(v); break;
-    case kLetterSpacing: number(f.letterSpacing); break;
+    case kKerning:
+      f.kerning = m.Bool(v);
+      break;
+    case kLetterSpacing:
+      number(f.letterSpacing);
+      break;
   }
 }
 

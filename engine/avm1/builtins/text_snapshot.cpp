@@ -42,7 +42,9 @@ const std::u16string* TextOf(NativeCall& c) {
   return &c.self->primitive.AsString();
 }
 
-size_t CountOf(const std::u16string& s) { return size_t(std::count_if(s.begin(), s.end(), [](char16_t ch) { return ch != u'\n'; })); }
+size_t CountOf(const std::u16string& s) {
+  return size_t(std::count_if(s.begin(), s.end(), [](char16_t ch) { return ch != u'\n'; }));
+}
 
 Value Construct(NativeCall& c) {
   Object* o = c.self ? c.self : c.machine.Make(c.machine.Prototype(u"TextSnapshot"));
@@ -93,7 +95,8 @@ Value FindText(NativeCall& c) {
   size_t start = std::isfinite(from) && from > 0 ? size_t(from) : 0;
   if (needle.empty() || start > plain.size()) return Value(-1.0);
   for (size_t i = start; i + needle.size() <= plain.size(); ++i)
-    if (SameName(std::u16string_view(plain).substr(i, needle.size()), needle, caseSensitive)) return Value(double(i));
+    if (SameName(std::u16string_view(plain).substr(i, needle.size()), needle, caseSensitive))
+      return Value(double(i));
   return Value(-1.0);
 }
 
@@ -119,7 +122,8 @@ Value GetTextSnapshot(NativeCall& c) {
   if (!c.self || !c.self->display || !c.self->display->AsClip()) return Value();
   // Whatever TextSnapshot names now makes the snapshot, as the original player did.
   Value arg(c.self);
-  return c.machine.Construct(c.machine.Get(c.machine.global, u"TextSnapshot"), std::span<const Value>(&arg, 1));
+  return c.machine.Construct(c.machine.Get(c.machine.global, u"TextSnapshot"),
+                             std::span<const Value>(&arg, 1));
 }
 
 void InstallTextSnapshot(Machine& m) {

@@ -68,7 +68,8 @@ TEST(TextField, TypingGoesInAtTheCaretThroughRestrictAndMaxChars) {
   f.Type(u"ab");  // no focus yet: nothing
   EXPECT_EQ(f.Text(), u"");
   f.Click(50, 15);
-  EXPECT_EQ(f.machine.Str(f.machine.CallMethod(f.machine.Get(f.machine.global, u"Selection").AsObject(), u"getFocus", {})),
+  EXPECT_EQ(f.machine.Str(f.machine.CallMethod(f.machine.Get(f.machine.global, u"Selection").AsObject(),
+                                               u"getFocus", {})),
             u"_level0.t");
   f.Type(u"aB1c");
   EXPECT_EQ(f.Text(), u"ac");
@@ -113,9 +114,10 @@ TEST(TextField, FormatsByRangeAndHtmlRoundTrip) {
   red->Put(u"color", Value(double(0xFF0000)));
   Value args[] = {Value(1.0), Value(3.0), Value(red)};
   f.machine.CallMethod(f.field, u"setTextFormat", args);
-  EXPECT_EQ(f.Text(u"htmlText"),
-            u"<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
-            u"KERNING=\"0\">a<FONT COLOR=\"#FF0000\">b<B>c</B></FONT><B>d</B></FONT></P>");
+  EXPECT_EQ(
+      f.Text(u"htmlText"),
+      u"<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
+      u"KERNING=\"0\">a<FONT COLOR=\"#FF0000\">b<B>c</B></FONT><B>d</B></FONT></P>");
   Value replace[] = {Value(1.0), Value(3.0), Value(u"XY")};
   f.machine.CallMethod(f.field, u"replaceText", replace);
   EXPECT_EQ(f.Text(), u"aXYd");

@@ -1,10 +1,10 @@
 // The device fonts through GDI: outlines of the system's core fonts at the em the renderer
 // scales from, baseline at 0 and y growing downwards, as the native FreeType ones are.
+#include "engine/render/device_glyphs.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "engine/render/device_glyphs.h"
 
 namespace parlo::render {
 namespace {

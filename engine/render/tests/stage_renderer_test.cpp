@@ -4,9 +4,9 @@
 #include "engine/render/stage_renderer.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
-#include <zlib.h>
 
 #include <functional>
 #include <random>

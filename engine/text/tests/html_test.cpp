@@ -12,7 +12,8 @@ TextFormat Base() {
   return f;
 }
 
-const std::u16string kFont = u"<FONT FACE=\"Noto Sans\" SIZE=\"6\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">";
+const std::u16string kFont =
+    u"<FONT FACE=\"Noto Sans\" SIZE=\"6\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">";
 
 struct HtmlCase {
   const char* name;
@@ -35,21 +36,27 @@ TEST(Html, ReadsAndWritesAsTheOriginalDid) {
       {"multiline paragraphs", u"<p>a</p><p>b</p>", true, u"a\rb\r",
        u"<P ALIGN=\"LEFT\">" + kFont + u"a</FONT></P><P ALIGN=\"LEFT\">" + kFont + u"b</FONT></P>"},
       {"an empty paragraph shows its break's format", u"<b>\ntest\n</b>", false, u"\rtest\r",
-       u"<P ALIGN=\"LEFT\">" + kFont + u"<B></B></FONT></P><P ALIGN=\"LEFT\">" + kFont + u"<B>test</B></FONT></P>"},
-      {"entities and escapes", u"&amp;&lt;p&gt;&quot;&apos;&#65;&#x42;&nbsp;&bogus;", false, u"&<p>\"'AB\u00A0&bogus;",
+       u"<P ALIGN=\"LEFT\">" + kFont + u"<B></B></FONT></P><P ALIGN=\"LEFT\">" + kFont +
+           u"<B>test</B></FONT></P>"},
+      {"entities and escapes", u"&amp;&lt;p&gt;&quot;&apos;&#65;&#x42;&nbsp;&bogus;", false,
+       u"&<p>\"'AB\u00A0&bogus;",
        u"<P ALIGN=\"LEFT\">" + kFont + u"&amp;&lt;p&gt;&quot;&apos;AB\u00A0&amp;bogus;</FONT></P>"},
       {"nested attributes in FONT, A, B, I, U order",
-       u"x<font color=\"#aaaaaa\" size=\"+2\"><u><i><b><a href=\"h\" target=\"t\">y</a></b></i></u></font>", false, u"xy",
+       u"x<font color=\"#aaaaaa\" size=\"+2\"><u><i><b><a href=\"h\" target=\"t\">y</a></b></i></u></font>",
+       false, u"xy",
        u"<P ALIGN=\"LEFT\">" + kFont +
-           u"x<FONT SIZE=\"8\" COLOR=\"#AAAAAA\"><A HREF=\"h\" TARGET=\"t\"><B><I><U>y</U></I></B></A></FONT></FONT></P>"},
+           u"x<FONT SIZE=\"8\" COLOR=\"#AAAAAA\"><A HREF=\"h\" "
+           u"TARGET=\"t\"><B><I><U>y</U></I></B></A></FONT></FONT></P>"},
       {"a FONT stays open for the runs after it",
        u"a<font color=\"#aaaaaa\">b</font><font size=\"16\"><b>c</b></font>", false, u"abc",
        u"<P ALIGN=\"LEFT\">" + kFont +
-           u"a<FONT COLOR=\"#AAAAAA\">b<FONT SIZE=\"16\" COLOR=\"#000000\"><B>c</B></FONT></FONT></FONT></P>"},
-      {"list items and paragraph attributes", u"<textformat leftmargin='3' tabstops='4,8'><li>a</li></textformat>",
-       true, u"a\r",
+           u"a<FONT COLOR=\"#AAAAAA\">b<FONT SIZE=\"16\" "
+           u"COLOR=\"#000000\"><B>c</B></FONT></FONT></FONT></P>"},
+      {"list items and paragraph attributes",
+       u"<textformat leftmargin='3' tabstops='4,8'><li>a</li></textformat>", true, u"a\r",
        u"<TEXTFORMAT LEFTMARGIN=\"3\" TABSTOPS=\"4,8\"><LI>" + kFont + u"a</FONT></LI></TEXTFORMAT>"},
-      {"an unclosed tag ends the text", u"ab<b", false, u"ab", u"<P ALIGN=\"LEFT\">" + kFont + u"ab</FONT></P>"},
+      {"an unclosed tag ends the text", u"ab<b", false, u"ab",
+       u"<P ALIGN=\"LEFT\">" + kFont + u"ab</FONT></P>"},
       {"unknown tags keep their text", u"<blink>a</blink><br>", true, u"a\r",
        u"<P ALIGN=\"LEFT\">" + kFont + u"a</FONT></P>"},
   };
@@ -64,7 +71,8 @@ TEST(Html, CondenseWhiteMakesOneSpaceOfEveryRun) {
   StyledText t = ParseHtml(u"a \n\t b<b>  c</b>", Base(), HtmlOptionsFor(8, false, true));
   EXPECT_EQ(t.Text(), u"a b c");
   // From version 8 no space begins a line or follows the space of the text before.
-  EXPECT_EQ(ParseHtml(u" \n <p>t\ne s\tt </p> \n", Base(), HtmlOptionsFor(8, true, true)).Text(), u"t e s t \r");
+  EXPECT_EQ(ParseHtml(u" \n <p>t\ne s\tt </p> \n", Base(), HtmlOptionsFor(8, true, true)).Text(),
+            u"t e s t \r");
   EXPECT_EQ(ParseHtml(u"\n \tasdf \t  \n", Base(), HtmlOptionsFor(8, false, true)).Text(), u"asdf ");
   EXPECT_EQ(ParseHtml(u"\n \tasdf \t  \n", Base(), HtmlOptionsFor(7, false, true)).Text(), u" asdf ");
 }
