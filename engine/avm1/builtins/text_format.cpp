@@ -51,13 +51,7 @@ const char16_t* AlignName(text::Align a) {
 
 template <class T>
 Value Maybe(const std::optional<T>& v) {
-  if (!v) return Value(Null{});
-  if constexpr (std::is_same_v<T, double>)
-    return Value(*v);
-  else if constexpr (std::is_same_v<T, bool>)
-    return Value(*v);
-  else
-    return Value(*v);
+  return v ? Value(*v) : Value(Null{});
 }
 
 Value FieldValue(Machine& m, const text::TextFormat& f, int field) {
