@@ -125,7 +125,7 @@ Layout Field::LayOut(const swf::Movie* movie) const {
   MovieFontResolver fonts(movie, embedFonts);
   LayoutOptions options;
   options.width = WidthPx() - 2 * kGutter;
-  options.wordWrap = wordWrap && multiline ? true : wordWrap;
+  options.wordWrap = wordWrap;
   options.password = password;
   return text::LayOut(content, newFormat, options, fonts);
 }

@@ -420,13 +420,11 @@ StyledText ParseHtml(std::u16string_view html, const TextFormat& base, const Htm
   while (i < html.size()) {
     char16_t c = html[i];
     if (c == u'<') {
-      size_t at = i;
       std::optional<Tag> tag = ReadTag(html, i);
       if (!tag) {
         i = html.size();  // an unclosed tag ends the text
         break;
       }
-      (void)at;
       reader.Flush();
       if (tag->closing) {
         reader.BeforeClose(*tag);

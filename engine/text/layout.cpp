@@ -100,9 +100,6 @@ Layout LayOut(const StyledText& text, const TextFormat& fallback, const LayoutOp
           }
           break;
         }
-        line.ascent = std::max(line.ascent, m.ascent);
-        line.descent = std::max(line.descent, m.descent);
-        line.leading = std::max(line.leading, m.leading);
         line.chars.push_back({k, x, advance});
         x += advance;
         ++k;
@@ -110,7 +107,6 @@ Layout LayOut(const StyledText& text, const TextFormat& fallback, const LayoutOp
       }
       line.end = k;
       // The line's metrics are those of the characters it kept.
-      line.ascent = line.descent = line.leading = 0;
       for (const PlacedChar& pc : line.chars) {
         Measured m = Measure(text.FormatAt(pc.index, fallback), u'\r', fonts);
         line.ascent = std::max(line.ascent, m.ascent);

@@ -67,11 +67,6 @@ void PushVariable(Machine& m, stage::EditText& e) {
   OnParentTimeline(m, e, [&](Activation& a) { SetVariable(m, a, e.field.variable, Value(e.boundText)); });
 }
 
-void Changed(Machine& m, stage::EditText& e) {
-  Refit(e);
-  PushVariable(m, e);
-}
-
 Value Nullable(const std::optional<std::u16string>& s) { return s ? Value(*s) : Value(Null{}); }
 
 const char16_t* AutoSizeName(text::AutoSize a) {
@@ -227,11 +222,11 @@ void SetProp(Machine& m, Object* self, stage::EditText& e, int p, const Value& v
   switch (p) {
     case kText:
       f.SetText(m.Str(v));
-      Changed(m, e);
+      TextFieldChanged(m, e);
       break;
     case kHtmlText:
       f.SetHtmlText(m.Str(v));
-      Changed(m, e);
+      TextFieldChanged(m, e);
       break;
     case kHtml:
       f.html = m.Bool(v);
@@ -416,7 +411,7 @@ Value SetTextFormat(NativeCall& c) {
   text::TextFormat f = ReadTextFormat(c.machine, c.Arg(formatArg).AsObject());
   auto [b, end] = Range(c, formatArg, e->field.content.Size());
   e->field.content.SetFormat(b, end, f);
-  Changed(c.machine, *e);
+  TextFieldChanged(c.machine, *e);
   return Value();
 }
 
@@ -438,7 +433,7 @@ Value ReplaceText(NativeCall& c) {
   size_t size = e->field.content.Size();
   if (!(b >= 0) || !(end >= b) || b > double(size)) return Value();
   e->field.Replace(size_t(b), size_t(std::min(end, double(size))), c.machine.Str(c.Arg(2)));
-  Changed(c.machine, *e);
+  TextFieldChanged(c.machine, *e);
   return Value();
 }
 
@@ -450,7 +445,7 @@ Value ReplaceSel(NativeCall& c) {
   std::u16string text = c.machine.Str(c.Arg(0));
   e->field.Replace(b, end, text);
   e->selectionBegin = e->selectionEnd = e->caret = b + text.size();
-  Changed(c.machine, *e);
+  TextFieldChanged(c.machine, *e);
   return Value();
 }
 
@@ -490,7 +485,10 @@ void Visit(Machine& m, stage::DisplayObject& d) {
 
 }  // namespace
 
-void TextFieldChanged(Machine& m, stage::EditText& e) { Changed(m, e); }
+void TextFieldChanged(Machine& m, stage::EditText& e) {
+  Refit(e);
+  PushVariable(m, e);
+}
 
 void InitTextFieldObject(Machine& m, Object* o) {
   MakeBroadcaster(m, o);
