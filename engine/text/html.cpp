@@ -198,7 +198,7 @@ class Reader {
       return;
     }
     if (n == u"p" || n == u"li") {
-      BreakParagraph();
+      if (n == u"li") BreakParagraph();  // a list item starts its own line; a paragraph only ends one
       if (n == u"li") f.bullet = true;
       if ((v = tag.Find(u"align"))) {
         std::u16string a = LowerText(*v);
