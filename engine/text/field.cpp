@@ -95,7 +95,7 @@ void Field::SetText(std::u16string_view text) {
   content.Append(Breaks(text), newFormat);
 }
 
-std::u16string Field::HtmlText() const { return WriteHtml(content); }
+std::u16string Field::HtmlText() const { return WriteHtml(content, version >= 8); }
 
 void Field::SetHtmlText(std::u16string_view markup) {
   if (!html) {

@@ -185,6 +185,7 @@ class Reader {
         out += c;
       }
       text_.Append(out, stack_.back().format);
+      lastOpened_.reset();
     }
     pending_.clear();
   }
@@ -257,6 +258,7 @@ class Reader {
       return;  // not a tag of ours: its markup is dropped
     }
     stack_.push_back({n, f});
+    lastOpened_ = f;
   }
 
   void Close(const Tag& tag) {
@@ -264,8 +266,9 @@ class Reader {
       if (stack_[k].name != tag.name) continue;
       stack_.resize(k);
       if ((tag.name == u"p" || tag.name == u"li") && options_.multiline) {
-        // An empty paragraph still ends in a break with its own format.
-        text_.Append(u"\r", closing_);
+        // The break has the format of what was opened last when nothing (before version 8: no
+        // text) came after it, so an empty paragraph ends in a break with its own format.
+        text_.Append(u"\r", lastOpened_ ? *lastOpened_ : closing_);
       }
       return;
     }
@@ -299,6 +302,7 @@ class Reader {
   std::u16string pending_;
   StyledText text_;
   TextFormat closing_;
+  std::optional<TextFormat> lastOpened_;
 };
 
 const char16_t* AlignName(Align a) {
@@ -445,7 +449,7 @@ StyledText ParseHtml(std::u16string_view html, const TextFormat& base, const Htm
   return reader.Done();
 }
 
-std::u16string WriteHtml(const StyledText& text) {
+std::u16string WriteHtml(const StyledText& text, bool breakFormats) {
   std::u16string out;
   const std::u16string& s = text.Text();
   size_t begin = 0;
@@ -481,6 +485,22 @@ std::u16string WriteHtml(const StyledText& text) {
       out += RunMarkup(f, std::u16string_view(s).substr(k, runEnd - k));
       k = runEnd;
     } while (k < stop);
+    // From version 8 a break in another format than the text before it shows that format, empty.
+    if (breakFormats && end != std::u16string::npos && stop > begin &&
+        !(text.FormatAt(stop, first) == text.FormatAt(stop - 1, first))) {
+      const TextFormat& f = text.FormatAt(stop, first);
+      size_t same = fonts.size();
+      while (same > 0 && !FontAttributes(f, &fonts[same - 1]).empty()) --same;
+      if (same > 0) {
+        for (; fonts.size() > same; fonts.pop_back()) out += u"</FONT>";
+      } else {
+        out += u"<FONT" + FontAttributes(f, &fonts.back()) + u">";
+        TextFormat opened = fonts.back();
+        TakeFont(opened, f);
+        fonts.push_back(opened);
+      }
+      out += RunMarkup(f, u"");
+    }
     for (size_t n = 1; n < fonts.size(); ++n) out += u"</FONT>";
     out += u"</FONT>";
     out += bullet ? u"</LI>" : u"</P>";

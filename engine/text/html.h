@@ -26,8 +26,9 @@ HtmlOptions HtmlOptionsFor(int version, bool multiline, bool condenseWhite);
 StyledText ParseHtml(std::u16string_view html, const TextFormat& base, const HtmlOptions& options);
 // The markup the original wrote for styled text: a P (or LI) per paragraph inside a TEXTFORMAT
 // when its paragraph attributes are not the defaults, a FONT with every font attribute, and
-// nested FONT, A, B, I and U for the runs that differ.
-std::u16string WriteHtml(const StyledText& text);
+// nested FONT, A, B, I and U for the runs that differ; with `breakFormats` (version 8 on) also
+// the format of a paragraph's break where it differs from the text before it.
+std::u16string WriteHtml(const StyledText& text, bool breakFormats = true);
 // The text with &, <, >, " and ' escaped.
 std::u16string EscapeHtml(std::u16string_view text);
 

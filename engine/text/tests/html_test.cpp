@@ -67,6 +67,19 @@ TEST(Html, ReadsAndWritesAsTheOriginalDid) {
   }
 }
 
+TEST(Html, AParagraphsBreakTakesWhatWasOpenedLastAndShowsFromVersionEight) {
+  const std::u16string grey =
+      u"<FONT FACE=\"Noto Sans\" SIZE=\"6\" COLOR=\"#111111\" LETTERSPACING=\"0\" KERNING=\"0\">";
+  StyledText empty =
+      ParseHtml(u"<p><font color=\"#111111\"></font></p>", Base(), HtmlOptionsFor(7, true, false));
+  EXPECT_EQ(WriteHtml(empty), u"<P ALIGN=\"LEFT\">" + grey + u"</FONT></P>");
+  StyledText text =
+      ParseHtml(u"<p><font color=\"#111111\">test</font></p>", Base(), HtmlOptionsFor(8, true, false));
+  EXPECT_EQ(WriteHtml(text, true),
+            u"<P ALIGN=\"LEFT\">" + grey + u"test<FONT COLOR=\"#000000\"></FONT></FONT></P>");
+  EXPECT_EQ(WriteHtml(text, false), u"<P ALIGN=\"LEFT\">" + grey + u"test</FONT></P>");
+}
+
 TEST(Html, CondenseWhiteMakesOneSpaceOfEveryRun) {
   StyledText t = ParseHtml(u"a \n\t b<b>  c</b>", Base(), HtmlOptionsFor(8, false, true));
   EXPECT_EQ(t.Text(), u"a b c");
