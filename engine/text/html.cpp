@@ -372,6 +372,13 @@ std::u16string RunMarkup(const TextFormat& f, std::u16string_view runText) {
   return open + EscapeHtml(runText) + close;
 }
 
+// Whether two formats differ only in paragraph attributes, which do not split a run.
+bool SameCharacters(const TextFormat& a, const TextFormat& b) {
+  TextFormat x = a, y = b;
+  x.Apply(b.ParagraphPart());
+  return x == y;
+}
+
 void TakeFont(TextFormat& to, const TextFormat& from) {
   to.font = from.font;
   to.size = from.size;
@@ -471,7 +478,7 @@ std::u16string WriteHtml(const StyledText& text, bool breakFormats) {
     do {
       const TextFormat& f = text.FormatAt(k, first);
       size_t runEnd = std::min(k + 1, stop);
-      while (runEnd < stop && text.FormatAt(runEnd, first) == f) ++runEnd;
+      while (runEnd < stop && SameCharacters(text.FormatAt(runEnd, first), f)) ++runEnd;
       size_t same = fonts.size();
       while (same > 0 && !FontAttributes(f, &fonts[same - 1]).empty()) --same;
       if (same > 0) {
@@ -487,7 +494,7 @@ std::u16string WriteHtml(const StyledText& text, bool breakFormats) {
     } while (k < stop);
     // From version 8 a break in another format than the text before it shows that format, empty.
     if (breakFormats && end != std::u16string::npos && stop > begin &&
-        !(text.FormatAt(stop, first) == text.FormatAt(stop - 1, first))) {
+        !SameCharacters(text.FormatAt(stop, first), text.FormatAt(stop - 1, first))) {
       const TextFormat& f = text.FormatAt(stop, first);
       size_t same = fonts.size();
       while (same > 0 && !FontAttributes(f, &fonts[same - 1]).empty()) --same;
