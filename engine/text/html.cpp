@@ -268,7 +268,9 @@ class Reader {
       if ((tag.name == u"p" || tag.name == u"li") && options_.multiline) {
         // The break has the format of what was opened last when nothing (before version 8: no
         // text) came after it, so an empty paragraph ends in a break with its own format.
-        text_.Append(u"\r", lastOpened_ ? *lastOpened_ : closing_);
+        TextFormat format = lastOpened_ ? *lastOpened_ : closing_;
+        format.Apply(closing_.ParagraphPart());  // the paragraph's own attributes, whatever came last
+        text_.Append(u"\r", format);
       }
       return;
     }
