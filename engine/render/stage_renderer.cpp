@@ -630,6 +630,20 @@ void StageRenderer::DrawEditText(const stage::EditText& edit, const Matrix& plac
         FillPath(*outline, at, FillRule::NonZero, paint, sink);
       }
     }
+    // The caret of the focused input field: a line as high as its line, before the character it
+    // stands at (after the line's last one at its end).
+    bool caretHere = edit.caret >= line.begin && (edit.caret < line.end || k + 1 == layout.lines.size());
+    if (edit.focused && field.input && caretHere && !sink.mask) {
+      double cx = line.width;
+      for (const text::PlacedChar& pc : line.chars)
+        if (pc.index == edit.caret) cx = pc.x;
+      double x = b.xMin + (text::kGutter + line.left + cx - field.hscroll) * kTwips;
+      double top = b.yMin + (text::kGutter + line.top - scrollTop) * kTwips;
+      const text::TextFormat& f = field.content.FormatAt(edit.caret, field.newFormat);
+      SolidPaint paint(Colored(RgbOf(f.color.value_or(0)), ct));
+      FillPath(Rectangle(x, top, x + kTwips, top + (line.ascent + line.descent) * kTwips), m,
+               FillRule::NonZero, paint, sink);
+    }
   }
 }
 

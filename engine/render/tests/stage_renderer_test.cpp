@@ -169,6 +169,23 @@ TEST(StageRenderer, DeviceFontTextIsDrawnUprightInsideItsBorder) {
     for (int x = 0; x < 40; ++x) ASSERT_EQ(turned.At(x, y), upright.At(x, y)) << x << "," << y;
 }
 
+TEST(StageRenderer, AFocusedInputFieldShowsItsCaret) {
+  Scene s;
+  swf::EditTextDefinition edit;
+  edit.bounds = {0, 600, 0, 400};
+  edit.fontHeight = 300;
+  edit.initialText = u"";  // nothing drawn but the caret
+  s.movie->characters[7] = swf::Character{7, 37, edit};
+  auto* field = static_cast<stage::EditText*>(s.Place(7, 1, 5, 5));
+  EXPECT_EQ(DarkPixels(s.Draw(), 0, 0, 40, 40), 0);
+  field->focused = true;
+  field->field.input = true;
+  PixelBuffer p = s.Draw();
+  // A one-pixel line at the text area's left edge, as high as a line of 15-pixel text.
+  EXPECT_GT(DarkPixels(p, 7, 7, 8, 24), 12);
+  EXPECT_EQ(DarkPixels(p, 9, 0, 40, 40), 0);
+}
+
 // A DefineBitsLossless2 of 2 x 2 pixels (red, green / blue, half-transparent white) as the
 // movie's whole body, character 8.
 void AddBitmap(swf::Movie& movie) {
