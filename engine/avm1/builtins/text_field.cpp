@@ -6,6 +6,7 @@
 
 #include "engine/avm1/builtins/broadcaster.h"
 #include "engine/avm1/builtins/builtins.h"
+#include "engine/avm1/builtins/selection.h"
 #include "engine/avm1/builtins/text_format.h"
 #include "engine/avm1/conversions.h"
 #include "engine/avm1/interpreter.h"
@@ -457,7 +458,9 @@ Value GetDepth(NativeCall& c) {
 Value RemoveTextField(NativeCall& c) {
   stage::EditText* e = Self(c);
   int32_t depth = e ? e->depth - 16384 : -1;
-  if (e && e->Parent() && depth >= 0 && depth < 1048576) c.machine.GetStage().Remove(*e);
+  if (!e || !e->Parent() || depth < 0 || depth >= 1048576) return Value();
+  if (c.machine.focus == e) SetFocusTo(c.machine, nullptr);  // what leaves the stage loses the focus
+  c.machine.GetStage().Remove(*e);
   return Value();
 }
 

@@ -15,3 +15,7 @@ trace(Selection.getFocus()); //> _level0.f
 f._visible = false; //> focus _level0.f -> null
 trace(Selection.getFocus()); //> null
 trace(f._listeners.length + " " + (f._listeners[0] == f)); //> 1 true
+f._visible = true;
+Selection.setFocus(f); //> focus null -> _level0.f
+f.removeTextField(); //> focus _level0.f -> null
+trace(Selection.getFocus()); //> null
