@@ -51,6 +51,8 @@ bool Allowed(std::u16string_view pattern, char16_t c) {
   return (!anyIncluded || included) && !excluded;
 }
 
+int32_t Twips(double v) { return int32_t(std::clamp(v, -2147483648.0, 2147483647.0)); }
+
 }  // namespace
 
 Field::Field() : newFormat(DefaultFormat()) {}
@@ -157,18 +159,20 @@ int Field::BottomScroll(const swf::Movie* movie) const {
 void Field::FitToText(const swf::Movie* movie) {
   if (autoSize == AutoSize::None) return;
   Layout l = LayOut(movie);
-  double height = std::round((l.textHeight + 2 * kGutter) * 20);
+  // Sizes stay within what a rectangle of twips holds, however long the text.
+  double height = std::min(std::round((l.textHeight + 2 * kGutter) * 20), 1e9);
   if (!wordWrap) {
     TextFormat p = content.FormatAt(0, newFormat);
     double width = std::round((l.textWidth + 2 * kGutter + p.leftMargin.value_or(0) +
                                p.rightMargin.value_or(0) + p.indent.value_or(0) + p.blockIndent.value_or(0)) *
                               20);
-    double old = bounds.xMax - bounds.xMin;
-    if (autoSize == AutoSize::Center) bounds.xMin = int32_t(std::round(bounds.xMin + (old - width) / 2));
-    if (autoSize == AutoSize::Right) bounds.xMin = int32_t(bounds.xMax - width);
-    bounds.xMax = int32_t(bounds.xMin + width);
+    width = std::min(width, 1e9);
+    double old = double(bounds.xMax) - bounds.xMin;
+    if (autoSize == AutoSize::Center) bounds.xMin = Twips(std::round(bounds.xMin + (old - width) / 2));
+    if (autoSize == AutoSize::Right) bounds.xMin = Twips(bounds.xMax - width);
+    bounds.xMax = Twips(bounds.xMin + width);
   }
-  bounds.yMax = int32_t(bounds.yMin + height);
+  bounds.yMax = Twips(bounds.yMin + height);
 }
 
 const EmbeddedFontMetrics* MovieFontResolver::Embedded(std::u16string_view name, bool bold,

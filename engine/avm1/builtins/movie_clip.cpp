@@ -327,7 +327,8 @@ bool SetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
     double scale = (width ? Scale(mx.a, mx.b) : Scale(mx.c, mx.d)) / 100;
     if (number(n) && n >= 0 && scale > 0) {
       double size = std::round(n * 20 / scale);
-      (width ? b.xMax : b.yMax) = int32_t((width ? b.xMin : b.yMin) + std::min(size, 1e9));
+      double edge = (width ? b.xMin : b.yMin) + std::min(size, 1e9);
+      (width ? b.xMax : b.yMax) = int32_t(std::min(edge, 2147483647.0));
     }
   } else if (SameName(name, u"_width", cs) || SameName(name, u"_height", cs)) {
     bool width = SameName(name, u"_width", cs);

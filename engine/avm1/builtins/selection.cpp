@@ -68,7 +68,7 @@ Value SetSelection(NativeCall& c) {
   size_t size = e->field.Text().size();
   auto at = [&](size_t i) {
     double n = c.machine.Num(c.Arg(i));
-    return std::isfinite(n) && n > 0 ? std::min(size_t(n), size) : size_t(0);
+    return std::isfinite(n) && n > 0 ? size_t(std::min(n, double(size))) : size_t(0);
   };
   e->selectionBegin = at(0);
   e->selectionEnd = std::max(e->selectionBegin, at(1));

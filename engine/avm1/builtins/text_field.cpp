@@ -389,7 +389,7 @@ constexpr auto kAccessors = MakeAccessors(std::make_index_sequence<kPropCount>()
 std::pair<size_t, size_t> Range(NativeCall& c, size_t count, size_t size) {
   auto at = [&](size_t i) {
     double n = c.machine.Num(c.Arg(i));
-    return std::isfinite(n) && n > 0 ? std::min(size_t(n), size) : size_t(0);
+    return std::isfinite(n) && n > 0 ? size_t(std::min(n, double(size))) : size_t(0);
   };
   if (count == 0) return {0, size};
   size_t b = at(0);
@@ -510,9 +510,10 @@ Value CreateTextField(NativeCall& c) {
   e->name = m.Str(c.Arg(0));
   e->placedByScript = true;
   e->field.version = clip->Movie().version;
+  // Twips, within what a rectangle holds.
   auto twips = [&](size_t i) {
     double n = m.Num(c.Arg(i));
-    return std::isfinite(n) ? std::round(n * 20) : 0.0;
+    return std::isfinite(n) ? std::clamp(std::round(n * 20), -1e9, 1e9) : 0.0;
   };
   e->matrix.tx = twips(2);
   e->matrix.ty = twips(3);

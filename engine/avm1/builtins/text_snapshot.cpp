@@ -92,7 +92,7 @@ Value FindText(NativeCall& c) {
   std::u16string needle = c.machine.Str(c.Arg(1));
   bool caseSensitive = c.machine.Bool(c.Arg(2));
   double from = c.machine.Num(c.Arg(0));
-  size_t start = std::isfinite(from) && from > 0 ? size_t(from) : 0;
+  size_t start = std::isfinite(from) && from > 0 ? size_t(std::min(from, double(plain.size()) + 1)) : 0;
   if (needle.empty() || start > plain.size()) return Value(-1.0);
   for (size_t i = start; i + needle.size() <= plain.size(); ++i)
     if (SameName(std::u16string_view(plain).substr(i, needle.size()), needle, caseSensitive))
