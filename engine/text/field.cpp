@@ -51,7 +51,7 @@ bool Allowed(std::u16string_view pattern, char16_t c) {
   return (!anyIncluded || included) && !excluded;
 }
 
-int32_t Twips(double v) { return int32_t(std::clamp(v, -2147483648.0, 2147483647.0)); }
+int32_t Twips(double v) { return std::isnan(v) ? 0 : int32_t(std::clamp(v, -2147483648.0, 2147483647.0)); }
 
 }  // namespace
 
