@@ -20,6 +20,7 @@ class Avm1ScriptEngine final : public ScriptEngine {
   void FrameEntered(stage::MovieClip& clip, size_t frame) override { machine_.FrameEntered(clip, frame); }
   void Run(const stage::QueuedAction& action) override { machine_.Run(action); }
   void Timers(double nowMs) override { machine_.Timers(nowMs); }
+  void ActionsDrained() override { machine_.ActionsDrained(); }
   bool Input(const stage::InputEvent& event) override { return machine_.Input(event); }
   void TraceRoots(stage::Tracer& t) const override { machine_.TraceRoots(t); }
 

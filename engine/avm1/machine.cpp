@@ -916,6 +916,10 @@ void Machine::FinishLoads() {
   }
 }
 
+void Machine::ActionsDrained() {
+  Guarded([&] { SyncBoundFields(*this); });
+}
+
 bool Machine::Input(const stage::InputEvent& event) {
   bool changed = false;
   Guarded([&] { changed = TextInput(*this, event); });

@@ -53,6 +53,7 @@ class Machine final : public stage::ScriptHost {
   void Run(const stage::QueuedAction& action) override;
   void Timers(double nowMs) override;
   bool Input(const stage::InputEvent& event) override;
+  void ActionsDrained() override;
   void TraceRoots(stage::Tracer& t) const override;
 
   // Where the movie's data loads (XML, LoadVars) go; without one every load fails.

@@ -56,6 +56,9 @@ class ScriptHost {
   virtual void FrameEntered(MovieClip& /*clip*/, size_t /*frame*/) {}
   // Runs one queued action. The host may call back into the stage (gotos, placing clips).
   virtual void Run(const QueuedAction& /*action*/) {}
+  // The queue ran empty after running actions: the host brings up to date what they changed
+  // (text fields show their variables).
+  virtual void ActionsDrained() {}
   // Intervals and timeouts due at `nowMs`, once a frame.
   virtual void Timers(double /*nowMs*/) {}
   // Input reaches the stage's buttons first, then the host (listeners); true when the stage

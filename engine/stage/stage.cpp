@@ -442,6 +442,7 @@ size_t Stage::DrainActions() {
     }
     host_->Run(a);
   }
+  if (ran) host_->ActionsDrained();
   return ran;
 }
 

@@ -32,6 +32,8 @@ struct RecordingHost : ScriptHost {
   std::vector<std::string> log;
   std::function<void(const QueuedAction&)> onRun;
   bool clipEvents = false;  // most tests look at actions only
+  int drained = 0;          // drains that ran something
+  void ActionsDrained() override { ++drained; }
   void Run(const QueuedAction& a) override {
     static const char* kinds[] = {"init", "construct", "frame", "button", "event"};
     if (a.kind == QueuedAction::Kind::ClipEvent && !clipEvents) return;
@@ -256,9 +258,12 @@ TEST(StageJumps, AForwardJumpRunsOnlyTheTargetFramesActions) {
   Played p(b.Build(), &host);
   p.After(0);
   p.stage.GotoFrame(*p.root, 2);
+  int drained = host.drained;
   p.stage.DrainActions();
-  p.stage.GotoFrame(*p.root, 2);  // already there: nothing runs again
+  EXPECT_EQ(host.drained, drained + 1);  // the host hears that the queue ran empty
+  p.stage.GotoFrame(*p.root, 2);         // already there: nothing runs again
   p.stage.DrainActions();
+  EXPECT_EQ(host.drained, drained + 1);  // nor when nothing ran
   EXPECT_EQ(host.log, (std::vector<std::string>{"frame 1", "frame 3"}));
   EXPECT_FALSE(p.stage.GotoFrame(*p.root, 3));
 }
