@@ -541,6 +541,12 @@ void InstallTextField(Machine& m) {
     p.getter = m.NewNative(a.get);
     if (a.set) p.setter = m.NewNative(a.set);
   }
+  // Fields take filters as clips do, through the same property.
+  if (const Property* filters = m.clipProto->FindOwn(u"filters", true)) {
+    Property& p = proto->Put(u"filters", Value(), filters->flags);
+    p.getter = filters->getter;
+    p.setter = filters->setter;
+  }
   Object* ctor = DefineClass(m, u"TextField", nullptr, nullptr, proto);
   const BuiltinMethod kStatic[] = {{u"getFontList", GetFontList}};
   DefineMethods(m, ctor, kStatic);
