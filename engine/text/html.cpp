@@ -389,6 +389,21 @@ void TakeFont(TextFormat& to, const TextFormat& from) {
   to.kerning = from.kerning;
 }
 
+// Brings the open FONTs to `f`'s font: back to the one open that has it, closing those since, or
+// one more inside the last with what differs.
+void EnterFont(std::vector<TextFormat>& fonts, const TextFormat& f, std::u16string& out) {
+  size_t same = fonts.size();
+  while (same > 0 && !FontAttributes(f, &fonts[same - 1]).empty()) --same;
+  if (same > 0) {
+    for (; fonts.size() > same; fonts.pop_back()) out += u"</FONT>";
+    return;
+  }
+  out += u"<FONT" + FontAttributes(f, &fonts.back()) + u">";
+  TextFormat opened = fonts.back();
+  TakeFont(opened, f);
+  fonts.push_back(opened);
+}
+
 }  // namespace
 
 std::u16string EscapeHtml(std::u16string_view text) {
@@ -481,16 +496,7 @@ std::u16string WriteHtml(const StyledText& text, bool breakFormats) {
       const TextFormat& f = text.FormatAt(k, first);
       size_t runEnd = std::min(k + 1, stop);
       while (runEnd < stop && SameCharacters(text.FormatAt(runEnd, first), f)) ++runEnd;
-      size_t same = fonts.size();
-      while (same > 0 && !FontAttributes(f, &fonts[same - 1]).empty()) --same;
-      if (same > 0) {
-        for (; fonts.size() > same; fonts.pop_back()) out += u"</FONT>";
-      } else {
-        out += u"<FONT" + FontAttributes(f, &fonts.back()) + u">";
-        TextFormat opened = fonts.back();
-        TakeFont(opened, f);
-        fonts.push_back(opened);
-      }
+      EnterFont(fonts, f, out);
       out += RunMarkup(f, std::u16string_view(s).substr(k, runEnd - k));
       k = runEnd;
     } while (k < stop);
@@ -498,16 +504,7 @@ std::u16string WriteHtml(const StyledText& text, bool breakFormats) {
     if (breakFormats && end != std::u16string::npos && stop > begin &&
         !SameCharacters(text.FormatAt(stop, first), text.FormatAt(stop - 1, first))) {
       const TextFormat& f = text.FormatAt(stop, first);
-      size_t same = fonts.size();
-      while (same > 0 && !FontAttributes(f, &fonts[same - 1]).empty()) --same;
-      if (same > 0) {
-        for (; fonts.size() > same; fonts.pop_back()) out += u"</FONT>";
-      } else {
-        out += u"<FONT" + FontAttributes(f, &fonts.back()) + u">";
-        TextFormat opened = fonts.back();
-        TakeFont(opened, f);
-        fonts.push_back(opened);
-      }
+      EnterFont(fonts, f, out);
       out += RunMarkup(f, u"");
     }
     for (size_t n = 1; n < fonts.size(); ++n) out += u"</FONT>";
