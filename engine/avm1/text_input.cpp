@@ -1,6 +1,6 @@
 #include "engine/avm1/text_input.h"
 
-#include "engine/avm1/builtins/broadcaster.h"
+#include "engine/avm1/builtins/as_broadcaster.h"
 #include "engine/avm1/builtins/selection.h"
 #include "engine/avm1/builtins/text_field.h"
 #include "engine/stage/geometry.h"
@@ -35,7 +35,7 @@ void Edited(Machine& m, stage::EditText& e) {
   Object* o = m.ClipObject(&e);
   TextFieldChanged(m, e);
   Value arg(o);
-  Broadcast(m, o, u"onChanged", std::span<const Value>(&arg, 1));
+  BroadcastMessage(m, o, u"onChanged", std::span<const Value>(&arg, 1));
 }
 
 // Takes out the selection, if any; true when there was one.

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/avm1/builtins/broadcaster.h"
+#include "engine/avm1/builtins/as_broadcaster.h"
 #include "engine/avm1/builtins/builtins.h"
 #include "engine/avm1/interpreter.h"
 
@@ -100,28 +100,28 @@ void SetFocusTo(Machine& m, stage::DisplayObject* next) {
   if (old) {
     Object* o = m.ClipObject(old);
     if (old->Kind() == stage::ObjectKind::EditText)
-      Broadcast(m, o, u"onKillFocus", std::span<const Value>(&newValue, 1));
+      BroadcastMessage(m, o, u"onKillFocus", std::span<const Value>(&newValue, 1));
     else
       m.CallMethod(o, u"onKillFocus", std::span<const Value>(&newValue, 1));
   }
   if (next) {
     Object* o = m.ClipObject(next);
     if (next->Kind() == stage::ObjectKind::EditText)
-      Broadcast(m, o, u"onSetFocus", std::span<const Value>(&oldValue, 1));
+      BroadcastMessage(m, o, u"onSetFocus", std::span<const Value>(&oldValue, 1));
     else
       m.CallMethod(o, u"onSetFocus", std::span<const Value>(&oldValue, 1));
   }
   Value selection = m.Get(m.global, u"Selection");
   if (selection.IsObject()) {
     Value args[2] = {oldValue, newValue};
-    Broadcast(m, selection.AsObject(), u"onSetFocus", args);
+    BroadcastMessage(m, selection.AsObject(), u"onSetFocus", args);
   }
 }
 
 void InstallSelection(Machine& m) {
   Object* selection = m.NewObject();
   DefineMethods(m, selection, kMethods);
-  MakeBroadcaster(m, selection);
+  InitializeBroadcaster(m, selection);
   m.global->Put(u"Selection", Value(selection), property_flags::DontEnum);
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/avm1/builtins/broadcaster.h"
+#include "engine/avm1/builtins/as_broadcaster.h"
 #include "engine/avm1/builtins/builtins.h"
 #include "engine/avm1/builtins/selection.h"
 #include "engine/avm1/builtins/text_format.h"
@@ -317,7 +317,7 @@ void SetProp(Machine& m, Object* self, stage::EditText& e, int p, const Value& v
       f.scroll = std::clamp(ToInt32(n), 1, f.MaxScroll(&e.Movie()));
       if (f.scroll != old) {
         Value arg(self);
-        Broadcast(m, self, u"onScroller", std::span<const Value>(&arg, 1));
+        BroadcastMessage(m, self, u"onScroller", std::span<const Value>(&arg, 1));
       }
       break;
     }
@@ -494,7 +494,7 @@ void TextFieldChanged(Machine& m, stage::EditText& e) {
 }
 
 void InitTextFieldObject(Machine& m, Object* o) {
-  MakeBroadcaster(m, o);
+  InitializeBroadcaster(m, o);
   m.Get(o, u"_listeners").AsObject()->elements.push_back(Value(o));
 }
 
