@@ -11,8 +11,8 @@
 #include "engine/avm1/date_time.h"
 #include "engine/avm1/interpreter.h"
 #include "engine/avm1/number_text.h"
-#include "support/text_conversion.h"
 #include "engine/avm1/text_input.h"
+#include "support/text_conversion.h"
 
 namespace parlo::avm1 {
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/avm1/xml_parser.h"
+
 namespace parlo::text {
 
 namespace {
@@ -330,7 +332,7 @@ std::u16string ColorText(uint32_t c) {
 std::u16string FontAttributes(const TextFormat& f, const TextFormat* outer) {
   std::u16string out;
   auto differs = [&](auto member) { return !outer || outer->*member != f.*member; };
-  if (differs(&TextFormat::font)) out += u" FACE=\"" + EscapeHtml(f.font.value_or(u"")) + u"\"";
+  if (differs(&TextFormat::font)) out += u" FACE=\"" + avm1::EscapeXml(f.font.value_or(u"")) + u"\"";
   if (differs(&TextFormat::size)) out += u" SIZE=\"" + NumberText(f.size.value_or(12)) + u"\"";
   if (differs(&TextFormat::color)) out += u" COLOR=\"" + ColorText(f.color.value_or(0)) + u"\"";
   if (differs(&TextFormat::letterSpacing))
@@ -366,12 +368,13 @@ std::u16string RunMarkup(const TextFormat& f, std::u16string_view runText) {
     close = std::u16string(c) + close;
   };
   if (f.url && !f.url->empty())
-    wrap(u"<A HREF=\"" + EscapeHtml(*f.url) + u"\" TARGET=\"" + EscapeHtml(f.target.value_or(u"")) + u"\">",
+    wrap(u"<A HREF=\"" + avm1::EscapeXml(*f.url) + u"\" TARGET=\"" + avm1::EscapeXml(f.target.value_or(u"")) +
+             u"\">",
          u"</A>");
   if (f.bold.value_or(false)) wrap(u"<B>", u"</B>");
   if (f.italic.value_or(false)) wrap(u"<I>", u"</I>");
   if (f.underline.value_or(false)) wrap(u"<U>", u"</U>");
-  return open + EscapeHtml(runText) + close;
+  return open + avm1::EscapeXml(runText) + close;
 }
 
 // Whether two formats differ only in paragraph attributes, which do not split a run.
@@ -405,32 +408,6 @@ void EnterFont(std::vector<TextFormat>& fonts, const TextFormat& f, std::u16stri
 }
 
 }  // namespace
-
-std::u16string EscapeHtml(std::u16string_view text) {
-  std::u16string out;
-  for (char16_t c : text) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      case u'"':
-        out += u"&quot;";
-        break;
-      case u'\'':
-        out += u"&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 HtmlOptions HtmlOptionsFor(int version, bool multiline, bool condenseWhite) {
   HtmlOptions o;

@@ -29,7 +29,5 @@ StyledText ParseHtml(std::u16string_view html, const TextFormat& base, const Htm
 // nested FONT, A, B, I and U for the runs that differ; with `breakFormats` (version 8 on) also
 // the format of a paragraph's break where it differs from the text before it.
 std::u16string WriteHtml(const StyledText& text, bool breakFormats = true);
-// The text with &, <, >, " and ' escaped.
-std::u16string EscapeHtml(std::u16string_view text);
 
 }  // namespace parlo::text
