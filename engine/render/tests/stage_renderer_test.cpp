@@ -7,7 +7,6 @@
 #include <zlib.h>
 
 #include <cmath>
-
 #include <functional>
 #include <random>
 
