@@ -321,7 +321,7 @@ std::vector<std::u16string> Machine::EnumerableNames(Object* o) {
     if (o->display)
       if (auto* c = o->display->AsContainer())
         for (auto& [depth, child] : c->Children())
-          if (IsScriptVisible(*child) && !seen(InstanceName(*child))) names.push_back(InstanceName(*child));
+          if (IsScriptVisible(*child) && !seen(child->name)) names.push_back(child->name);
     // An element never set is a hole for..in does not meet; one set to undefined is met.
     for (size_t i = 0; i < o->elements.size(); ++i)
       if (!o->IsHole(i)) names.push_back(NumberToString(double(i)));
@@ -648,7 +648,7 @@ std::u16string Machine::TargetPathOf(stage::DisplayObject* d) const {
   const stage::DisplayObject* top = chain.back();
   const stage::MovieClip* root = top->AsClip();
   out = u"_level" + NumberToString(root && root->IsRoot() ? root->Level() : 0);
-  for (size_t i = chain.size() - 1; i-- > 0;) out += u"." + InstanceName(*chain[i]);
+  for (size_t i = chain.size() - 1; i-- > 0;) out += u"." + chain[i]->name;
   return out;
 }
 
@@ -660,7 +660,7 @@ std::u16string Machine::SlashPathOf(stage::DisplayObject* d) const {
     return root && root->IsRoot() && root->Level() != 0 ? u"_level" + NumberToString(root->Level()) : u"/";
   }
   std::u16string out;
-  for (size_t i = chain.size() - 1; i-- > 0;) out += u"/" + InstanceName(*chain[i]);
+  for (size_t i = chain.size() - 1; i-- > 0;) out += u"/" + chain[i]->name;
   return out;
 }
 

@@ -308,6 +308,13 @@ void Stage::ApplyPending(MovieClip& clip, int32_t depth, Pending& p) {
 }
 
 void Stage::Placed(Container& parent, DisplayObject& made) {
+  // The timeline's unnamed instances are named "instanceN", N counting those so named; shapes
+  // and static texts are never named, and a script's instance has the name it was given.
+  if (made.name.empty() && !made.placedByScript && made.Kind() != ObjectKind::Shape &&
+      made.Kind() != ObjectKind::StaticText) {
+    std::string number = std::to_string(++unnamed_);
+    made.name = u"instance" + std::u16string(number.begin(), number.end());
+  }
   if (DisplayObject* old = parent.Insert(&made)) Unload(*old);
   if (MovieClip* c = made.AsClip()) {
     queue_.Push({QueuedAction::Kind::Construct, c, c->MoviePtr(), {}, 0, 0});

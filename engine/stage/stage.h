@@ -106,6 +106,7 @@ class Stage : public RootSource {
   std::map<int, MovieClip*> levels_;
   ActionQueue queue_;
   uint64_t serial_ = 0;
+  uint64_t unnamed_ = 0;  // default instance names given
   uint64_t pass_ = 0;
   size_t instancesThisFrame_ = 0;
   DisplayObject* over_ = nullptr;     // the mouse target under the pointer

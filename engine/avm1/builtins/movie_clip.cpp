@@ -215,12 +215,6 @@ const BuiltinMethod kMethods[] = {
 
 }  // namespace
 
-std::u16string InstanceName(const stage::DisplayObject& d) {
-  if (!d.name.empty() || !d.Parent()) return d.name;
-  // Unnamed instances answer to "instanceN", N counting the instances made (the level root first).
-  return u"instance" + NumberToString(double(d.serial > 1 ? d.serial - 1 : d.serial));
-}
-
 const char16_t* ClipPropertyName(int index) {
   if (index < 0 || index >= int(std::size(kPropertyNames))) return nullptr;
   return kPropertyNames[index];
@@ -256,7 +250,7 @@ bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
   else if (SameName(name, u"_target", cs))
     out = Value(m.SlashPathOf(&d));
   else if (SameName(name, u"_name", cs))
-    out = Value(InstanceName(d));
+    out = Value(d.name);
   else if (SameName(name, u"_droptarget", cs))
     out = Value(u"");
   else if (SameName(name, u"_url", cs))
@@ -335,8 +329,9 @@ bool GetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name
   bool cs = m.CaseSensitive();
   if (auto* c = d.AsContainer())
     for (auto& [depth, child] : c->Children())
-      if (IsScriptVisible(*child) && SameName(InstanceName(*child), name, cs)) {
-        out = Value(m.ClipObject(child));
+      if (!child->name.empty() && SameName(child->name, name, cs)) {
+        // A named shape has no script object: the clip holding it answers.
+        out = Value(m.ClipObject(IsScriptVisible(*child) ? child : &d));
         return true;
       }
   if (SameName(name, u"_parent", cs)) {

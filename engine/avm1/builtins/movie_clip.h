@@ -7,8 +7,6 @@
 
 namespace parlo::avm1 {
 
-// The instance name, or for an unnamed instance the name the player gave it.
-std::u16string InstanceName(const stage::DisplayObject& d);
 // Clips, buttons, edit texts and videos are seen by scripts; shapes and static texts are not.
 bool IsScriptVisible(const stage::DisplayObject& d);
 // The name of GetProperty's numbered property, or nullptr.
