@@ -799,6 +799,9 @@ void Machine::Run(const stage::QueuedAction& a) {
     case stage::QueuedAction::Kind::ButtonEvent:
       RunBlock(a.actions, a.movie, a.clip);
       break;
+    case stage::QueuedAction::Kind::Initialize:
+      Initialize(a.clip);
+      break;
     case stage::QueuedAction::Kind::Construct:
       Construct(a.clip);
       break;
@@ -808,28 +811,31 @@ void Machine::Run(const stage::QueuedAction& a) {
   }
 }
 
-void Machine::Construct(stage::MovieClip* clip) {
+void Machine::Initialize(stage::MovieClip* clip) {
   if (!clip) return;
-  Object* o = ClipObject(clip);
-  Object* ctor = nullptr;
-  for (const auto& [name, id] : clip->Movie().exports)
-    if (id == clip->CharacterId() && !clip->IsRoot()) {
-      auto it = registeredClasses.find(name);
-      if (it != registeredClasses.end()) ctor = it->second;
-    }
-  if (ctor) {
+  if (Object* ctor = RegisteredClass(*clip)) {
+    Object* o = ClipObject(clip);
     Value proto = Get(ctor, u"prototype");
     if (proto.IsObject()) o->proto = proto.AsObject();
     o->Put(u"__constructor__", Value(ctor), property_flags::DontEnum);
     if (version_ < 7) o->Put(u"constructor", Value(ctor), property_flags::DontEnum);
   }
-  // Initialize and construct handlers, then the class's constructor; the load event follows
-  // with the frame actions.
   ClipEvent(clip, kClipEventInitialize, clip->MoviePtr());
+}
+
+void Machine::Construct(stage::MovieClip* clip) {
+  if (!clip) return;
   ClipEvent(clip, kClipEventConstruct, clip->MoviePtr());
-  if (ctor) Guarded([&] { Invoke(ctor, o, {}); });
-  stage_.Actions().Push(
-      {stage::QueuedAction::Kind::ClipEvent, clip, clip->MoviePtr(), {}, 0, stage::kClipEventLoad});
+  if (Object* ctor = RegisteredClass(*clip)) Guarded([&] { Invoke(ctor, ClipObject(clip), {}); });
+}
+
+Object* Machine::RegisteredClass(const stage::MovieClip& clip) const {
+  if (clip.IsRoot()) return nullptr;
+  Object* ctor = nullptr;
+  for (const auto& [name, id] : clip.Movie().exports)
+    if (id == clip.CharacterId())
+      if (auto it = registeredClasses.find(name); it != registeredClasses.end()) ctor = it->second;
+  return ctor;
 }
 
 void Machine::ClipEvent(stage::MovieClip* clip, uint32_t event,

@@ -195,7 +195,10 @@ class Machine final : public stage::ScriptHost {
   void RunScript(const std::shared_ptr<const Script>& script, stage::MovieClip* clip);
   std::shared_ptr<const Script> Decode(std::span<const uint8_t> code,
                                        const std::shared_ptr<const swf::Movie>& movie);
+  void Initialize(stage::MovieClip* clip);
   void Construct(stage::MovieClip* clip);
+  // The constructor registerClass gave the clip's exported symbol, or nullptr.
+  Object* RegisteredClass(const stage::MovieClip& clip) const;
   void ClipEvent(stage::MovieClip* clip, uint32_t event, const std::shared_ptr<const swf::Movie>& movie);
   void CallHandler(stage::MovieClip* clip, std::u16string_view name);
   void SetLimits(const swf::Movie& movie);

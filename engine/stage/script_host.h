@@ -1,7 +1,7 @@
 // What the stage asks of a script engine, and the queue of actions it hands over. The stage
 // plays timelines and queues actions; the host runs them when the stage drains the queue, in
-// priority order: init actions, then construction, then frame actions and events, each in the
-// order queued.
+// priority order: init actions, then initialisation, then construction, then frame actions and
+// events, each in the order queued.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -20,10 +20,11 @@ inline constexpr uint32_t kClipEventLoad = 0x01, kClipEventEnterFrame = 0x02, kC
 struct QueuedAction {
   enum class Kind {
     InitAction,   // DoInitAction of `spriteId`, once per movie
-    Construct,    // a new MovieClip instance: constructor, onClipEvent(load) handlers
+    Initialize,   // a new MovieClip instance: its class and onClipEvent(initialize) handlers
+    Construct,    // a new MovieClip instance: onClipEvent(construct) handlers, its constructor
     Frame,        // a DoAction of the frame the clip entered
     ButtonEvent,  // a button's condition actions (`event` holds the condition that fired)
-    ClipEvent     // a clip event of `clip` (`event`: kClipEventEnterFrame or kClipEventUnload)
+    ClipEvent     // a clip event of `clip` (`event`: one of the kClipEvent flags above)
   };
   Kind kind = Kind::Frame;
   MovieClip* clip = nullptr;  // where the actions run (for buttons: the button's parent clip)
@@ -43,7 +44,7 @@ class ActionQueue {
 
  private:
   static size_t Lane(QueuedAction::Kind k);
-  std::deque<QueuedAction> lanes_[3];
+  std::deque<QueuedAction> lanes_[4];
 };
 
 class ScriptHost {

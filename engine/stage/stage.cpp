@@ -94,14 +94,15 @@ MovieClip* Stage::Level(int level) const {
 }
 
 void Stage::Unload(DisplayObject& object) {
+  // Children unload before their parent.
+  if (Container* c = object.AsContainer())
+    for (const auto& [depth, child] : c->Children()) Unload(*child);
   if (MovieClip* clip = object.AsClip(); clip && !clip->unloaded) {
-    // Queued before the clip is marked: its unload handler is the one action that still runs.
+    // Its unload handler is the one action of an unloaded clip that still runs.
     if (clip->entered_)
       queue_.Push({QueuedAction::Kind::ClipEvent, clip, clip->MoviePtr(), {}, 0, kClipEventUnload});
     clip->unloaded = true;
   }
-  if (Container* c = object.AsContainer())
-    for (const auto& [depth, child] : c->Children()) Unload(*child);
 }
 
 void Stage::Remove(DisplayObject& object) {
@@ -115,23 +116,36 @@ bool Stage::RunFrame(bool advance) {
   ++pass_;
   instancesThisFrame_ = 0;
   bool changed = false;
-  // A level may be replaced by an action, so walk by number.
+  // Level by level, every clip runs its frame, the latest made first (so a child before its
+  // parent); what a frame removes before its turn does not run.
   std::vector<int> numbers;
   for (const auto& [n, root] : levels_) numbers.push_back(n);
+  std::vector<MovieClip*> clips;
   for (int n : numbers) {
     MovieClip* root = Level(n);
     if (!root) continue;
-    size_t before = root->currentFrame_;
-    bool wasEntered = root->entered_;
-    RunClip(*root, advance);
-    changed = changed || !wasEntered || root->currentFrame_ != before;
+    clips.clear();
+    CollectClips(*root, clips);
+    std::sort(clips.begin(), clips.end(), [](auto* a, auto* b) { return a->serial > b->serial; });
+    for (MovieClip* c : clips) {
+      if (c->ranInPass_ == pass_ || c->unloaded) continue;
+      size_t before = c->currentFrame_;
+      bool wasEntered = c->entered_;
+      RunClip(*c, advance);
+      changed = changed || !wasEntered || c->currentFrame_ != before;
+    }
   }
   changed = DrainActions() > 0 || changed;
   return changed;
 }
 
+void Stage::CollectClips(Container& c, std::vector<MovieClip*>& out) {
+  if (MovieClip* clip = c.AsClip()) out.push_back(clip);
+  for (const auto& [depth, child] : c.Children())
+    if (Container* inner = child->AsContainer()) CollectClips(*inner, out);
+}
+
 void Stage::RunClip(MovieClip& clip, bool advance) {
-  if (clip.ranInPass_ == pass_ || clip.unloaded) return;
   clip.ranInPass_ = pass_;
   if (!clip.entered_) {
     Jump(clip, 0);
@@ -147,17 +161,6 @@ void Stage::RunClip(MovieClip& clip, bool advance) {
         Jump(clip, 0);  // a loop is a jump back: the display list is rebuilt
     }
   }
-  // Children run after their parent, the latest made first.
-  std::vector<MovieClip*> children;
-  for (const auto& [depth, child] : clip.Children()) {
-    if (MovieClip* c = child->AsClip()) children.push_back(c);
-    if (child->Kind() == ObjectKind::Button)  // the clips a button's state shows play as well
-      for (const auto& [d, shown] : child->AsContainer()->Children())
-        if (MovieClip* c = shown->AsClip()) children.push_back(c);
-  }
-  std::sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->serial > b->serial; });
-  for (MovieClip* c : children)
-    if (!c->unloaded) RunClip(*c, advance);
 }
 
 bool Stage::GotoFrame(MovieClip& clip, size_t frame) {
@@ -211,7 +214,11 @@ void Stage::Replay(MovieClip& clip, size_t from, size_t to) {
   // removed again; the target frame's tags then apply in their order, its actions queued as met.
   std::map<int32_t, Pending> pending;
   for (size_t f = from; f < to; ++f) RunTags(clip, f, &pending);
-  for (auto& [depth, p] : pending) ApplyPending(clip, depth, p);
+  // They are made in the order of their PlaceObject tags, as playing through would make them.
+  std::vector<std::pair<const int32_t, Pending>*> order;
+  for (auto& entry : pending) order.push_back(&entry);
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->second.tag < b->second.tag; });
+  for (auto* entry : order) ApplyPending(clip, entry->first, entry->second);
   RunTags(clip, to, nullptr);
 }
 
@@ -317,7 +324,10 @@ void Stage::Placed(Container& parent, DisplayObject& made) {
   }
   if (DisplayObject* old = parent.Insert(&made)) Unload(*old);
   if (MovieClip* c = made.AsClip()) {
+    // Its load event comes before its first frame's actions, which the jump below queues.
+    queue_.Push({QueuedAction::Kind::Initialize, c, c->MoviePtr(), {}, 0, 0});
     queue_.Push({QueuedAction::Kind::Construct, c, c->MoviePtr(), {}, 0, 0});
+    queue_.Push({QueuedAction::Kind::ClipEvent, c, c->MoviePtr(), {}, 0, kClipEventLoad});
     c->ranInPass_ = pass_;
     Jump(*c, 0);  // a clip runs its first frame as it is placed
   } else if (made.Kind() == ObjectKind::Button) {

@@ -86,6 +86,7 @@ class Stage : public RootSource {
  private:
   struct Pending;
   void RunClip(MovieClip& clip, bool advance);
+  static void CollectClips(Container& c, std::vector<MovieClip*>& out);
   bool Jump(MovieClip& clip, size_t target);
   void Replay(MovieClip& clip, size_t from, size_t to);
   void RunTags(MovieClip& clip, size_t frame, std::map<int32_t, Pending>* pending);
