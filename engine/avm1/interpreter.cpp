@@ -606,11 +606,11 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::CloneSprite: {
-        int32_t depth = ToInt(m, Pop(a));
+        auto depth = ScriptDepth(m.Num(Pop(a)));
         std::u16string name = m.Str(Pop(a));
         Value source = Pop(a);
-        if (auto* c = m.AsClip(source.IsObject() ? source : m.ResolvePath(m.Str(source), a)))
-          DuplicateClip(m, *c, name, depth - 16384);
+        if (auto* c = m.AsClip(source.IsObject() ? source : m.ResolvePath(m.Str(source), a)); c && depth)
+          DuplicateClip(m, *c, name, *depth, Value());
         break;
       }
       case AC::RemoveSprite: {

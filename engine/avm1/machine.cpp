@@ -811,16 +811,24 @@ void Machine::Run(const stage::QueuedAction& a) {
   }
 }
 
-void Machine::Initialize(stage::MovieClip* clip) {
+void Machine::Initialize(stage::MovieClip* clip, Object* init) {
   if (!clip) return;
+  Object* o = ClipObject(clip);
   if (Object* ctor = RegisteredClass(*clip)) {
-    Object* o = ClipObject(clip);
     Value proto = Get(ctor, u"prototype");
     if (proto.IsObject()) o->proto = proto.AsObject();
     o->Put(u"__constructor__", Value(ctor), property_flags::DontEnum);
     if (version_ < 7) o->Put(u"constructor", Value(ctor), property_flags::DontEnum);
   }
+  if (init)
+    for (const Property& p : init->Properties())
+      if (!(p.flags & property_flags::DontEnum)) Set(o, p.name, p.getter ? Get(init, p.name) : p.value);
   ClipEvent(clip, kClipEventInitialize, clip->MoviePtr());
+}
+
+void Machine::ConstructPlaced(stage::MovieClip& clip, Object* init) {
+  Initialize(&clip, init);
+  Construct(&clip);
 }
 
 void Machine::Construct(stage::MovieClip* clip) {

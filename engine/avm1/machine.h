@@ -73,6 +73,9 @@ class Machine final : public stage::ScriptHost {
   void FsCommand(std::u16string_view command, std::u16string_view args) const {
     if (fsCommand_) fsCommand_(command, args);
   }
+  // A clip a script placed: its class, the properties of `init`, its initialize and construct
+  // events and its constructor, now.
+  void ConstructPlaced(stage::MovieClip& clip, Object* init);
 
   // Runs a DoAction-like block on `clip`'s timeline.
   void RunBlock(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie,
@@ -195,7 +198,7 @@ class Machine final : public stage::ScriptHost {
   void RunScript(const std::shared_ptr<const Script>& script, stage::MovieClip* clip);
   std::shared_ptr<const Script> Decode(std::span<const uint8_t> code,
                                        const std::shared_ptr<const swf::Movie>& movie);
-  void Initialize(stage::MovieClip* clip);
+  void Initialize(stage::MovieClip* clip, Object* init = nullptr);
   void Construct(stage::MovieClip* clip);
   // The constructor registerClass gave the clip's exported symbol, or nullptr.
   Object* RegisteredClass(const stage::MovieClip& clip) const;

@@ -324,9 +324,12 @@ void Stage::Placed(Container& parent, DisplayObject& made) {
   }
   if (DisplayObject* old = parent.Insert(&made)) Unload(*old);
   if (MovieClip* c = made.AsClip()) {
-    // Its load event comes before its first frame's actions, which the jump below queues.
-    queue_.Push({QueuedAction::Kind::Initialize, c, c->MoviePtr(), {}, 0, 0});
-    queue_.Push({QueuedAction::Kind::Construct, c, c->MoviePtr(), {}, 0, 0});
+    // A script constructs the clips it places itself, at once. The load event comes before
+    // the first frame's actions, which the jump below queues.
+    if (!made.placedByScript) {
+      queue_.Push({QueuedAction::Kind::Initialize, c, c->MoviePtr(), {}, 0, 0});
+      queue_.Push({QueuedAction::Kind::Construct, c, c->MoviePtr(), {}, 0, 0});
+    }
     queue_.Push({QueuedAction::Kind::ClipEvent, c, c->MoviePtr(), {}, 0, kClipEventLoad});
     c->ranInPass_ = pass_;
     Jump(*c, 0);  // a clip runs its first frame as it is placed

@@ -63,7 +63,8 @@ class Stage : public RootSource {
   size_t DrainActions();
 
   // Places an instance of `characterId` of `movie` at `depth` of `parent`, as a script does;
-  // nothing for an unknown or non-displayable character or past the bounds above.
+  // nothing for an unknown or non-displayable character or past the bounds above. The script
+  // constructs it (its class and initialize and construct events are not queued).
   DisplayObject* PlaceByScript(Container& parent, uint16_t characterId, int32_t depth, std::u16string name);
   // Takes an object out of the tree; the heap frees it once nothing refers to it.
   void Remove(DisplayObject& object);

@@ -1,5 +1,6 @@
 #include "engine/avm1/builtins/movie_clip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -113,7 +114,7 @@ Value CreateEmptyMovieClip(NativeCall& c) {
   auto* clip = Self(c);
   if (!clip || c.Count() < 2) return Value();
   std::u16string name = c.machine.Str(c.Arg(0));
-  int32_t depth = ToInt32(c.machine.Num(c.Arg(1))) + 16384;
+  int32_t depth = ToInt32(c.machine.Num(c.Arg(1))) + kDepthOffset;
   auto& stage = c.machine.GetStage();
   if (auto* old = clip->ChildAt(depth)) stage.Remove(*old);
   // An empty clip is a clip of an empty timeline: the root's character id 0 is never a sprite.
@@ -129,24 +130,21 @@ Value AttachMovie(NativeCall& c) {
   auto* clip = Self(c);
   if (!clip || c.Count() < 3) return Value();
   std::u16string id = c.machine.Str(c.Arg(0));
-  auto it = clip->Movie().exports.find(id);
-  if (it == clip->Movie().exports.end()) return Value();
-  int32_t depth = ToInt32(c.machine.Num(c.Arg(2))) + 16384;
-  auto& stage = c.machine.GetStage();
-  if (auto* old = clip->ChildAt(depth)) stage.Remove(*old);
-  auto* made = stage.PlaceByScript(*clip, it->second, depth, c.machine.Str(c.Arg(1)));
-  if (!made) return Value();
-  Object* o = c.machine.ClipObject(made);
-  if (c.Arg(3).IsObject())
-    for (const Property& p : c.Arg(3).AsObject()->Properties()) c.machine.Set(o, p.name, p.value);
-  return Value(o);
+  std::u16string name = c.machine.Str(c.Arg(1));
+  auto depth = ScriptDepth(c.machine.Num(c.Arg(2)) + kDepthOffset);
+  const swf::Movie& movie = clip->Movie();
+  auto it = std::find_if(movie.exports.begin(), movie.exports.end(),
+                         [&](const auto& e) { return SameName(e.first, id, false); });
+  if (it == movie.exports.end() || !depth) return Value();
+  auto* made = PlaceClip(c.machine, *clip, it->second, *depth, std::move(name), c.Arg(3));
+  return made ? Value(c.machine.ClipObject(made)) : Value();
 }
 Value DuplicateMovieClip(NativeCall& c) {
   auto* clip = Self(c);
   if (!clip || c.Count() < 2) return Value();
-  DuplicateClip(c.machine, *clip, c.machine.Str(c.Arg(0)), ToInt32(c.machine.Num(c.Arg(1))));
-  auto* parent = clip->Parent();
-  auto* made = parent ? parent->ChildAt(ToInt32(c.machine.Num(c.Arg(1))) + 16384) : nullptr;
+  std::u16string name = c.machine.Str(c.Arg(0));
+  auto depth = ScriptDepth(c.machine.Num(c.Arg(1)) + kDepthOffset);
+  auto* made = depth ? DuplicateClip(c.machine, *clip, std::move(name), *depth, c.Arg(2)) : nullptr;
   return made ? Value(c.machine.ClipObject(made)) : Value();
 }
 Value RemoveMovieClip(NativeCall& c) {
@@ -383,22 +381,42 @@ void GotoNumber(stage::Stage& stage, stage::MovieClip& clip, double frame) {
   stage.GotoFrame(clip, std::min(size_t(n) - 1, last));
 }
 
-void DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int32_t depth) {
-  stage::Container* parent = clip.Parent();
-  if (!parent) return;
+std::optional<int32_t> ScriptDepth(double depth) {
+  double d = std::isnan(depth) ? 0 : std::trunc(depth);
+  if (d < 0 || d > kMaxScriptDepth) return std::nullopt;
+  return int32_t(d);
+}
+
+stage::MovieClip* PlaceClip(Machine& m, stage::Container& parent, uint16_t characterId, int32_t depth,
+                            std::u16string name, const Value& init) {
   auto& stage = m.GetStage();
-  if (auto* old = parent->ChildAt(depth + 16384)) stage.Remove(*old);
-  stage::DisplayObject* made =
-      stage.PlaceByScript(*parent, clip.CharacterId(), depth + 16384, std::move(name));
-  if (!made) return;
-  made->matrix = clip.matrix;
-  made->colorTransform = clip.colorTransform;
-  made->transformedByScript = true;
-  if (auto* mc = made->AsClip()) mc->clipActions = clip.clipActions;
+  if (auto* old = parent.ChildAt(depth)) stage.Remove(*old);
+  stage::DisplayObject* made = stage.PlaceByScript(parent, characterId, depth, std::move(name));
+  stage::MovieClip* clip = made ? made->AsClip() : nullptr;
+  if (clip) m.ConstructPlaced(*clip, init.IsObject() ? init.AsObject() : nullptr);
+  return clip;
+}
+
+stage::MovieClip* DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int32_t depth,
+                                const Value& init) {
+  stage::Container* parent = clip.Parent();
+  if (!parent || clip.IsRoot()) return nullptr;
+  auto& stage = m.GetStage();
+  if (auto* old = parent->ChildAt(depth)) stage.Remove(*old);
+  stage::DisplayObject* made = stage.PlaceByScript(*parent, clip.CharacterId(), depth, std::move(name));
+  stage::MovieClip* copy = made ? made->AsClip() : nullptr;
+  if (!copy) return nullptr;
+  copy->matrix = clip.matrix;
+  copy->colorTransform = clip.colorTransform;
+  copy->transformedByScript = true;
+  copy->clipActions = clip.clipActions;
+  copy->clipEventFlags = clip.clipEventFlags;
+  m.ConstructPlaced(*copy, init.IsObject() ? init.AsObject() : nullptr);
+  return copy;
 }
 
 void RemoveClip(Machine& m, stage::MovieClip& clip) {
-  int32_t depth = clip.depth - 16384;
+  int32_t depth = clip.depth - kDepthOffset;
   if (clip.IsRoot() || depth < 0 || depth >= 1048576) return;
   m.GetStage().Remove(clip);
 }

@@ -1,6 +1,7 @@
 // MovieClip: the clip properties (_x to _ymouse) read and written on the display object, the
 // clip methods, and the timeline helpers the interpreter's actions share with them.
 #pragma once
+#include <optional>
 #include <string_view>
 
 #include "engine/avm1/machine.h"
@@ -20,7 +21,18 @@ bool SetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name
 Value ResolveRoot(Machine& m, stage::DisplayObject* d);
 // Goes to the 1-based `frame` (at least 1) of the clip, the last one when it has fewer.
 void GotoNumber(stage::Stage& stage, stage::MovieClip& clip, double frame);
-void DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int32_t depth);
+// Scripts' depths are the stage's less this; the stage's depths scripts may place at run from 0
+// up to the bound.
+inline constexpr int32_t kDepthOffset = 16384, kMaxScriptDepth = 2130706428;
+// The stage's depth for a script's placing at `depth` (offset included), or nothing outside the range.
+std::optional<int32_t> ScriptDepth(double depth);
+// Places an instance of the character at the stage's `depth` (what was there goes), with the
+// properties of `init` when it is an object, and constructs it at once as the script's clip.
+stage::MovieClip* PlaceClip(Machine& m, stage::Container& parent, uint16_t characterId, int32_t depth,
+                            std::u16string name, const Value& init);
+// The same for a copy of `clip` beside it: its transform, colour and clip actions.
+stage::MovieClip* DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int32_t depth,
+                                const Value& init);
 void RemoveClip(Machine& m, stage::MovieClip& clip);
 // The Call action: runs a frame's actions of the target clip now.
 void CallFrame(Machine& m, Activation& a, const Value& frame);
