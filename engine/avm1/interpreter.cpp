@@ -355,7 +355,7 @@ Value GetPropertyByIndex(Machine& m, Activation& a, const Value& target, int ind
   if (target.IsString() && target.AsString().empty())
     d = a.target;
   else if (Object* o = m.ToObject(target.IsObject() ? target : m.ResolvePath(m.Str(target), a)))
-    d = o->display;
+    d = m.Display(o);
   if (!d) return Value();
   Value out;
   if (const char16_t* name = ClipPropertyName(index)) GetClipProperty(m, *d, name, out);
@@ -367,7 +367,7 @@ void SetPropertyByIndex(Machine& m, Activation& a, const Value& target, int inde
   if (target.IsString() && target.AsString().empty())
     d = a.target;
   else if (Object* o = m.ToObject(target.IsObject() ? target : m.ResolvePath(m.Str(target), a)))
-    d = o->display;
+    d = m.Display(o);
   if (!d) return;
   if (const char16_t* name = ClipPropertyName(index)) SetClipProperty(m, *d, name, v);
 }
@@ -615,7 +615,8 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       }
       case AC::RemoveSprite: {
         Value t = Pop(a);
-        if (auto* c = m.AsClip(t.IsObject() ? t : m.ResolvePath(m.Str(t), a))) RemoveClip(m, *c);
+        Value target = t.IsObject() ? t : m.ResolvePath(m.Str(t), a);
+        if (auto* d = target.IsObject() ? m.Display(target.AsObject()) : nullptr) RemoveClip(m, *d);
         break;
       }
       case AC::Trace: {
@@ -787,8 +788,8 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       case AC::TargetPath: {
         Value v = Pop(a);
         Object* o = v.IsObject() ? v.AsObject() : nullptr;
-        if (o && o->display)
-          Push(a, Value(m.TargetPathOf(o->display)));
+        if (stage::DisplayObject* d = m.Display(o))
+          Push(a, Value(m.TargetPathOf(d)));
         else
           Push(a, Value());
         break;

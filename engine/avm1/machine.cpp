@@ -121,9 +121,39 @@ Object* Machine::ClipObject(stage::DisplayObject* d) {
   return o;
 }
 
+stage::DisplayObject* Machine::Live(const Object* o) const {
+  stage::DisplayObject* d = o ? o->display : nullptr;
+  if (!d) return nullptr;
+  // On the stage: its chain of parents ends at a level's root.
+  stage::DisplayObject* top = d;
+  while (top->Parent()) top = top->Parent();
+  const stage::MovieClip* root = top->AsClip();
+  if (root && root->IsRoot() && stage_.Level(root->Level()) == root) return d;
+  // Gone: its names from the root it was under, followed afresh from that level's root now.
+  std::vector<const stage::DisplayObject*> chain;
+  for (const stage::DisplayObject* p = d; p; p = p->Parent() ? p->Parent() : p->FormerParent()) {
+    chain.push_back(p);
+    if (chain.size() > size_t(stage::kMaxNesting) + 1) return nullptr;
+  }
+  root = chain.back()->AsClip();
+  if (!root || !root->IsRoot()) return nullptr;
+  stage::DisplayObject* cur = stage_.Level(root->Level());
+  for (size_t i = chain.size() - 1; cur && i-- > 0;) {
+    stage::Container* c = cur->AsContainer();
+    cur = nullptr;
+    if (!c) break;
+    for (const auto& [depth, child] : c->Children())
+      if (IsScriptVisible(*child) && SameName(child->name, chain[i]->name, CaseSensitive())) {
+        cur = child;
+        break;
+      }
+  }
+  return cur;
+}
+
 stage::MovieClip* Machine::AsClip(const Value& v) const {
-  if (!v.IsObject() || !v.AsObject()->display) return nullptr;
-  return v.AsObject()->display->AsClip();
+  stage::DisplayObject* d = v.IsObject() ? Display(v.AsObject()) : nullptr;
+  return d ? d->AsClip() : nullptr;
 }
 
 Property* Machine::FindProperty(Object* o, std::u16string_view name, Object** holder) {
@@ -158,9 +188,12 @@ Value Machine::Get(Object* o, std::u16string_view name) {
   if (o->cls == ObjectClass::String && o->primitive.IsString() && SameName(name, u"length", cs))
     return Value(double(o->primitive.AsString().size()));
   if (o->display) {
+    stage::DisplayObject* d = Display(o);
+    if (!d) return Value();
+    o = ClipObject(d);
     if (Property* p = o->FindOwn(name, cs)) return p->getter ? CallAccessor(p->getter, o, {}) : p->value;
     Value out;
-    if (GetClipMember(*this, *o->display, name, out)) return out;
+    if (GetClipMember(*this, *d, name, out)) return out;
   }
   if (Property* p = FindProperty(o, name)) return p->getter ? CallAccessor(p->getter, o, {}) : p->value;
   // An array up the prototype chain lends its elements.
@@ -222,7 +255,12 @@ void Machine::Set(Object* o, std::u16string_view name, Value v) {
       return;
     }
   }
-  if (o->display && SetClipMember(*this, *o->display, name, v)) return;
+  if (o->display) {
+    stage::DisplayObject* d = Display(o);
+    if (!d) return;
+    o = ClipObject(d);
+    if (SetClipMember(*this, *d, name, v)) return;
+  }
   if (o->watchers) {
     Property* w = o->watchers->FindOwn(name, cs);
     // A watcher that sets its own property runs again, up to the accessors' bound; past it the
@@ -289,9 +327,9 @@ bool Machine::Has(Object* o, std::u16string_view name) {
     return true;
   if (FindProperty(o, name)) return true;
   if (o->cls == ObjectClass::String && SameName(name, u"length", CaseSensitive())) return true;
-  if (o->display) {
+  if (stage::DisplayObject* d = Display(o)) {
     Value out;
-    return GetClipMember(*this, *o->display, name, out);
+    return GetClipMember(*this, *d, name, out);
   }
   return false;
 }
@@ -318,8 +356,8 @@ std::vector<std::u16string> Machine::EnumerableNames(Object* o) {
   };
   std::vector<std::u16string> shadowed;
   for (int guard = 0; o && guard < 256; ++guard, o = o->proto) {
-    if (o->display)
-      if (auto* c = o->display->AsContainer())
+    if (stage::DisplayObject* d = Display(o))
+      if (auto* c = d->AsContainer())
         for (auto& [depth, child] : c->Children())
           if (IsScriptVisible(*child) && !seen(child->name)) names.push_back(child->name);
     // An element never set is a hole for..in does not meet; one set to undefined is met.
@@ -431,7 +469,12 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
   act.constructing = constructing;
   for (size_t i = act.scope.size(); i-- > 0;)
     if (act.kinds[i] == kScopeTarget && act.scope[i]->display) {
-      act.base = act.target = act.scope[i]->display->AsClip();
+      // A timeline that left the stage is replaced by what answers to its path, else by `this`
+      // when it is a clip, else by the first level's root.
+      stage::DisplayObject* live = Live(act.scope[i]);
+      act.base = act.target = live ? live->AsClip() : nullptr;
+      if (!act.base) act.base = act.target = self ? AsClip(Value(self)) : nullptr;
+      if (!act.base) act.base = act.target = stage_.Level(0);
       break;
     }
   Object* caller = current_ ? current_->callee : nullptr;
@@ -540,7 +583,10 @@ Value Machine::ToPrimitive(const Value& v, bool stringHint) {
   if (!v.IsObject()) return v;
   Object* o = v.AsObject();
   if (stringHint) {
-    if (o->display) return Value(TargetPathOf(o->display));
+    if (o->display) {
+      stage::DisplayObject* d = Live(o);
+      return Value(d ? TargetPathOf(d) : std::u16string());
+    }
     Value fn = Get(o, u"toString");
     if (fn.IsObject() && fn.AsObject()->IsFunction()) return Call(fn, o, {});
     return v;
@@ -563,7 +609,10 @@ std::u16string Machine::Str(const Value& v) {
   // A toString answering anything but a text names the object's type instead.
   if (p.IsString()) return p.AsString();
   Object* o = v.AsObject();
-  if (o->display) return TargetPathOf(o->display);
+  if (o->display) {
+    stage::DisplayObject* d = Live(o);
+    return d ? TargetPathOf(d) : std::u16string();
+  }
   return o->IsFunction() ? u"[type Function]" : u"[type Object]";
 }
 
@@ -614,7 +663,7 @@ Value Machine::WalkPath(Value cur, std::span<const std::u16string_view> segments
     if (!cur.IsObject()) return Value();
     Object* o = cur.AsObject();
     if (seg == u"..")
-      cur = o->display && o->display->Parent() ? Value(ClipObject(o->display->Parent())) : Value();
+      cur = Display(o) && Display(o)->Parent() ? Value(ClipObject(Display(o)->Parent())) : Value();
     else
       cur = Get(o, seg);
   }

@@ -95,6 +95,16 @@ class Machine final : public stage::ScriptHost {
   Object* NewScriptFunction(std::shared_ptr<const FunctionCode> code, const Activation& where);
   Object* ToObject(const Value& v);  // nullptr for undefined and null
   Object* ClipObject(stage::DisplayObject* d);
+  // What a reference to a display object stands for: the instance itself while it is on the
+  // stage; once it left, whatever instance answers to its path now, else nullptr (and for
+  // objects that stand for no display object).
+  stage::DisplayObject* Live(const Object* o) const;
+  // The same, but a reference whose path answers nothing keeps the instance that left: its
+  // own properties still answer (as they do to its unload handlers).
+  stage::DisplayObject* Display(const Object* o) const {
+    stage::DisplayObject* d = Live(o);
+    return d ? d : (o ? o->display : nullptr);
+  }
   stage::MovieClip* AsClip(const Value& v) const;
 
   // Properties, as scripts see them: getters, setters, the prototype chain, arrays and clips.

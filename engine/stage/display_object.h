@@ -38,6 +38,9 @@ class DisplayObject : public Cell {
   uint16_t CharacterId() const { return characterId_; }
   const swf::Character* Character() const { return movie_->FindCharacter(characterId_); }
   Container* Parent() const { return parent_; }
+  // The container it was last taken out of while it is out of the tree (a script may still ask
+  // for its path), else nullptr.
+  Container* FormerParent() const { return formerParent_; }
   virtual Container* AsContainer() { return nullptr; }
   virtual const Container* AsContainer() const { return nullptr; }
   MovieClip* AsClip();
@@ -82,6 +85,7 @@ class DisplayObject : public Cell {
   std::shared_ptr<const swf::Movie> movie_;
   uint16_t characterId_;
   Container* parent_ = nullptr;
+  Container* formerParent_ = nullptr;
 };
 
 class Container : public DisplayObject {

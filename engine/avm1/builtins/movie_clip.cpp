@@ -40,8 +40,10 @@ std::u16string LevelUrl(Machine& m, const stage::DisplayObject& d) {
   return it == m.levelUrls.end() ? std::u16string() : it->second;
 }
 
+stage::DisplayObject* SelfObject(NativeCall& c) { return c.machine.Display(c.self); }
 stage::MovieClip* Self(NativeCall& c) {
-  return c.self && c.self->display ? c.self->display->AsClip() : nullptr;
+  stage::DisplayObject* d = SelfObject(c);
+  return d ? d->AsClip() : nullptr;
 }
 
 void Goto(NativeCall& c, bool play) {
@@ -92,8 +94,8 @@ Value PrevFrame(NativeCall& c) {
   return Value();
 }
 Value GetDepth(NativeCall& c) {
-  if (!c.self || !c.self->display) return Value();
-  return Value(double(c.self->display->depth - 16384));
+  stage::DisplayObject* d = SelfObject(c);
+  return d ? Value(double(d->depth - kDepthOffset)) : Value();
 }
 Value GetNextHighestDepth(NativeCall& c) {
   auto* clip = Self(c);
@@ -148,18 +150,18 @@ Value DuplicateMovieClip(NativeCall& c) {
   return made ? Value(c.machine.ClipObject(made)) : Value();
 }
 Value RemoveMovieClip(NativeCall& c) {
-  if (auto* clip = Self(c)) RemoveClip(c.machine, *clip);
+  if (auto* d = SelfObject(c)) RemoveClip(c.machine, *d);
   return Value();
 }
 Value SwapDepths(NativeCall& c) {
-  if (!c.self || !c.self->display) return Value();
-  stage::DisplayObject* d = c.self->display;
+  stage::DisplayObject* d = SelfObject(c);
+  if (!d) return Value();
   stage::Container* parent = d->Parent();
   if (!parent) return Value();
   int32_t target;
-  if (c.Arg(0).IsObject() && c.Arg(0).AsObject()->display) {
-    if (c.Arg(0).AsObject()->display->Parent() != parent) return Value();
-    target = c.Arg(0).AsObject()->display->depth;
+  if (stage::DisplayObject* other = c.Arg(0).IsObject() ? c.machine.Display(c.Arg(0).AsObject()) : nullptr) {
+    if (other->Parent() != parent) return Value();
+    target = other->depth;
   } else {
     double n = c.machine.Num(c.Arg(0));
     if (std::isnan(n)) return Value();
@@ -180,10 +182,11 @@ Value SwapDepths(NativeCall& c) {
   return Value();
 }
 Value GetBounds(NativeCall& c) {
-  if (!c.self || !c.self->display) return Value();
-  const stage::DisplayObject* space = c.self->display;
-  if (c.Arg(0).IsObject() && c.Arg(0).AsObject()->display) space = c.Arg(0).AsObject()->display;
-  stage::Bounds b = stage::BoundsIn(*c.self->display, space);
+  stage::DisplayObject* self = SelfObject(c);
+  if (!self) return Value();
+  const stage::DisplayObject* space = self;
+  if (auto* d = c.Arg(0).IsObject() ? c.machine.Display(c.Arg(0).AsObject()) : nullptr) space = d;
+  stage::Bounds b = stage::BoundsIn(*self, space);
   Object* o = c.machine.NewObject();
   if (b.Empty()) b = {6710886.4, 6710886.4, 6710886.4, 6710886.4};
   c.machine.Set(o, u"xMin", Value(b.xMin / 20));
@@ -415,10 +418,11 @@ stage::MovieClip* DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16stri
   return copy;
 }
 
-void RemoveClip(Machine& m, stage::MovieClip& clip) {
-  int32_t depth = clip.depth - kDepthOffset;
-  if (clip.IsRoot() || depth < 0 || depth >= 1048576) return;
-  m.GetStage().Remove(clip);
+void RemoveClip(Machine& m, stage::DisplayObject& object) {
+  // Only what sits at a script's depths leaves; the timeline's own instances stay.
+  int32_t depth = object.depth - kDepthOffset;
+  if (!object.Parent() || depth < 0 || depth > kMaxRemovableDepth) return;
+  m.GetStage().Remove(object);
 }
 
 void CallFrame(Machine& m, Activation& a, const Value& frame) {

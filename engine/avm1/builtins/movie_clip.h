@@ -24,6 +24,8 @@ void GotoNumber(stage::Stage& stage, stage::MovieClip& clip, double frame);
 // Scripts' depths are the stage's less this; the stage's depths scripts may place at run from 0
 // up to the bound.
 inline constexpr int32_t kDepthOffset = 16384, kMaxScriptDepth = 2130706428;
+// The deepest of a script's depths whose instance removeMovieClip takes away.
+inline constexpr int32_t kMaxRemovableDepth = 2130690031;
 // The stage's depth for a script's placing at `depth` (offset included), or nothing outside the range.
 std::optional<int32_t> ScriptDepth(double depth);
 // Places an instance of the character at the stage's `depth` (what was there goes), with the
@@ -33,7 +35,7 @@ stage::MovieClip* PlaceClip(Machine& m, stage::Container& parent, uint16_t chara
 // The same for a copy of `clip` beside it: its transform, colour and clip actions.
 stage::MovieClip* DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int32_t depth,
                                 const Value& init);
-void RemoveClip(Machine& m, stage::MovieClip& clip);
+void RemoveClip(Machine& m, stage::DisplayObject& object);
 // The Call action: runs a frame's actions of the target clip now.
 void CallFrame(Machine& m, Activation& a, const Value& frame);
 
