@@ -189,7 +189,10 @@ Value Machine::Get(Object* o, std::u16string_view name) {
     return Value(double(o->primitive.AsString().size()));
   if (o->display) {
     stage::DisplayObject* d = Display(o);
-    if (!d) return Value();
+    if (!d) {  // a reference to nothing: only what its prototypes have answers
+      Property* p = FindProperty(o->proto, name);
+      return !p ? Value() : p->getter ? Call(Value(p->getter), o, {}) : p->value;
+    }
     o = ClipObject(d);
     if (Property* p = o->FindOwn(name, cs)) return p->getter ? CallAccessor(p->getter, o, {}) : p->value;
     Value out;
@@ -898,6 +901,13 @@ Object* Machine::RegisteredClass(const stage::MovieClip& clip) const {
 void Machine::ClipEvent(stage::MovieClip* clip, uint32_t event,
                         const std::shared_ptr<const swf::Movie>& movie) {
   if (!clip) return;
+  stage::DisplayObject* outer = unloading_;
+  if (event == stage::kClipEventUnload) unloading_ = clip;
+  struct Restore {
+    stage::DisplayObject*& slot;
+    stage::DisplayObject* value;
+    ~Restore() { slot = value; }
+  } restore{unloading_, outer};
   for (const auto& record : clip->clipActions)
     if (record.events & event) RunBlock(record.actions, movie ? movie : clip->MoviePtr(), clip);
   if (event == stage::kClipEventEnterFrame) CallHandler(clip, u"onEnterFrame");

@@ -99,11 +99,10 @@ class Machine final : public stage::ScriptHost {
   // stage; once it left, whatever instance answers to its path now, else nullptr (and for
   // objects that stand for no display object).
   stage::DisplayObject* Live(const Object* o) const;
-  // The same, but a reference whose path answers nothing keeps the instance that left: its
-  // own properties still answer (as they do to its unload handlers).
+  // The same, but the clip whose unload handlers run still answers to them.
   stage::DisplayObject* Display(const Object* o) const {
     stage::DisplayObject* d = Live(o);
-    return d ? d : (o ? o->display : nullptr);
+    return d || !o || o->display != unloading_ ? d : unloading_;
   }
   stage::MovieClip* AsClip(const Value& v) const;
 
@@ -243,6 +242,7 @@ class Machine final : public stage::ScriptHost {
   int accessorDepth_ = 0;       // nested getter and setter calls
   bool constructing_ = false;   // the Invoke CallFound makes runs a constructor
   int superDepth_ = 0;          // super()'s depth for the Invoke it makes (0: from callBase_)
+  stage::DisplayObject* unloading_ = nullptr;  // the clip whose unload event runs
   int depth_ = 0;
   int maxDepth_ = 256;
   double timeoutSeconds_ = 15;

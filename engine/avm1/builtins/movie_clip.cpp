@@ -371,8 +371,10 @@ Value ResolveRoot(Machine& m, stage::DisplayObject* d) {
     auto* root = m.GetStage().Level(0);
     return root ? Value(m.ClipObject(root)) : Value();
   }
+  // A clip that left the stage still has the root it was under.
   stage::DisplayObject* top = d;
-  while (top->Parent()) top = top->Parent();
+  for (int guard = 0; guard <= stage::kMaxNesting && (top->Parent() || top->FormerParent()); ++guard)
+    top = top->Parent() ? top->Parent() : top->FormerParent();
   return Value(m.ClipObject(top));
 }
 
