@@ -1,6 +1,7 @@
 #include "engine/stage/stage.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "support/byte_reader.h"
 
@@ -170,9 +171,16 @@ bool Stage::GotoFrame(MovieClip& clip, size_t frame) {
 }
 
 bool Stage::GotoLabel(MovieClip& clip, std::u16string_view label) {
-  auto it = clip.Timeline().labels.find(std::u16string(label));
-  if (it == clip.Timeline().labels.end()) return false;
-  return GotoFrame(clip, it->second);
+  // Labels match in any case (ASCII letters); of two that match, the earlier frame's wins.
+  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+  auto same = [&](std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
+  };
+  std::optional<size_t> frame;
+  for (const auto& [name, index] : clip.Timeline().labels)
+    if (same(name, label) && (!frame || index < *frame)) frame = index;
+  return frame && GotoFrame(clip, *frame);
 }
 
 bool Stage::NextFrame(MovieClip& clip) {

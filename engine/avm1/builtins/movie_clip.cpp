@@ -50,18 +50,17 @@ void Goto(NativeCall& c, bool play) {
   stage::MovieClip* clip = Self(c);
   if (!clip || c.Count() == 0) return;
   auto& stage = c.machine.GetStage();
-  const Value& f = c.Arg(0);
+  // An object goes by its text: a label, or a number written out.
+  Value f = c.Arg(0).IsObject() ? Value(c.machine.Str(c.Arg(0))) : c.Arg(0);
   if (f.IsString()) {
     double n = StringToNumber(f.AsString(), c.machine.Version());
     if (std::isnan(n)) {
       if (!stage.GotoLabel(*clip, f.AsString())) return;
-    } else if (n >= 1) {
+    } else {
       GotoNumber(stage, *clip, n);
     }
   } else {
-    double n = c.machine.Num(f);
-    if (std::isnan(n) || n < 1) return;
-    GotoNumber(stage, *clip, n);
+    GotoNumber(stage, *clip, c.machine.Num(f));
   }
   if (play)
     stage.Play(*clip);
@@ -379,11 +378,12 @@ Value ResolveRoot(Machine& m, stage::DisplayObject* d) {
 }
 
 void GotoNumber(stage::Stage& stage, stage::MovieClip& clip, double frame) {
-  // Frame numbers wrap at 32 bits; a frame past the end is the last one.
-  uint32_t n = ToUint32(frame);
-  if (n == 0) return;
+  // Frame numbers are 32-bit integers counted from 1: 0 and below go nowhere, and the number
+  // before the first wraps round to past the end, which is the last frame.
+  auto index = int32_t(uint32_t(ToInt32(frame)) - 1u);
+  if (index < 0) return;
   size_t last = clip.FrameCount() ? clip.FrameCount() - 1 : 0;
-  stage.GotoFrame(clip, std::min(size_t(n) - 1, last));
+  stage.GotoFrame(clip, std::min(size_t(index), last));
 }
 
 std::optional<int32_t> ScriptDepth(double depth) {

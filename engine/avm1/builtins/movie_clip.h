@@ -19,7 +19,7 @@ bool GetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name
 bool SetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name, const Value& v);
 // The root clip of the level `d` is in, as a value.
 Value ResolveRoot(Machine& m, stage::DisplayObject* d);
-// Goes to the 1-based `frame` (at least 1) of the clip, the last one when it has fewer.
+// Goes to the 1-based `frame` of the clip, the last one when it has fewer; nowhere below 1.
 void GotoNumber(stage::Stage& stage, stage::MovieClip& clip, double frame);
 // Scripts' depths are the stage's less this; the stage's depths scripts may place at run from 0
 // up to the bound.

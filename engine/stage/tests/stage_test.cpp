@@ -166,8 +166,8 @@ std::vector<DumpCase> DumpCases() {
        [](Stage& s, MovieClip& root) {
          MovieClip* clip = root.ChildAt(1)->AsClip();
          s.Stop(*clip);
-         EXPECT_FALSE(s.GotoLabel(*clip, u"TWO"));
-         EXPECT_TRUE(s.GotoLabel(*clip, u"two"));
+         EXPECT_FALSE(s.GotoLabel(*clip, u"three"));
+         EXPECT_TRUE(s.GotoLabel(*clip, u"TWO"));  // labels match in any case
        },
        "level 0: frame 1/1 playing\n"
        "  depth 1 id 3 MovieClip name \"instance1\" matrix (1 0 0 1 0 0) cxform identity clip 0 ratio 0 frame "
