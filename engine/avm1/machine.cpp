@@ -473,11 +473,14 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
   for (size_t i = act.scope.size(); i-- > 0;)
     if (act.kinds[i] == kScopeTarget && act.scope[i]->display) {
       // A timeline that left the stage is replaced by what answers to its path, else by `this`
-      // when it is a clip, else by the first level's root.
-      stage::DisplayObject* live = Live(act.scope[i]);
+      // when it is a clip, else by the first level's root. Version 5 functions have no timeline
+      // of their own: they act on `this` when it is a clip, else on their caller's.
+      stage::DisplayObject* live = act.version < 6 ? nullptr : Live(act.scope[i]);
       act.base = act.target = live ? live->AsClip() : nullptr;
       if (!act.base) act.base = act.target = self ? AsClip(Value(self)) : nullptr;
+      if (!act.base && act.version < 6 && current_) act.base = act.target = current_->target;
       if (!act.base) act.base = act.target = stage_.Level(0);
+      if (act.version < 6 && act.base) act.scope[i] = ClipObject(act.base);
       break;
     }
   Object* caller = current_ ? current_->callee : nullptr;
