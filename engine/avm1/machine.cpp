@@ -696,6 +696,19 @@ Value Machine::ResolvePath(std::u16string_view path, Activation& a) {
   return WalkPath(special, rest);
 }
 
+Value Machine::ResolvePathFrom(stage::MovieClip* clip, std::u16string_view path) {
+  Activation act;
+  act.version = version_;
+  act.base = act.target = clip;
+  act.scope = {global};
+  act.kinds = {kScopeGlobal};
+  if (clip) {
+    act.scope.push_back(ClipObject(clip));
+    act.kinds.push_back(kScopeTarget);
+  }
+  return ResolvePath(path, act);
+}
+
 std::u16string Machine::TargetPathOf(stage::DisplayObject* d) const {
   std::vector<const stage::DisplayObject*> chain;
   for (const stage::DisplayObject* p = d; p; p = p->Parent()) chain.push_back(p);

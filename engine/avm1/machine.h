@@ -128,6 +128,8 @@ class Machine final : public stage::ScriptHost {
 
   // Target paths ("/a/b", "_level0.a", "../b") from `base`; nullptr when nothing answers.
   Value ResolvePath(std::u16string_view path, Activation& act);
+  // The same as from a script running on `clip`'s timeline.
+  Value ResolvePathFrom(stage::MovieClip* clip, std::u16string_view path);
   // Follows the names of a path from `cur`; undefined unless every step is an object.
   Value WalkPath(Value cur, std::span<const std::u16string_view> segments);
   std::u16string TargetPathOf(stage::DisplayObject* d) const;  // "_level0.a.b"

@@ -158,13 +158,20 @@ Value SwapDepths(NativeCall& c) {
   stage::Container* parent = d->Parent();
   if (!parent) return Value();
   int32_t target;
-  if (stage::DisplayObject* other = c.Arg(0).IsObject() ? c.machine.Display(c.Arg(0).AsObject()) : nullptr) {
+  // Another instance (by reference or by path) or a depth.
+  Value arg = c.Arg(0);
+  if (arg.IsString()) {
+    Value found = c.machine.ResolvePathFrom(d->AsClip() ? d->AsClip() : nullptr, arg.AsString());
+    if (found.IsObject()) arg = found;
+  }
+  if (stage::DisplayObject* other = arg.IsObject() ? c.machine.Display(arg.AsObject()) : nullptr) {
     if (other->Parent() != parent) return Value();
     target = other->depth;
   } else {
-    double n = c.machine.Num(c.Arg(0));
-    if (std::isnan(n)) return Value();
-    target = ToInt32(n) + 16384;
+    if (arg.IsUndefined()) return Value();
+    auto depth = ScriptDepth(double(ToInt32(c.machine.Num(arg))) + kDepthOffset);
+    if (!depth) return Value();
+    target = *depth;
   }
   if (target == d->depth) return Value();
   int32_t mine = d->depth;
