@@ -54,6 +54,13 @@ class DisplayObject : public Cell {
   uint16_t clipDepth = 0;  // masks the siblings above it up to this depth
   uint16_t ratio = 0;
   bool visible = true;
+  // The scale and rotation a script last gave: they keep signs and angles that a matrix cannot
+  // tell apart, and hold while the matrix is still the one they made.
+  struct ScriptScale {
+    double xscale = 100, yscale = 100, rotation = 0, skew = 0;  // percent, degrees, radians
+    swf::Matrix made;
+  };
+  std::optional<ScriptScale> scriptScale;
   // Kept for the renderer.
   uint8_t blendMode = 0;
   std::optional<std::vector<uint8_t>> filters;

@@ -23,12 +23,28 @@ constexpr const char16_t* kPropertyNames[] = {
 double Scale(double a, double b) { return std::sqrt(a * a + b * b) * 100; }
 double Round(double v, double step) { return std::round(v * step) / step; }
 
-void SetScale(swf::Matrix& mx, double xs, double ys) {
+bool SameLinear(const swf::Matrix& x, const swf::Matrix& y) {
+  return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d;
+}
+
+// The scale, rotation and skew of an instance: what a script last set while its matrix is
+// unchanged, else read from the matrix.
+stage::DisplayObject::ScriptScale Decompose(const stage::DisplayObject& d) {
+  const swf::Matrix& mx = d.matrix;
+  if (d.scriptScale && SameLinear(d.scriptScale->made, mx)) return *d.scriptScale;
   double rx = std::atan2(mx.b, mx.a), ry = std::atan2(-mx.c, mx.d);
-  mx.a = std::cos(rx) * xs / 100;
-  mx.b = std::sin(rx) * xs / 100;
-  mx.c = -std::sin(ry) * ys / 100;
-  mx.d = std::cos(ry) * ys / 100;
+  return {Scale(mx.a, mx.b), Scale(mx.c, mx.d), rx * 180 / std::numbers::pi, ry - rx, mx};
+}
+
+void Compose(stage::DisplayObject& d, stage::DisplayObject::ScriptScale t) {
+  double rx = t.rotation * std::numbers::pi / 180, ry = rx + t.skew;
+  swf::Matrix& mx = d.matrix;
+  mx.a = std::cos(rx) * t.xscale / 100;
+  mx.b = std::sin(rx) * t.xscale / 100;
+  mx.c = -std::sin(ry) * t.yscale / 100;
+  mx.d = std::cos(ry) * t.yscale / 100;
+  t.made = mx;
+  d.scriptScale = t;
 }
 
 // A clip shows the address of the movie its level played.
@@ -236,9 +252,9 @@ bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
   else if (SameName(name, u"_y", cs))
     out = Value(mx.ty / 20);
   else if (SameName(name, u"_xscale", cs))
-    out = Value(Scale(mx.a, mx.b));
+    out = Value(Decompose(d).xscale);
   else if (SameName(name, u"_yscale", cs))
-    out = Value(Scale(mx.c, mx.d));
+    out = Value(Decompose(d).yscale);
   else if (SameName(name, u"_currentframe", cs))
     out = Value(clip ? (clip->Entered() ? double(clip->CurrentFrame() + 1) : 0.0) : 1.0);
   else if (SameName(name, u"_totalframes", cs) || SameName(name, u"_framesloaded", cs))
@@ -253,7 +269,7 @@ bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
     double w = b.Empty() ? 0 : (SameName(name, u"_width", cs) ? b.xMax - b.xMin : b.yMax - b.yMin);
     out = Value(Round(w / 20, 20));
   } else if (SameName(name, u"_rotation", cs))
-    out = Value(std::atan2(mx.b, mx.a) * 180 / std::numbers::pi);
+    out = Value(Decompose(d).rotation);
   else if (SameName(name, u"_target", cs))
     out = Value(m.SlashPathOf(&d));
   else if (SameName(name, u"_name", cs))
@@ -289,21 +305,23 @@ bool SetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
     if (number(n)) mx.tx = std::round(n * 20);
   } else if (SameName(name, u"_y", cs)) {
     if (number(n)) mx.ty = std::round(n * 20);
-  } else if (SameName(name, u"_xscale", cs)) {
-    if (number(n)) SetScale(mx, n, Scale(mx.c, mx.d));
-  } else if (SameName(name, u"_yscale", cs)) {
-    if (number(n)) SetScale(mx, Scale(mx.a, mx.b), n);
+  } else if (SameName(name, u"_xscale", cs) || SameName(name, u"_yscale", cs)) {
+    if (number(n)) {
+      auto t = Decompose(d);
+      (SameName(name, u"_xscale", cs) ? t.xscale : t.yscale) = n;
+      Compose(d, t);
+    }
   } else if (SameName(name, u"_alpha", cs)) {
     if (number(n)) d.colorTransform.alphaMult = int16_t(std::clamp(n * 2.56, -32768.0, 32767.0));
   } else if (SameName(name, u"_visible", cs)) {
     d.visible = m.Bool(v);
   } else if (SameName(name, u"_rotation", cs)) {
     if (number(n)) {
-      double xs = Scale(mx.a, mx.b), ys = Scale(mx.c, mx.d), r = n * std::numbers::pi / 180;
-      mx.a = std::cos(r) * xs / 100;
-      mx.b = std::sin(r) * xs / 100;
-      mx.c = -std::sin(r) * ys / 100;
-      mx.d = std::cos(r) * ys / 100;
+      auto t = Decompose(d);
+      t.rotation = std::fmod(n, 360);  // kept within -180 to 180
+      if (t.rotation > 180) t.rotation -= 360;
+      if (t.rotation < -180) t.rotation += 360;
+      Compose(d, t);
     }
   } else if (SameName(name, u"_name", cs)) {
     d.name = m.Str(v);
@@ -312,11 +330,9 @@ bool SetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
     stage::Bounds b = stage::LocalBounds(d);
     double size = b.Empty() ? 0 : (width ? b.xMax - b.xMin : b.yMax - b.yMin);
     if (number(n) && size > 0) {
-      double s = n * 20 / size * 100;
-      if (width)
-        SetScale(mx, s, Scale(mx.c, mx.d));
-      else
-        SetScale(mx, Scale(mx.a, mx.b), s);
+      auto t = Decompose(d);
+      (width ? t.xscale : t.yscale) = n * 20 / size * 100;
+      Compose(d, t);
     }
   } else {
     Value ignored;
