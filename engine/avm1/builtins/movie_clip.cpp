@@ -314,7 +314,13 @@ bool SetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
   } else if (SameName(name, u"_alpha", cs)) {
     if (number(n)) d.colorTransform.alphaMult = int16_t(std::clamp(n * 2.56, -32768.0, 32767.0));
   } else if (SameName(name, u"_visible", cs)) {
-    d.visible = m.Bool(v);
+    // A number's truth: undefined, null and what reads as no number leave it; an object whose
+    // value is no primitive counts as 0.
+    if (!v.IsUndefined() && !v.IsNull()) {
+      Value p = v.IsObject() ? m.ToPrimitive(v) : v;
+      n = p.IsObject() ? 0 : m.Num(p);
+      if (!std::isnan(n)) d.visible = n != 0;
+    }
   } else if (SameName(name, u"_rotation", cs)) {
     if (number(n)) {
       auto t = Decompose(d);
