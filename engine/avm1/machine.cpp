@@ -679,6 +679,7 @@ Value Machine::WalkPath(Value cur, std::span<const std::u16string_view> segments
 Value Machine::ResolvePath(std::u16string_view path, Activation& a) {
   stage::DisplayObject* start = a.target ? a.target : a.base;
   if (path.empty()) return start ? Value(ClipObject(start)) : Value();
+  if (path.find(u"//") != std::u16string_view::npos) return Value();  // an empty name leads nowhere
   std::vector<std::u16string_view> segments = PathSegments(path);
   if (path[0] == u'/') return WalkPath(ResolveRoot(*this, start), segments);
   bool slash = path.find(u'/') != std::u16string_view::npos;

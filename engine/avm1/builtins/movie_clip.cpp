@@ -356,6 +356,21 @@ bool IsScriptVisible(const stage::DisplayObject& d) {
 
 bool GetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name, Value& out) {
   bool cs = m.CaseSensitive();
+  // "_levelN" and "_flashN" name a level before any child does: N's sign and digits (none is 0)
+  // as a 32-bit number, up to the first other character.
+  if (name.size() >= 6 && (SameName(name.substr(0, 6), u"_level", cs) || SameName(name.substr(0, 6), u"_flash", cs))) {
+    std::u16string_view digits = name.substr(6);
+    bool negative = !digits.empty() && digits[0] == u'-';
+    uint32_t level = 0;
+    for (char16_t ch : digits.substr(negative ? 1 : 0)) {
+      if (ch < u'0' || ch > u'9') break;
+      level = level * 10 + uint32_t(ch - u'0');
+    }
+    if (negative) level = 0u - level;
+    auto* root = int32_t(level) >= 0 ? m.GetStage().Level(int32_t(level)) : nullptr;
+    out = root ? Value(m.ClipObject(root)) : Value();
+    return true;
+  }
   if (auto* c = d.AsContainer())
     for (auto& [depth, child] : c->Children())
       if (!child->name.empty() && SameName(child->name, name, cs)) {
@@ -373,16 +388,6 @@ bool GetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name
   }
   if (SameName(name, u"_global", cs)) {
     out = Value(m.global);
-    return true;
-  }
-  if (name.size() > 6 && SameName(name.substr(0, 6), u"_level", cs)) {
-    int level = 0;
-    for (char16_t ch : name.substr(6)) {
-      if (ch < u'0' || ch > u'9' || level > 100000) return false;
-      level = level * 10 + (ch - u'0');
-    }
-    auto* root = m.GetStage().Level(level);
-    out = root ? Value(m.ClipObject(root)) : Value();
     return true;
   }
   if (!name.empty() && name[0] == u'_') return GetClipProperty(m, d, name, out);
