@@ -203,20 +203,29 @@ Value SwapDepths(NativeCall& c) {
   }
   return Value();
 }
-Value GetBounds(NativeCall& c) {
+// getBounds and getRect: the box in the space of the clip given (else the instance's own); an
+// empty box is the point the player keeps for "nothing" (2^27 twips), moved
+// into that space as well.
+Value BoundsObject(NativeCall& c, bool edges) {
   stage::DisplayObject* self = SelfObject(c);
   if (!self) return Value();
   const stage::DisplayObject* space = self;
   if (auto* d = c.Arg(0).IsObject() ? c.machine.Display(c.Arg(0).AsObject()) : nullptr) space = d;
-  stage::Bounds b = stage::BoundsIn(*self, space);
+  auto toSpace = stage::SpaceMatrix(*self, space);
+  if (!toSpace) return Value();
+  stage::Bounds local = stage::LocalBounds(*self, edges);
+  constexpr double kNothing = 134217728;
+  if (local.Empty()) local = {kNothing, kNothing, kNothing, kNothing};
+  stage::Bounds b = local.Transformed(*toSpace);
   Object* o = c.machine.NewObject();
-  if (b.Empty()) b = {6710886.4, 6710886.4, 6710886.4, 6710886.4};
   c.machine.Set(o, u"xMin", Value(b.xMin / 20));
   c.machine.Set(o, u"xMax", Value(b.xMax / 20));
   c.machine.Set(o, u"yMin", Value(b.yMin / 20));
   c.machine.Set(o, u"yMax", Value(b.yMax / 20));
   return Value(o);
 }
+Value GetBounds(NativeCall& c) { return BoundsObject(c, false); }
+Value GetRect(NativeCall& c) { return BoundsObject(c, true); }
 
 const BuiltinMethod kMethods[] = {
     {u"gotoAndPlay", GotoAndPlay},
@@ -234,6 +243,7 @@ const BuiltinMethod kMethods[] = {
     {u"removeMovieClip", RemoveMovieClip},
     {u"swapDepths", SwapDepths},
     {u"getBounds", GetBounds},
+    {u"getRect", GetRect},
 };
 
 }  // namespace
