@@ -222,6 +222,17 @@ void Stage::Replay(MovieClip& clip, size_t from, size_t to) {
   // removed again; the target frame's tags then apply in their order, its actions queued as met.
   std::map<int32_t, Pending> pending;
   for (size_t f = from; f < to; ++f) RunTags(clip, f, &pending);
+  // What the target frame removes is not made first.
+  if (to < clip.Timeline().frames.size()) {
+    const swf::Frame& target = clip.Timeline().frames[to];
+    for (size_t i = target.firstTag; i < target.firstTag + target.tagCount; ++i) {
+      const swf::TagRecord& t = clip.Timeline().tags[i];
+      if (!IsRemove(t.code)) continue;
+      if (auto depth = swf::ReadRemoveDepth(t.code, clip.Movie().TagBody(t)); depth && pending.count(*depth) &&
+                                                                                pending[*depth].tag < i)
+        pending.erase(*depth);
+    }
+  }
   // They are made in the order of their PlaceObject tags, as playing through would make them.
   std::vector<std::pair<const int32_t, Pending>*> order;
   for (auto& entry : pending) order.push_back(&entry);
@@ -265,7 +276,9 @@ void Stage::RunTags(MovieClip& clip, size_t f, std::map<int32_t, Pending>* pendi
       if (!depth) continue;
       if (pending) pending->erase(*depth);
       DisplayObject* there = clip.ChildAt(*depth);
-      if (there && !there->placedByScript) {
+      // What a later PlaceObject made (a jump back kept it) is not what this tag removes.
+      bool earlier = there && (there->placeTag == SIZE_MAX || there->placeTag < i);
+      if (there && !there->placedByScript && earlier) {
         clip.RemoveAt(*depth);
         Unload(*there);
       }
