@@ -419,14 +419,9 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::SetTarget2: {
-        Value t = Pop(a);
-        // An object that is no clip names its target by its text (toString).
-        if (t.IsObject() && t.AsObject()->display) {
-          Retarget(m, a, m.AsClip(t));
-        } else {
-          std::u16string path = m.Str(t);
-          Retarget(m, a, path.empty() ? a.base : m.AsClip(m.ResolvePath(path, a)));
-        }
+        // The target goes by its path, a clip's too (the first of two clips of one name answers).
+        std::u16string path = m.Str(Pop(a));
+        Retarget(m, a, path.empty() ? a.base : m.AsClip(m.ResolvePath(path, a)));
         break;
       }
       case AC::GetUrl:
