@@ -214,7 +214,11 @@ Value PushValue(const Activation& a, const PushItem& item) {
   return Value();
 }
 
-stage::MovieClip* FrameTarget(Activation& a) { return a.target; }
+// Frame actions go to the target; after a SetTarget that found nothing, to the base's root.
+stage::MovieClip* FrameTarget(Machine& m, Activation& a) {
+  if (a.target || !a.base) return a.target;
+  return m.AsClip(ResolveRoot(m, a.base));
+}
 
 // SetTarget: frame actions and the timeline's variables now belong to `clip`.
 void Retarget(Machine& m, Activation& a, stage::MovieClip* clip) {
@@ -229,7 +233,7 @@ void Retarget(Machine& m, Activation& a, stage::MovieClip* clip) {
 
 // A frame given as a number (1-based) or a label, optionally "target:frame".
 void GotoFrameValue(Machine& m, Activation& a, const Value& frame, bool play, uint16_t bias) {
-  stage::MovieClip* clip = FrameTarget(a);
+  stage::MovieClip* clip = FrameTarget(m, a);
   if (!clip) return;
   auto& stage = m.GetStage();
   if (frame.IsString()) {
@@ -382,28 +386,28 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       case AC::End:
         return kDone;
       case AC::NextFrame:
-        if (auto* c = FrameTarget(a)) m.GetStage().NextFrame(*c);
+        if (auto* c = FrameTarget(m, a)) m.GetStage().NextFrame(*c);
         break;
       case AC::PrevFrame:
-        if (auto* c = FrameTarget(a)) m.GetStage().PrevFrame(*c);
+        if (auto* c = FrameTarget(m, a)) m.GetStage().PrevFrame(*c);
         break;
       case AC::Play:
-        if (auto* c = FrameTarget(a)) m.GetStage().Play(*c);
+        if (auto* c = FrameTarget(m, a)) m.GetStage().Play(*c);
         break;
       case AC::Stop:
-        if (auto* c = FrameTarget(a)) m.GetStage().Stop(*c);
+        if (auto* c = FrameTarget(m, a)) m.GetStage().Stop(*c);
         break;
       case AC::ToggleQuality:
       case AC::StopSounds:
         break;
       case AC::GotoFrame:
-        if (auto* c = FrameTarget(a)) {
+        if (auto* c = FrameTarget(m, a)) {
           GotoNumber(m.GetStage(), *c, std::get<GotoFrameData>(act.data).frame + 1.0);
           m.GetStage().Stop(*c);
         }
         break;
       case AC::GotoLabel:
-        if (auto* c = FrameTarget(a)) {
+        if (auto* c = FrameTarget(m, a)) {
           if (m.GetStage().GotoLabel(*c, MovieText(std::get<NameData>(act.data).name, a.version)))
             m.GetStage().Stop(*c);
         }
