@@ -225,6 +225,41 @@ Value BoundsObject(NativeCall& c, bool edges) {
   return Value(o);
 }
 Value GetBounds(NativeCall& c) { return BoundsObject(c, false); }
+// hitTest(x, y[, shapeFlag]) with a stage point in pixels, or hitTest(target) by the two boxes
+// on the stage.
+Value HitTestFn(NativeCall& c) {
+  stage::DisplayObject* self = SelfObject(c);
+  if (!self || c.Count() == 0) return Value();
+  if (c.Count() == 1) {
+    stage::DisplayObject* other = c.Arg(0).IsObject() ? c.machine.Display(c.Arg(0).AsObject()) : nullptr;
+    if (!other && c.Arg(0).IsString()) other = c.machine.AsClip(c.machine.ResolvePathFrom(Self(c), c.Arg(0).AsString()));
+    if (!other) return Value(false);
+    stage::Bounds a = stage::BoundsIn(*self, nullptr), b = stage::BoundsIn(*other, nullptr);
+    return Value(!a.Empty() && !b.Empty() && a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax &&
+                 b.yMin <= a.yMax);
+  }
+  double x = c.machine.Num(c.Arg(0)), y = c.machine.Num(c.Arg(1));
+  if (std::isnan(x) || std::isnan(y)) return Value(false);
+  return Value(stage::HitTest(*self, x * 20, y * 20, c.Count() > 2 && c.machine.Bool(c.Arg(2))));
+}
+// localToGlobal(point) and globalToLocal(point): the point's x and y moved between the
+// instance's space and the stage's, in pixels.
+Value ConvertPoint(NativeCall& c, bool toStage) {
+  stage::DisplayObject* self = SelfObject(c);
+  Object* point = c.Arg(0).IsObject() ? c.Arg(0).AsObject() : nullptr;
+  if (!self || !point) return Value();
+  Value xv = c.machine.Get(point, u"x"), yv = c.machine.Get(point, u"y");
+  if (!xv.IsNumber() || !yv.IsNumber()) return Value();  // the player moves only numbers
+  swf::Matrix m = stage::ToStage(*self);
+  if (!toStage && !stage::ToStage(*self).Invert(m)) return Value();
+  double x = 0, y = 0;
+  m.Apply(xv.AsNumber() * 20, yv.AsNumber() * 20, x, y);
+  c.machine.Set(point, u"x", Value(x / 20));
+  c.machine.Set(point, u"y", Value(y / 20));
+  return Value();
+}
+Value LocalToGlobal(NativeCall& c) { return ConvertPoint(c, true); }
+Value GlobalToLocal(NativeCall& c) { return ConvertPoint(c, false); }
 Value GetRect(NativeCall& c) { return BoundsObject(c, true); }
 
 const BuiltinMethod kMethods[] = {
@@ -244,6 +279,9 @@ const BuiltinMethod kMethods[] = {
     {u"swapDepths", SwapDepths},
     {u"getBounds", GetBounds},
     {u"getRect", GetRect},
+    {u"hitTest", HitTestFn},
+    {u"localToGlobal", LocalToGlobal},
+    {u"globalToLocal", GlobalToLocal},
 };
 
 }  // namespace
