@@ -432,9 +432,11 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       case AC::GetUrl2: {
         std::u16string url, target;
         bool intoLevel = true;  // GetUrl2's loadMovie and loadVariables name a clip, not a level
+        bool loadVariables = false;
         if (AC(act.code) == AC::GetUrl2) {
           const auto& g = std::get<GetUrl2Data>(act.data);
           intoLevel = !g.loadTarget && !g.loadVariables;
+          loadVariables = g.loadVariables;
           target = m.Str(Pop(a));
           url = m.Str(Pop(a));
         } else {
@@ -449,6 +451,8 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
           m.FsCommand(url.substr(kFsCommand.size()), target);
         else if (intoLevel)
           m.GetUrl(url, target);
+        else
+          LoadByUrl(m, a, std::move(url), target, true, loadVariables);
         break;
       }
       case AC::WaitForFrame:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/avm1/builtins/as_broadcaster.h"
 #include "engine/avm1/builtins/builtins.h"
 #include "engine/avm1/builtins/movie_clip.h"
 #include "engine/avm1/conversions.h"
@@ -932,6 +933,61 @@ void Machine::ClipEvent(stage::MovieClip* clip, uint32_t event,
   if (event == stage::kClipEventLoad) CallHandler(clip, u"onLoad");
 }
 
+bool Machine::Input(const stage::InputEvent& e) {
+  using Kind = stage::InputEvent::Kind;
+  // Clip event flags as PlaceObject stores them, the clips' handler and the listeners' object.
+  uint32_t flag = 0;
+  const char16_t* handler = nullptr;
+  const char16_t* source = u"Mouse";
+  auto& keys = input_.keysDown;
+  switch (e.kind) {
+    case Kind::MouseMove:
+      flag = 0x08, handler = u"onMouseMove";
+      break;
+    case Kind::MouseDown:
+      flag = 0x10, handler = u"onMouseDown";
+      break;
+    case Kind::MouseUp:
+      flag = 0x20, handler = u"onMouseUp";
+      break;
+    case Kind::KeyDown:
+      flag = 0x40, handler = u"onKeyDown", source = u"Key";
+      if (std::find(keys.begin(), keys.end(), e.key) == keys.end() && keys.size() < 256) keys.push_back(e.key);
+      input_.lastKey = e.key;
+      break;
+    case Kind::KeyUp:
+      flag = 0x80, handler = u"onKeyUp", source = u"Key";
+      std::erase(keys, e.key);
+      input_.lastKey = e.key;
+      break;
+    case Kind::Character:
+      input_.lastCharacter = char16_t(e.key);
+      return false;
+  }
+  if (flag <= 0x20) {
+    input_.mouseX = e.stageX;
+    input_.mouseY = e.stageY;
+  }
+  std::vector<stage::MovieClip*> clips;
+  std::vector<stage::Container*> work;
+  for (const auto& [n, root] : stage_.Levels()) work.push_back(root);
+  while (!work.empty()) {
+    stage::Container* c = work.back();
+    work.pop_back();
+    if (stage::MovieClip* clip = c->AsClip()) clips.push_back(clip);
+    for (const auto& [depth, child] : c->Children())
+      if (stage::Container* inner = child->AsContainer()) work.push_back(inner);
+  }
+  for (stage::MovieClip* clip : clips) {
+    if (clip->unloaded) continue;
+    ClipEvent(clip, flag, clip->MoviePtr());
+    if (flag <= 0x20) CallHandler(clip, handler);
+  }
+  Value listeners = Get(global, source);
+  if (listeners.IsObject()) Broadcast(listeners.AsObject(), handler, {});
+  return true;
+}
+
 void Machine::CallHandler(stage::MovieClip* clip, std::u16string_view name) {
   Object* o = ClipObject(clip);
   Guarded([&] {
@@ -940,7 +996,44 @@ void Machine::CallHandler(stage::MovieClip* clip, std::u16string_view name) {
   });
 }
 
+void Machine::QueueLoad(int level, Object* clip, std::u16string url, Object* listener) {
+  if (movieLoads_.size() < 10000) movieLoads_.push_back({level, clip, std::move(url), listener});
+}
+
+void Machine::Broadcast(Object* loader, std::u16string_view name, std::span<const Value> args) {
+  Guarded([&] { BroadcastMessage(*this, loader, name, args); });
+}
+
+void Machine::RunLoads() {
+  auto loads = std::exchange(movieLoads_, {});
+  for (const PendingLoad& p : loads) {
+    stage::MovieClip* clip = p.clip ? AsClip(Value(p.clip)) : nullptr;
+    Value target = p.clip ? Value(p.clip) : Value(double(p.level));
+    bool done = false;
+    if (clip && !clip->IsRoot()) {
+      auto movie = loader_.fetchMovie && !p.url.empty() ? loader_.fetchMovie(p.url) : nullptr;
+      done = movie != nullptr;
+      if (movie) stage_.LoadIntoClip(*clip, std::move(movie));
+    } else {
+      int level = clip ? clip->Level() : p.level;
+      done = loader_.loadLevel && loader_.loadLevel(level, p.url);
+      if (stage::MovieClip* root = stage_.Level(level)) target = Value(ClipObject(root));
+    }
+    if (!p.listener) continue;
+    if (!done) {
+      Value args[] = {target, Value(u"URLNotFound")};
+      Broadcast(p.listener, u"onLoadError", args);
+      continue;
+    }
+    Value args[] = {target};
+    Broadcast(p.listener, u"onLoadStart", args);
+    Broadcast(p.listener, u"onLoadComplete", args);
+    Broadcast(p.listener, u"onLoadInit", args);
+  }
+}
+
 void Machine::Timers(double nowMs) {
+  RunLoads();
   if (startMs_ < 0) startMs_ = nowMs;
   nowMs_ = nowMs - startMs_;
   FinishLoads();
@@ -1007,6 +1100,7 @@ void Machine::TraceRoots(stage::Tracer& t) const {
   t.Mark(numberProto);
   t.Mark(booleanProto);
   t.Mark(clipProto);
+  t.Mark(movieClipLoaderProto);
   t.Mark(errorProto);
   for (const auto& [name, ctor] : registeredClasses) t.Mark(ctor);
   for (const auto& [name, proto] : prototypes) t.Mark(proto);
@@ -1014,6 +1108,9 @@ void Machine::TraceRoots(stage::Tracer& t) const {
   for (const auto& [name, callback] : externalCallbacks) {
     if (callback.self.IsObject()) t.Mark(callback.self.AsObject());
     if (callback.function.IsObject()) t.Mark(callback.function.AsObject());
+  for (const PendingLoad& p : movieLoads_) {
+    t.Mark(p.clip);
+    t.Mark(p.listener);
   }
   for (const Interval& i : intervals_) {
     if (i.function.IsObject()) t.Mark(i.function.AsObject());

@@ -48,9 +48,25 @@ class Machine final : public stage::ScriptHost {
     if (trace_) trace_(text);
   }
 
+  // Where the movies that scripts load come from. `loadLevel` puts the movie at the URL into a
+  // level (an empty URL unloads the level) and answers whether it did; `fetchMovie` answers the
+  // movie at the URL, or nullptr. Without them nothing loads and every load fails.
+  struct Loader {
+    std::function<bool(int level, std::u16string_view url)> loadLevel;
+    std::function<std::shared_ptr<const swf::Movie>(std::u16string_view url)> fetchMovie;
+  };
+  void SetLoader(Loader loader) { loader_ = std::move(loader); }
+  // A load a script asked for, into a level or a clip (`clip` non-null); it takes effect after
+  // the frame's actions, as a player's loads arrive later. `listener`, a MovieClipLoader, hears
+  // how it went.
+  void QueueLoad(int level, Object* clip, std::u16string url, Object* listener = nullptr);
+
   // ScriptHost.
   void LevelLoaded(int level, stage::MovieClip& root) override;
   void Run(const stage::QueuedAction& action) override;
+  // Keys and the mouse reach every clip's clip events (and the mouse its on-handlers), then the
+  // listeners of Key and Mouse.
+  bool Input(const stage::InputEvent& event) override;
   void Timers(double nowMs) override;
   void TraceRoots(stage::Tracer& t) const override;
 
@@ -135,6 +151,22 @@ class Machine final : public stage::ScriptHost {
   std::u16string TargetPathOf(stage::DisplayObject* d) const;  // "_level0.a.b"
   std::u16string SlashPathOf(stage::DisplayObject* d) const;   // "/a/b"
 
+  // What input left behind, as Key and Mouse and the clips' _xmouse answer it.
+  struct InputState {
+    std::vector<uint32_t> keysDown;  // virtual key codes
+    uint32_t lastKey = 0;
+    char16_t lastCharacter = 0;
+    double mouseX = 0, mouseY = 0;  // stage twips
+    bool cursorHidden = false;      // Mouse.hide()
+  };
+  InputState& GetInput() { return input_; }
+  // Stage: the settings scripts give and read.
+  struct StageSettings {
+    std::u16string scaleMode = u"showAll", align;
+    bool showMenu = true;
+  };
+  StageSettings& Settings() { return stageSettings_; }
+
   // Built-ins reach these.
   Object* global = nullptr;
   Object* objectProto = nullptr;
@@ -144,6 +176,7 @@ class Machine final : public stage::ScriptHost {
   Object* numberProto = nullptr;
   Object* booleanProto = nullptr;
   Object* clipProto = nullptr;
+  Object* movieClipLoaderProto = nullptr;
   Object* errorProto = nullptr;
   std::map<std::u16string, Object*> registeredClasses;  // export name -> constructor
   // ASnative's tables: (category, index) -> function, and what a category answers for an index
@@ -183,6 +216,8 @@ class Machine final : public stage::ScriptHost {
     bool once = false;
   };
   int AddInterval(Interval interval);
+  // MovieClipLoader: sends `name` with `args` to the loader's listeners.
+  void Broadcast(Object* loader, std::u16string_view name, std::span<const Value> args);
   bool RemoveInterval(int id);
 
   // Calls a method found on `base` (the object of `self`'s prototype chain that holds it), which
@@ -221,6 +256,7 @@ class Machine final : public stage::ScriptHost {
   Object* SuperLevel(Object* self, int depth) const;
   // A getter or setter call: undefined without a call past their nesting bound.
   Value CallAccessor(Object* fn, Object* self, std::span<const Value> args);
+  void RunLoads();
 
   stage::Stage& stage_;
   std::function<void(std::u16string_view)> trace_;
@@ -238,6 +274,16 @@ class Machine final : public stage::ScriptHost {
   std::function<double()> epoch_;
   std::optional<double> epochMs_;
   std::vector<DataLoad> loads_;
+  struct PendingLoad {
+    int level = -1;
+    Object* clip = nullptr;
+    std::u16string url;
+    Object* listener = nullptr;
+  };
+  std::vector<PendingLoad> movieLoads_;
+  InputState input_;
+  StageSettings stageSettings_;
+  Loader loader_;
   int nextInterval_ = 1;
   Activation* current_ = nullptr;
   Object* callBase_ = nullptr;  // CallFound's base, for the Invoke it makes

@@ -88,6 +88,7 @@ class DisplayObject : public Cell {
 
  private:
   friend class Container;
+  friend class Stage;  // loads another movie into a clip
   ObjectKind kind_;
   std::shared_ptr<const swf::Movie> movie_;
   uint16_t characterId_;
@@ -124,6 +125,8 @@ class MovieClip : public Container {
   bool Playing() const { return playing_; }
   bool Entered() const { return entered_; }  // its first frame has run
   bool IsRoot() const { return level_ >= 0; }
+  // A level's root, or a clip a movie was loaded into: it plays a movie's main timeline.
+  bool PlaysMovie() const { return timeline_ == static_cast<const swf::TimelineData*>(&Movie()); }
   int Level() const { return level_; }
   // Only root clips stop at their last frame when not looping (the host's switch).
   bool looping = true;

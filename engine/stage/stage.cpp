@@ -89,6 +89,22 @@ bool Stage::UnloadLevel(int level) {
   return true;
 }
 
+void Stage::LoadIntoClip(MovieClip& clip, std::shared_ptr<const swf::Movie> movie) {
+  static const swf::TimelineData kEmpty{{}, {swf::Frame{}}, {}, false};
+  if (clip.IsRoot()) return;
+  std::vector<int32_t> depths;
+  for (const auto& [depth, child] : clip.Children()) depths.push_back(depth);
+  for (int32_t depth : depths)
+    if (DisplayObject* gone = clip.RemoveAt(depth)) Unload(*gone);
+  clip.timeline_ = movie ? movie.get() : &kEmpty;
+  if (movie) clip.movie_ = std::move(movie);
+  clip.characterId_ = 0;
+  clip.entered_ = false;
+  clip.currentFrame_ = 0;
+  clip.playing_ = true;
+  clip.initActionsRun_.clear();
+}
+
 MovieClip* Stage::Level(int level) const {
   auto it = levels_.find(level);
   return it == levels_.end() ? nullptr : it->second;
@@ -284,7 +300,7 @@ void Stage::RunTags(MovieClip& clip, size_t f, std::map<int32_t, Pending>* pendi
       }
     } else if (t.code == swf::tag::kDoAction && !pending) {
       queue_.Push({QueuedAction::Kind::Frame, &clip, clip.MoviePtr(), movie.TagBody(t), 0, 0});
-    } else if (t.code == swf::tag::kDoInitAction && clip.IsRoot()) {
+    } else if (t.code == swf::tag::kDoInitAction && clip.PlaysMovie()) {
       ByteReader r(movie.TagBody(t));
       uint16_t sprite = r.U16();
       if (r.Ok() && clip.initActionsRun_.insert(sprite).second)

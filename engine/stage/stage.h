@@ -41,6 +41,10 @@ class Stage : public RootSource {
   // A new root for `movie` at `level`; what was there is unloaded. Frame 0 runs on the next RunFrame.
   MovieClip* LoadLevel(int level, std::shared_ptr<const swf::Movie> movie);
   bool UnloadLevel(int level);
+  // The clip plays `movie`'s main timeline from now on, as its root (nullptr: a timeline of one
+  // empty frame): what it showed unloads, and its frame 0 runs on the next RunFrame. Its name,
+  // depth and transform stay.
+  void LoadIntoClip(MovieClip& clip, std::shared_ptr<const swf::Movie> movie);
   MovieClip* Level(int level) const;
   const std::map<int, MovieClip*>& Levels() const { return levels_; }
 

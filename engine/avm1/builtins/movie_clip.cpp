@@ -259,6 +259,16 @@ Value ConvertPoint(NativeCall& c, bool toStage) {
   return Value();
 }
 Value LocalToGlobal(NativeCall& c) { return ConvertPoint(c, true); }
+// loadMovie(url) and unloadMovie(): a level's root loads into its level.
+Value LoadMovie(NativeCall& c) {
+  stage::MovieClip* clip = Self(c);
+  if (clip && c.Count() > 0) LoadIntoClip(c.machine, *clip, c.machine.Str(c.Arg(0)));
+  return Value();
+}
+Value UnloadMovie(NativeCall& c) {
+  if (stage::MovieClip* clip = Self(c)) LoadIntoClip(c.machine, *clip, u"");
+  return Value();
+}
 Value GlobalToLocal(NativeCall& c) { return ConvertPoint(c, false); }
 Value GetRect(NativeCall& c) { return BoundsObject(c, true); }
 
@@ -280,6 +290,8 @@ const BuiltinMethod kMethods[] = {
     {u"getBounds", GetBounds},
     {u"getRect", GetRect},
     {u"hitTest", HitTestFn},
+    {u"loadMovie", LoadMovie},
+    {u"unloadMovie", UnloadMovie},
     {u"localToGlobal", LocalToGlobal},
     {u"globalToLocal", GlobalToLocal},
 };
@@ -507,6 +519,36 @@ void RemoveClip(Machine& m, stage::DisplayObject& object) {
   int32_t depth = object.depth - kDepthOffset;
   if (!object.Parent() || depth < 0 || depth > kMaxRemovableDepth) return;
   m.GetStage().Remove(object);
+}
+
+std::optional<int> LevelNumber(std::u16string_view name) {
+  if (name.size() < 6 || !SameName(name.substr(0, 6), u"_level", false)) return std::nullopt;
+  int level = 0;
+  for (char16_t ch : name.substr(6)) {
+    if (ch < u'0' || ch > u'9' || level > 1000000) return std::nullopt;
+    level = level * 10 + (ch - u'0');
+  }
+  return level;
+}
+
+void LoadByUrl(Machine& m, Activation& a, std::u16string url, std::u16string_view target, bool spriteTarget,
+               bool loadVariables) {
+  if (loadVariables) return;
+  if (auto level = LevelNumber(target)) {
+    m.QueueLoad(*level, nullptr, std::move(url));
+    return;
+  }
+  if (!spriteTarget) return;  // a browser window
+  if (stage::MovieClip* clip = m.AsClip(m.ResolvePath(target, a))) LoadIntoClip(m, *clip, std::move(url));
+}
+
+void LoadIntoClip(Machine& m, stage::MovieClip& clip, std::u16string url, Object* listener) {
+  if (clip.IsRoot())
+    m.QueueLoad(clip.Level(), nullptr, std::move(url), listener);
+  else if (!url.empty())
+    m.QueueLoad(-1, m.ClipObject(&clip), std::move(url), listener);
+  else
+    m.GetStage().LoadIntoClip(clip, nullptr);
 }
 
 void CallFrame(Machine& m, Activation& a, const Value& frame) {

@@ -36,6 +36,16 @@ stage::MovieClip* PlaceClip(Machine& m, stage::Container& parent, uint16_t chara
 stage::MovieClip* DuplicateClip(Machine& m, stage::MovieClip& clip, std::u16string name, int32_t depth,
                                 const Value& init);
 void RemoveClip(Machine& m, stage::DisplayObject& object);
+// GetURL's loads: a movie into a level ("_levelN") or, with `spriteTarget`, into the clip the
+// target path names; an empty URL unloads a level. Browser windows and variable loads are not
+// the player's to do.
+void LoadByUrl(Machine& m, Activation& a, std::u16string url, std::u16string_view target, bool spriteTarget,
+               bool loadVariables);
+// Loads the movie at `url` into the clip (a level's root: into its level) after the frame's
+// actions; an empty URL unloads a level, and empties another clip at once.
+void LoadIntoClip(Machine& m, stage::MovieClip& clip, std::u16string url, Object* listener = nullptr);
+// The level "_levelN" names (N's digits, none being 0), or nothing for another name.
+std::optional<int> LevelNumber(std::u16string_view name);
 // The Call action: runs a frame's actions of the target clip now.
 void CallFrame(Machine& m, Activation& a, const Value& frame);
 
