@@ -878,6 +878,12 @@ void Machine::Run(const stage::QueuedAction& a) {
     case stage::QueuedAction::Kind::ClipEvent:
       ClipEvent(a.clip, a.event, a.movie);
       break;
+    case stage::QueuedAction::Kind::MouseEvent:
+      if (a.object && a.object->AsClip())
+        ClipEvent(a.object->AsClip(), a.event, a.movie);
+      else if (const char16_t* handler = HandlerOf(a.event); handler && a.object)
+        CallHandler(a.object, handler);
+      break;
   }
 }
 
@@ -928,14 +934,33 @@ void Machine::ClipEvent(stage::MovieClip* clip, uint32_t event,
   } restore{unloading_, outer};
   for (const auto& record : clip->clipActions)
     if (record.events & event) RunBlock(record.actions, movie ? movie : clip->MoviePtr(), clip);
-  if (event == stage::kClipEventEnterFrame) CallHandler(clip, u"onEnterFrame");
-  if (event == stage::kClipEventUnload) CallHandler(clip, u"onUnload");
-  if (event == stage::kClipEventLoad) CallHandler(clip, u"onLoad");
+  if (const char16_t* handler = HandlerOf(event)) CallHandler(clip, handler);
+}
+
+const char16_t* Machine::HandlerOf(uint32_t event) {
+  using namespace stage;
+  static constexpr std::pair<uint32_t, const char16_t*> kHandlers[] = {
+      {kClipEventLoad, u"onLoad"},
+      {kClipEventEnterFrame, u"onEnterFrame"},
+      {kClipEventUnload, u"onUnload"},
+      {0x08, u"onMouseMove"},
+      {0x10, u"onMouseDown"},
+      {0x20, u"onMouseUp"},
+      {kClipEventPress, u"onPress"},
+      {kClipEventRelease, u"onRelease"},
+      {kClipEventReleaseOutside, u"onReleaseOutside"},
+      {kClipEventRollOver, u"onRollOver"},
+      {kClipEventRollOut, u"onRollOut"},
+      {kClipEventDragOver, u"onDragOver"},
+      {kClipEventDragOut, u"onDragOut"}};
+  for (const auto& [flag, name] : kHandlers)
+    if (flag == event) return name;
+  return nullptr;
 }
 
 bool Machine::Input(const stage::InputEvent& e) {
   using Kind = stage::InputEvent::Kind;
-  // Clip event flags as PlaceObject stores them, the clips' handler and the listeners' object.
+  // The clip event (flags as PlaceObject stores them), and the listeners' object and handler.
   uint32_t flag = 0;
   const char16_t* handler = nullptr;
   const char16_t* source = u"Mouse";
@@ -981,15 +1006,14 @@ bool Machine::Input(const stage::InputEvent& e) {
   for (stage::MovieClip* clip : clips) {
     if (clip->unloaded) continue;
     ClipEvent(clip, flag, clip->MoviePtr());
-    if (flag <= 0x20) CallHandler(clip, handler);
   }
   Value listeners = Get(global, source);
   if (listeners.IsObject()) Broadcast(listeners.AsObject(), handler, {});
   return true;
 }
 
-void Machine::CallHandler(stage::MovieClip* clip, std::u16string_view name) {
-  Object* o = ClipObject(clip);
+void Machine::CallHandler(stage::DisplayObject* target, std::u16string_view name) {
+  Object* o = ClipObject(target);
   Guarded([&] {
     Value fn = Get(o, name);
     if (fn.IsObject() && fn.AsObject()->IsFunction()) Call(fn, o, {});

@@ -249,7 +249,9 @@ class Machine final : public stage::ScriptHost {
   // The constructor registerClass gave the clip's exported symbol, or nullptr.
   Object* RegisteredClass(const stage::MovieClip& clip) const;
   void ClipEvent(stage::MovieClip* clip, uint32_t event, const std::shared_ptr<const swf::Movie>& movie);
-  void CallHandler(stage::MovieClip* clip, std::u16string_view name);
+  void CallHandler(stage::DisplayObject* target, std::u16string_view name);
+  // The on-handler that hears a clip event (onLoad, onPress, ...), or nullptr.
+  static const char16_t* HandlerOf(uint32_t event);
   void SetLimits(const swf::Movie& movie);
   // Set's last step, after the watchers: setters, read-only flags, or an own property.
   void Store(Object* o, std::u16string_view name, Value v);

@@ -35,7 +35,10 @@ size_t ActionQueue::Size() const {
 
 void ActionQueue::Trace(Tracer& t) const {
   for (const auto& lane : lanes_)
-    for (const QueuedAction& a : lane) t.Mark(a.clip);
+    for (const QueuedAction& a : lane) {
+      t.Mark(a.clip);
+      t.Mark(a.object);
+    }
 }
 
 }  // namespace parlo::stage

@@ -16,6 +16,13 @@ namespace parlo::stage {
 
 // Clip event flags as PlaceObject's clip actions store them (the low byte first).
 inline constexpr uint32_t kClipEventLoad = 0x01, kClipEventEnterFrame = 0x02, kClipEventUnload = 0x04;
+// The mouse's events on a button or a clip that wants the mouse.
+inline constexpr uint32_t kClipEventPress = 0x400, kClipEventRelease = 0x800, kClipEventReleaseOutside = 0x1000,
+                          kClipEventRollOver = 0x2000, kClipEventRollOut = 0x4000, kClipEventDragOver = 0x8000,
+                          kClipEventDragOut = 0x10000;
+inline constexpr uint32_t kClipEventsOfTheMouse = kClipEventPress | kClipEventRelease | kClipEventReleaseOutside |
+                                                  kClipEventRollOver | kClipEventRollOut | kClipEventDragOver |
+                                                  kClipEventDragOut;
 
 struct QueuedAction {
   enum class Kind {
@@ -24,7 +31,8 @@ struct QueuedAction {
     Construct,    // a new MovieClip instance: onClipEvent(construct) handlers, its constructor
     Frame,        // a DoAction of the frame the clip entered
     ButtonEvent,  // a button's condition actions (`event` holds the condition that fired)
-    ClipEvent     // a clip event of `clip` (`event`: one of the kClipEvent flags above)
+    ClipEvent,    // a clip event of `clip` (`event`: one of the kClipEvent flags above)
+    MouseEvent    // the mouse's event on `object`, a button or a clip (`event`: one of its flags)
   };
   Kind kind = Kind::Frame;
   MovieClip* clip = nullptr;  // where the actions run (for buttons: the button's parent clip)
@@ -32,6 +40,7 @@ struct QueuedAction {
   std::span<const uint8_t> actions;  // inside movie->body; empty for Construct
   uint16_t spriteId = 0;
   uint32_t event = 0;
+  DisplayObject* object = nullptr;  // MouseEvent's button or clip
 };
 
 class ActionQueue {

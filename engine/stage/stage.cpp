@@ -347,6 +347,7 @@ void Stage::ApplyPending(MovieClip& clip, int32_t depth, Pending& p) {
   if (MovieClip* c = made->AsClip()) {
     c->clipActions = p.record.clipActions;
     c->clipEventFlags = p.record.allEventFlags;
+    if (c->clipEventFlags & kClipEventsOfTheMouse) c->wantsMouse = true;
   }
   Placed(clip, *made);
 }

@@ -455,6 +455,11 @@ bool GetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name
 }
 
 bool SetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name, const Value& v) {
+  // A clip given a handler of the mouse's events becomes a target of the mouse, as buttons are.
+  if (stage::MovieClip* clip = d.AsClip(); clip && !clip->wantsMouse)
+    for (const char16_t* handler : {u"onPress", u"onRelease", u"onReleaseOutside", u"onRollOver", u"onRollOut",
+                                    u"onDragOver", u"onDragOut"})
+      if (SameName(name, handler, m.CaseSensitive()) && v.IsObject()) clip->wantsMouse = true;
   if (name.empty() || name[0] != u'_') return false;
   return SetClipProperty(m, d, name, v);
 }

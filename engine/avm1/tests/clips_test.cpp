@@ -66,9 +66,9 @@ Object* Listener(Machine& m, std::initializer_list<const char16_t*> handlers) {
 
 TEST(Avm1Clips, ReplacedClipsBecomeGarbageSoALongRunDoesNotGrow) {
   SwfBuilder inner;
-  inner.Tag(2, RectShape(1, 20, 20)).Tag(kPlace2, PlaceObject2({.depth = 1, .character = 1})).ShowFrame();
+  inner.Tag(kPlace2, PlaceObject2({.depth = 1, .character = 1})).ShowFrame();
   SwfBuilder b;
-  b.Tag(kSprite, Sprite(5, 1, inner.TagBytes())).Tag(kExport, ExportAssets({{5, "w"}}));
+  b.Tag(2, RectShape(1, 20, 20)).Tag(kSprite, Sprite(5, 1, inner.TagBytes())).Tag(kExport, ExportAssets({{5, "w"}}));
   b.Tag(kDoAction, kAttachAgain).ShowFrame().Tag(kDoAction, kAttachAgain).ShowFrame();
   Played p(b.Build());
   auto liveAfter = [&](int frames) {
@@ -108,6 +108,24 @@ TEST(Avm1Clips, KeysAndTheMouseReachTheListenersAndKeyRemembers) {
   m.CallMethod(p.Global(u"Mouse"), u"removeListener", mouse);
   m.Input({.kind = stage::InputEvent::Kind::MouseMove});
   EXPECT_EQ(p.log.size(), 3u);
+}
+
+TEST(Avm1Clips, AClipGivenAPressHandlerIsAMouseTargetAndHearsPressAndRelease) {
+  SwfBuilder inner;
+  inner.Tag(kPlace2, PlaceObject2({.depth = 1, .character = 1})).ShowFrame();
+  SwfBuilder b;
+  b.Tag(2, RectShape(1, 400, 400)).Tag(kSprite, Sprite(5, 1, inner.TagBytes()));
+  b.Tag(kPlace2, PlaceObject2({.depth = 1, .character = 5})).ShowFrame();
+  Played p(b.Build());
+  Machine& m = p.machine;
+  Object* handlers = Listener(m, {u"onPress", u"onRelease", u"onRollOut"});
+  Object* clip = m.ClipObject(p.root->ChildAt(1));
+  for (const char16_t* name : {u"onPress", u"onRelease", u"onRollOut"}) m.Set(clip, name, m.Get(handlers, name));
+  using Kind = stage::InputEvent::Kind;
+  p.stage.MouseInput(Kind::MouseDown, 200, 200);  // twips inside the 20 by 20 pixel square
+  p.stage.MouseInput(Kind::MouseUp, 200, 200);
+  p.stage.MouseInput(Kind::MouseMove, 2000, 2000);  // outside it
+  EXPECT_EQ(p.log, (std::vector<std::string>{"onPress", "onRelease", "onRollOut"}));
 }
 
 TEST(Avm1Clips, MovieClipLoaderLoadsIntoAClipAfterTheFrameAndReportsAFailure) {
