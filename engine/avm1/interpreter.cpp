@@ -630,16 +630,20 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::StartDrag: {
-        Pop(a);
+        Value target = Pop(a);
+        bool lockCenter = m.Bool(Pop(a));
+        std::optional<std::array<double, 4>> bounds;
         if (m.Bool(Pop(a))) {
-          Pop(a);
-          Pop(a);
-          Pop(a);
-          Pop(a);
+          double bottom = m.Num(Pop(a)), right = m.Num(Pop(a)), top = m.Num(Pop(a)), left = m.Num(Pop(a));
+          bounds = std::array{left, top, right, bottom};
         }
+        Value clip = target.IsObject() ? target : m.ResolvePath(m.Str(target), a);
+        if (stage::DisplayObject* d = clip.IsObject() ? m.Display(clip.AsObject()) : nullptr)
+          m.StartDrag(*d, lockCenter, bounds);
         break;
       }
       case AC::EndDrag:
+        m.StopDrag();
         break;
       case AC::RandomNumber: {
         static std::mt19937 random(12345);

@@ -11,6 +11,7 @@
 #include "engine/avm1/date_time.h"
 #include "engine/avm1/interpreter.h"
 #include "engine/avm1/number_text.h"
+#include "engine/stage/geometry.h"
 #include "support/text_conversion.h"
 
 namespace parlo::avm1 {
@@ -958,6 +959,35 @@ const char16_t* Machine::HandlerOf(uint32_t event) {
   return nullptr;
 }
 
+// The mouse in the parent's space of `d`, twips.
+static void MouseInParent(const stage::DisplayObject& d, double mx, double my, double& x, double& y) {
+  swf::Matrix toParent;
+  x = mx, y = my;
+  if (d.Parent() && stage::ToStage(*d.Parent()).Invert(toParent)) toParent.Apply(mx, my, x, y);
+}
+
+void Machine::StartDrag(stage::DisplayObject& clip, bool lockCenter, std::optional<std::array<double, 4>> bounds) {
+  double x = 0, y = 0;
+  MouseInParent(clip, input_.mouseX, input_.mouseY, x, y);
+  drag_ = {ClipObject(&clip), lockCenter, clip.matrix.tx - x, clip.matrix.ty - y, bounds};
+  FollowMouse();
+}
+
+void Machine::FollowMouse() {
+  stage::DisplayObject* d = Live(drag_.clip);
+  if (!d) return;
+  double x = 0, y = 0;
+  MouseInParent(*d, input_.mouseX, input_.mouseY, x, y);
+  if (!drag_.lockCenter) x += drag_.dx, y += drag_.dy;
+  if (const auto& b = drag_.bounds) {
+    x = std::clamp(x, std::min((*b)[0], (*b)[2]) * 20, std::max((*b)[0], (*b)[2]) * 20);
+    y = std::clamp(y, std::min((*b)[1], (*b)[3]) * 20, std::max((*b)[1], (*b)[3]) * 20);
+  }
+  d->matrix.tx = x;
+  d->matrix.ty = y;
+  d->transformedByScript = true;
+}
+
 bool Machine::Input(const stage::InputEvent& e) {
   using Kind = stage::InputEvent::Kind;
   // The clip event (flags as PlaceObject stores them), and the listeners' object and handler.
@@ -992,6 +1022,7 @@ bool Machine::Input(const stage::InputEvent& e) {
   if (flag <= 0x20) {
     input_.mouseX = e.stageX;
     input_.mouseY = e.stageY;
+    if (e.kind == Kind::MouseMove) FollowMouse();
   }
   std::vector<stage::MovieClip*> clips;
   std::vector<stage::Container*> work;
@@ -1132,6 +1163,8 @@ void Machine::TraceRoots(stage::Tracer& t) const {
   for (const auto& [name, callback] : externalCallbacks) {
     if (callback.self.IsObject()) t.Mark(callback.self.AsObject());
     if (callback.function.IsObject()) t.Mark(callback.function.AsObject());
+  }
+  t.Mark(drag_.clip);
   for (const PendingLoad& p : movieLoads_) {
     t.Mark(p.clip);
     t.Mark(p.listener);

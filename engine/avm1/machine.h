@@ -2,7 +2,9 @@
 // and the built-in prototypes on the stage's heap, runs the queued actions, timers and calls,
 // and converts values the way scripts see them (valueOf, toString).
 #pragma once
+#include <array>
 #include <chrono>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -160,6 +162,16 @@ class Machine final : public stage::ScriptHost {
     bool cursorHidden = false;      // Mouse.hide()
   };
   InputState& GetInput() { return input_; }
+  // startDrag: the clip follows the mouse, at its centre or keeping where it was taken, inside
+  // the rectangle of its parent's space (pixels) when one is given; one clip at a time.
+  struct Drag {
+    Object* clip = nullptr;
+    bool lockCenter = false;
+    double dx = 0, dy = 0;  // the clip's position less the mouse's, twips
+    std::optional<std::array<double, 4>> bounds;  // left, top, right, bottom
+  };
+  void StartDrag(stage::DisplayObject& clip, bool lockCenter, std::optional<std::array<double, 4>> bounds);
+  void StopDrag() { drag_ = {}; }
   // Stage: the settings scripts give and read.
   struct StageSettings {
     std::u16string scaleMode = u"showAll", align;
@@ -284,6 +296,8 @@ class Machine final : public stage::ScriptHost {
   };
   std::vector<PendingLoad> movieLoads_;
   InputState input_;
+  Drag drag_;
+  void FollowMouse();
   StageSettings stageSettings_;
   Loader loader_;
   int nextInterval_ = 1;

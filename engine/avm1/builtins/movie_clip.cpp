@@ -259,6 +259,21 @@ Value ConvertPoint(NativeCall& c, bool toStage) {
   return Value();
 }
 Value LocalToGlobal(NativeCall& c) { return ConvertPoint(c, true); }
+// startDrag([lockCenter[, left, top, right, bottom]]) and stopDrag().
+Value StartDragFn(NativeCall& c) {
+  stage::DisplayObject* self = SelfObject(c);
+  if (!self) return Value();
+  std::optional<std::array<double, 4>> bounds;
+  if (c.Count() >= 5)
+    bounds = std::array{c.machine.Num(c.Arg(1)), c.machine.Num(c.Arg(2)), c.machine.Num(c.Arg(3)),
+                        c.machine.Num(c.Arg(4))};
+  c.machine.StartDrag(*self, c.machine.Bool(c.Arg(0)), bounds);
+  return Value();
+}
+Value StopDragFn(NativeCall& c) {
+  c.machine.StopDrag();
+  return Value();
+}
 // loadMovie(url) and unloadMovie(): a level's root loads into its level.
 Value LoadMovie(NativeCall& c) {
   stage::MovieClip* clip = Self(c);
@@ -291,6 +306,8 @@ const BuiltinMethod kMethods[] = {
     {u"getRect", GetRect},
     {u"hitTest", HitTestFn},
     {u"loadMovie", LoadMovie},
+    {u"startDrag", StartDragFn},
+    {u"stopDrag", StopDragFn},
     {u"unloadMovie", UnloadMovie},
     {u"localToGlobal", LocalToGlobal},
     {u"globalToLocal", GlobalToLocal},
@@ -346,8 +363,14 @@ bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
     out = Value(5.0);
   else if (SameName(name, u"_quality", cs))
     out = Value(u"HIGH");
-  else if (SameName(name, u"_xmouse", cs) || SameName(name, u"_ymouse", cs))
-    out = Value(0.0);
+  else if (SameName(name, u"_xmouse", cs) || SameName(name, u"_ymouse", cs)) {
+    // The mouse in the instance's own space.
+    const auto& input = m.GetInput();
+    double x = 0, y = 0;
+    swf::Matrix fromStage;
+    if (stage::ToStage(d).Invert(fromStage)) fromStage.Apply(input.mouseX, input.mouseY, x, y);
+    out = Value((SameName(name, u"_xmouse", cs) ? x : y) / 20);
+  }
   else
     return false;
   return true;

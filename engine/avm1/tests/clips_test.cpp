@@ -128,6 +128,32 @@ TEST(Avm1Clips, AClipGivenAPressHandlerIsAMouseTargetAndHearsPressAndRelease) {
   EXPECT_EQ(p.log, (std::vector<std::string>{"onPress", "onRelease", "onRollOut"}));
 }
 
+TEST(Avm1Clips, ADraggedClipKeepsItsOffsetOrCentreAndStaysInItsRectangle) {
+  SwfBuilder inner;
+  inner.ShowFrame();
+  SwfBuilder b;
+  b.Tag(kSprite, Sprite(5, 1, inner.TagBytes()));
+  b.Tag(kPlace2, PlaceObject2({.depth = 1, .character = 5, .translate = std::pair{200, 200}})).ShowFrame();
+  Played p(b.Build());
+  Machine& m = p.machine;
+  stage::DisplayObject* clip = p.root->ChildAt(1);
+  Object* o = m.ClipObject(clip);
+  auto moveTo = [&](double x, double y) {
+    m.Input({.kind = stage::InputEvent::Kind::MouseMove, .stageX = x, .stageY = y});
+    return std::pair{m.Num(m.Get(o, u"_x")), m.Num(m.Get(o, u"_y"))};
+  };
+  moveTo(0, 0);
+  m.CallMethod(o, u"startDrag", {});
+  EXPECT_EQ(moveTo(100, 40), (std::pair{15.0, 12.0}));  // 10 and 10 pixels, moved by 5 and 2
+  Value lockedInside[] = {Value(true), Value(0.0), Value(0.0), Value(20.0), Value(30.0)};
+  m.CallMethod(o, u"startDrag", lockedInside);
+  EXPECT_EQ(moveTo(100, 40), (std::pair{5.0, 2.0}));
+  EXPECT_EQ(moveTo(1000, -100), (std::pair{20.0, 0.0}));
+  m.CallMethod(o, u"stopDrag", {});
+  EXPECT_EQ(moveTo(0, 0), (std::pair{20.0, 0.0}));
+  EXPECT_EQ(m.Num(m.Get(o, u"_xmouse")), -20);  // the mouse in the clip's own space
+}
+
 TEST(Avm1Clips, MovieClipLoaderLoadsIntoAClipAfterTheFrameAndReportsAFailure) {
   SwfBuilder loaded;
   loaded.Tag(kDoAction, {0x96, 8, 0, 0, 'l', 'o', 'a', 'd', 'e', 'd', 0, 0x26, 0}).ShowFrame();
