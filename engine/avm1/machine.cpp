@@ -1063,7 +1063,7 @@ void Machine::RunLoads() {
   auto loads = std::exchange(movieLoads_, {});
   for (const PendingLoad& p : loads) {
     stage::MovieClip* clip = p.clip ? AsClip(Value(p.clip)) : nullptr;
-    Value target = p.clip ? Value(p.clip) : Value(double(p.level));
+    Object* targetObject = p.clip;  // what the listeners are told: the clip, else the level
     bool done = false;
     if (clip && !clip->IsRoot()) {
       auto movie = loader_.fetchMovie && !p.url.empty() ? loader_.fetchMovie(p.url) : nullptr;
@@ -1072,18 +1072,21 @@ void Machine::RunLoads() {
     } else {
       int level = clip ? clip->Level() : p.level;
       done = loader_.loadLevel && loader_.loadLevel(level, p.url);
-      if (stage::MovieClip* root = stage_.Level(level)) target = Value(ClipObject(root));
+      if (stage::MovieClip* root = stage_.Level(level)) targetObject = ClipObject(root);
     }
     if (!p.listener) continue;
+    std::vector<Value> args;
+    if (targetObject)
+      args.emplace_back(targetObject);
+    else
+      args.emplace_back(double(p.level));
     if (!done) {
-      Value args[] = {target, Value(u"URLNotFound")};
+      args.emplace_back(u"URLNotFound");
       Broadcast(p.listener, u"onLoadError", args);
       continue;
     }
-    Value args[] = {target};
-    Broadcast(p.listener, u"onLoadStart", args);
-    Broadcast(p.listener, u"onLoadComplete", args);
-    Broadcast(p.listener, u"onLoadInit", args);
+    for (const char16_t* event : {u"onLoadStart", u"onLoadComplete", u"onLoadInit"})
+      Broadcast(p.listener, event, args);
   }
 }
 

@@ -139,6 +139,8 @@ class MovieClip : public Container {
   bool wantsMouse = false;
   // What its drawing methods drew, under its children; made on the first of them.
   std::unique_ptr<Drawing> drawing;
+  // _lockroot: _root inside it names this clip.
+  bool lockroot = false;
 
  private:
   friend class Stage;

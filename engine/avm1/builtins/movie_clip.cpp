@@ -287,6 +287,51 @@ Value UnloadMovie(NativeCall& c) {
 Value GlobalToLocal(NativeCall& c) { return ConvertPoint(c, false); }
 Value GetRect(NativeCall& c) { return BoundsObject(c, true); }
 
+Value GetSwfVersion(NativeCall& c) {
+  stage::DisplayObject* d = SelfObject(c);
+  return d ? Value(double(d->Movie().version)) : Value();
+}
+
+constexpr const char16_t* kBlendModes[] = {u"normal",     u"layer",  u"multiply", u"screen",   u"lighten",
+                                           u"darken",     u"difference", u"add",  u"subtract", u"invert",
+                                           u"alpha",      u"erase",  u"overlay",  u"hardlight"};
+Value GetBlendMode(NativeCall& c) {
+  stage::DisplayObject* d = SelfObject(c);
+  if (!d) return Value();
+  size_t mode = d->blendMode < 2 ? 0 : d->blendMode - 1;
+  return mode < std::size(kBlendModes) ? Value(kBlendModes[mode]) : Value();
+}
+Value SetBlendMode(NativeCall& c) {
+  // A name or a number of the player's modes; anything else leaves it.
+  stage::DisplayObject* d = SelfObject(c);
+  if (!d) return Value();
+  if (c.Arg(0).IsString()) {
+    for (size_t i = 0; i < std::size(kBlendModes); ++i)
+      if (c.Arg(0).AsString() == kBlendModes[i]) d->blendMode = uint8_t(i + 1);
+  } else if (double n = c.machine.Num(c.Arg(0)); n >= 1 && n <= double(std::size(kBlendModes))) {
+    d->blendMode = uint8_t(n);
+  }
+  return Value();
+}
+Value GetCacheAsBitmap(NativeCall& c) {
+  stage::DisplayObject* d = SelfObject(c);
+  return d ? Value(d->cacheAsBitmap) : Value();
+}
+Value SetCacheAsBitmap(NativeCall& c) {
+  if (stage::DisplayObject* d = SelfObject(c)) d->cacheAsBitmap = c.machine.Bool(c.Arg(0));
+  return Value();
+}
+
+struct Accessor {
+  const char16_t* name;
+  NativeFunction get, set;
+};
+// Version 8's display properties, on the prototype.
+const Accessor kAccessors[] = {
+    {u"blendMode", GetBlendMode, SetBlendMode},
+    {u"cacheAsBitmap", GetCacheAsBitmap, SetCacheAsBitmap},
+};
+
 const BuiltinMethod kMethods[] = {
     {u"gotoAndPlay", GotoAndPlay},
     {u"gotoAndStop", GotoAndStop},
@@ -308,6 +353,7 @@ const BuiltinMethod kMethods[] = {
     {u"loadMovie", LoadMovie},
     {u"startDrag", StartDragFn},
     {u"stopDrag", StopDragFn},
+    {u"getSWFVersion", GetSwfVersion},
     {u"unloadMovie", UnloadMovie},
     {u"localToGlobal", LocalToGlobal},
     {u"globalToLocal", GlobalToLocal},
@@ -351,6 +397,8 @@ bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
     out = Value(m.SlashPathOf(&d));
   else if (SameName(name, u"_name", cs))
     out = Value(d.name);
+  else if (SameName(name, u"_lockroot", cs) && clip)
+    out = Value(clip->lockroot);
   else if (SameName(name, u"_droptarget", cs))
     out = Value(u"");
   else if (SameName(name, u"_url", cs))
@@ -414,6 +462,9 @@ bool SetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
     }
   } else if (SameName(name, u"_name", cs)) {
     d.name = m.Str(v);
+  } else if (SameName(name, u"_lockroot", cs)) {
+    if (stage::MovieClip* clip = d.AsClip()) clip->lockroot = m.Bool(v);
+    return true;
   } else if (SameName(name, u"_width", cs) || SameName(name, u"_height", cs)) {
     bool width = SameName(name, u"_width", cs);
     stage::Bounds b = stage::LocalBounds(d);
@@ -492,10 +543,13 @@ Value ResolveRoot(Machine& m, stage::DisplayObject* d) {
     auto* root = m.GetStage().Level(0);
     return root ? Value(m.ClipObject(root)) : Value();
   }
-  // A clip that left the stage still has the root it was under.
+  // The nearest clip with _lockroot set, else the root; a clip that left the stage still has the
+  // root it was under.
   stage::DisplayObject* top = d;
-  for (int guard = 0; guard <= stage::kMaxNesting && (top->Parent() || top->FormerParent()); ++guard)
+  for (int guard = 0; guard <= stage::kMaxNesting && (top->Parent() || top->FormerParent()); ++guard) {
+    if (const stage::MovieClip* clip = top->AsClip(); clip && clip->lockroot) break;
     top = top->Parent() ? top->Parent() : top->FormerParent();
+  }
   return Value(m.ClipObject(top));
 }
 
@@ -611,6 +665,15 @@ void CallFrame(Machine& m, Activation& a, const Value& frame) {
 void InstallMovieClip(Machine& m) {
   m.clipProto = m.NewObject();
   DefineMethods(m, m.clipProto, kMethods);
+  using namespace property_flags;
+  for (const Accessor& a : kAccessors) {
+    Property& p = m.clipProto->Put(a.name, Value(), DontEnum | DontDelete | Version8);
+    p.getter = m.NewNative(a.get);
+    p.setter = m.NewNative(a.set);
+  }
+  // Clips take the mouse and show the hand over them unless a script says otherwise.
+  m.clipProto->Put(u"enabled", Value(true), DontEnum);
+  m.clipProto->Put(u"useHandCursor", Value(true), DontEnum);
   DefineClass(m, u"MovieClip", nullptr, nullptr, m.clipProto);
 }
 
