@@ -699,9 +699,7 @@ Value Machine::ResolvePath(std::u16string_view path, Activation& a) {
   return WalkPath(special, rest);
 }
 
-Value Machine::ResolvePathFrom(stage::MovieClip* clip, std::u16string_view path) {
-  Activation act;
-  act.version = version_;
+void Machine::OnTimeline(Activation& act, stage::MovieClip* clip) {
   act.base = act.target = clip;
   act.scope = {global};
   act.kinds = {kScopeGlobal};
@@ -709,6 +707,12 @@ Value Machine::ResolvePathFrom(stage::MovieClip* clip, std::u16string_view path)
     act.scope.push_back(ClipObject(clip));
     act.kinds.push_back(kScopeTarget);
   }
+}
+
+Value Machine::ResolvePathFrom(stage::MovieClip* clip, std::u16string_view path) {
+  Activation act;
+  act.version = version_;
+  OnTimeline(act, clip);
   return ResolvePath(path, act);
 }
 
@@ -816,13 +820,7 @@ void Machine::RunScript(const std::shared_ptr<const Script>& script, stage::Movi
   Activation act;
   act.script = script;
   act.version = script->version;
-  act.base = act.target = clip;
-  act.scope = {global};
-  act.kinds = {kScopeGlobal};
-  if (clip) {
-    act.scope.push_back(ClipObject(clip));
-    act.kinds.push_back(kScopeTarget);
-  }
+  OnTimeline(act, clip);
   act.registers.resize(4);
   Guarded([&] { Execute(*this, act, 0, 0, script->end); });
 }
@@ -966,7 +964,8 @@ static void MouseInParent(const stage::DisplayObject& d, double mx, double my, d
   if (d.Parent() && stage::ToStage(*d.Parent()).Invert(toParent)) toParent.Apply(mx, my, x, y);
 }
 
-void Machine::StartDrag(stage::DisplayObject& clip, bool lockCenter, std::optional<std::array<double, 4>> bounds) {
+void Machine::StartDrag(stage::DisplayObject& clip, bool lockCenter,
+                        std::optional<std::array<double, 4>> bounds) {
   double x = 0, y = 0;
   MouseInParent(clip, input_.mouseX, input_.mouseY, x, y);
   drag_ = {ClipObject(&clip), lockCenter, clip.matrix.tx - x, clip.matrix.ty - y, bounds};
@@ -1007,7 +1006,8 @@ bool Machine::Input(const stage::InputEvent& e) {
       break;
     case Kind::KeyDown:
       flag = 0x40, handler = u"onKeyDown", source = u"Key";
-      if (std::find(keys.begin(), keys.end(), e.key) == keys.end() && keys.size() < 256) keys.push_back(e.key);
+      if (std::find(keys.begin(), keys.end(), e.key) == keys.end() && keys.size() < 256)
+        keys.push_back(e.key);
       input_.lastKey = e.key;
       break;
     case Kind::KeyUp:

@@ -4,7 +4,6 @@
 #pragma once
 #include <array>
 #include <chrono>
-#include <optional>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -167,7 +166,7 @@ class Machine final : public stage::ScriptHost {
   struct Drag {
     Object* clip = nullptr;
     bool lockCenter = false;
-    double dx = 0, dy = 0;  // the clip's position less the mouse's, twips
+    double dx = 0, dy = 0;                        // the clip's position less the mouse's, twips
     std::optional<std::array<double, 4>> bounds;  // left, top, right, bottom
   };
   void StartDrag(stage::DisplayObject& clip, bool lockCenter, std::optional<std::array<double, 4>> bounds);
@@ -271,6 +270,9 @@ class Machine final : public stage::ScriptHost {
   // A getter or setter call: undefined without a call past their nesting bound.
   Value CallAccessor(Object* fn, Object* self, std::span<const Value> args);
   void RunLoads();
+  // The activation runs on `clip`'s timeline: its base and target, and the scopes of globals and
+  // the timeline.
+  void OnTimeline(Activation& act, stage::MovieClip* clip);
 
   stage::Stage& stage_;
   std::function<void(std::u16string_view)> trace_;

@@ -42,7 +42,8 @@ uint32_t MouseEventOf(uint16_t condition) {
 bool Stage::ButtonTransition(DisplayObject* target, uint16_t condition, Button::State state) {
   if (!target) return false;
   if (MovieClip* clip = target->AsClip()) {  // a clip that wants the mouse has no states to show
-    queue_.Push({QueuedAction::Kind::MouseEvent, clip, clip->MoviePtr(), {}, 0, MouseEventOf(condition), clip});
+    queue_.Push(
+        {QueuedAction::Kind::MouseEvent, clip, clip->MoviePtr(), {}, 0, MouseEventOf(condition), clip});
     return false;
   }
   if (target->Kind() != ObjectKind::Button) return false;
@@ -57,7 +58,8 @@ bool Stage::ButtonTransition(DisplayObject* target, uint16_t condition, Button::
       if (a.conditions & condition)
         queue_.Push({QueuedAction::Kind::ButtonEvent, clip, button->MoviePtr(), a.actions, 0, condition});
   if (clip)
-    queue_.Push({QueuedAction::Kind::MouseEvent, clip, button->MoviePtr(), {}, 0, MouseEventOf(condition), button});
+    queue_.Push(
+        {QueuedAction::Kind::MouseEvent, clip, button->MoviePtr(), {}, 0, MouseEventOf(condition), button});
   return changed;
 }
 

@@ -17,12 +17,13 @@ namespace parlo::stage {
 // Clip event flags as PlaceObject's clip actions store them (the low byte first).
 inline constexpr uint32_t kClipEventLoad = 0x01, kClipEventEnterFrame = 0x02, kClipEventUnload = 0x04;
 // The mouse's events on a button or a clip that wants the mouse.
-inline constexpr uint32_t kClipEventPress = 0x400, kClipEventRelease = 0x800, kClipEventReleaseOutside = 0x1000,
-                          kClipEventRollOver = 0x2000, kClipEventRollOut = 0x4000, kClipEventDragOver = 0x8000,
+inline constexpr uint32_t kClipEventPress = 0x400, kClipEventRelease = 0x800,
+                          kClipEventReleaseOutside = 0x1000, kClipEventRollOver = 0x2000,
+                          kClipEventRollOut = 0x4000, kClipEventDragOver = 0x8000,
                           kClipEventDragOut = 0x10000;
-inline constexpr uint32_t kClipEventsOfTheMouse = kClipEventPress | kClipEventRelease | kClipEventReleaseOutside |
-                                                  kClipEventRollOver | kClipEventRollOut | kClipEventDragOver |
-                                                  kClipEventDragOut;
+inline constexpr uint32_t kClipEventsOfTheMouse = kClipEventPress | kClipEventRelease |
+                                                  kClipEventReleaseOutside | kClipEventRollOver |
+                                                  kClipEventRollOut | kClipEventDragOver | kClipEventDragOut;
 
 struct QueuedAction {
   enum class Kind {

@@ -190,8 +190,8 @@ bool Stage::GotoLabel(MovieClip& clip, std::u16string_view label) {
   // Labels match in any case (ASCII letters); of two that match, the earlier frame's wins.
   auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
   auto same = [&](std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
   };
   std::optional<size_t> frame;
   for (const auto& [name, index] : clip.Timeline().labels)
@@ -244,15 +244,16 @@ void Stage::Replay(MovieClip& clip, size_t from, size_t to) {
     for (size_t i = target.firstTag; i < target.firstTag + target.tagCount; ++i) {
       const swf::TagRecord& t = clip.Timeline().tags[i];
       if (!IsRemove(t.code)) continue;
-      if (auto depth = swf::ReadRemoveDepth(t.code, clip.Movie().TagBody(t)); depth && pending.count(*depth) &&
-                                                                                pending[*depth].tag < i)
+      if (auto depth = swf::ReadRemoveDepth(t.code, clip.Movie().TagBody(t));
+          depth && pending.count(*depth) && pending[*depth].tag < i)
         pending.erase(*depth);
     }
   }
   // They are made in the order of their PlaceObject tags, as playing through would make them.
   std::vector<std::pair<const int32_t, Pending>*> order;
   for (auto& entry : pending) order.push_back(&entry);
-  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->second.tag < b->second.tag; });
+  std::stable_sort(order.begin(), order.end(),
+                   [](auto* a, auto* b) { return a->second.tag < b->second.tag; });
   for (auto* entry : order) ApplyPending(clip, entry->first, entry->second);
   RunTags(clip, to, nullptr);
 }

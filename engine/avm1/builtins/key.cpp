@@ -32,12 +32,11 @@ constexpr std::pair<const char16_t*, double> kCodes[] = {
 }  // namespace
 
 void InstallKey(Machine& m) {
-  Object* key = m.NewObject();
+  Object* key = DefineBroadcasterObject(m, u"Key");
   DefineMethods(m, key, kStatics);
-  constexpr uint16_t kConstant = property_flags::DontEnum | property_flags::DontDelete | property_flags::ReadOnly;
+  constexpr uint16_t kConstant =
+      property_flags::DontEnum | property_flags::DontDelete | property_flags::ReadOnly;
   for (const auto& [name, code] : kCodes) key->Put(name, Value(code), kConstant);
-  InitializeBroadcaster(m, key);
-  m.global->Put(u"Key", Value(key), property_flags::DontEnum);
 }
 
 }  // namespace parlo::avm1

@@ -22,11 +22,6 @@ const BuiltinMethod kStatics[] = {{u"show", Show}, {u"hide", Hide}};
 
 }  // namespace
 
-void InstallMouse(Machine& m) {
-  Object* mouse = m.NewObject();
-  DefineMethods(m, mouse, kStatics);
-  InitializeBroadcaster(m, mouse);
-  m.global->Put(u"Mouse", Value(mouse), property_flags::DontEnum);
-}
+void InstallMouse(Machine& m) { DefineMethods(m, DefineBroadcasterObject(m, u"Mouse"), kStatics); }
 
 }  // namespace parlo::avm1

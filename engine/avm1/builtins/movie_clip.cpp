@@ -232,7 +232,8 @@ Value HitTestFn(NativeCall& c) {
   if (!self || c.Count() == 0) return Value();
   if (c.Count() == 1) {
     stage::DisplayObject* other = c.Arg(0).IsObject() ? c.machine.Display(c.Arg(0).AsObject()) : nullptr;
-    if (!other && c.Arg(0).IsString()) other = c.machine.AsClip(c.machine.ResolvePathFrom(Self(c), c.Arg(0).AsString()));
+    if (!other && c.Arg(0).IsString())
+      other = c.machine.AsClip(c.machine.ResolvePathFrom(Self(c), c.Arg(0).AsString()));
     if (!other) return Value(false);
     stage::Bounds a = stage::BoundsIn(*self, nullptr), b = stage::BoundsIn(*other, nullptr);
     return Value(!a.Empty() && !b.Empty() && a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax &&
@@ -292,9 +293,9 @@ Value GetSwfVersion(NativeCall& c) {
   return d ? Value(double(d->Movie().version)) : Value();
 }
 
-constexpr const char16_t* kBlendModes[] = {u"normal",     u"layer",  u"multiply", u"screen",   u"lighten",
-                                           u"darken",     u"difference", u"add",  u"subtract", u"invert",
-                                           u"alpha",      u"erase",  u"overlay",  u"hardlight"};
+constexpr const char16_t* kBlendModes[] = {u"normal", u"layer",      u"multiply", u"screen",   u"lighten",
+                                           u"darken", u"difference", u"add",      u"subtract", u"invert",
+                                           u"alpha",  u"erase",      u"overlay",  u"hardlight"};
 Value GetBlendMode(NativeCall& c) {
   stage::DisplayObject* d = SelfObject(c);
   if (!d) return Value();
@@ -322,14 +323,12 @@ Value SetCacheAsBitmap(NativeCall& c) {
   return Value();
 }
 
-struct Accessor {
-  const char16_t* name;
-  NativeFunction get, set;
-};
 // Version 8's display properties, on the prototype.
-const Accessor kAccessors[] = {
-    {u"blendMode", GetBlendMode, SetBlendMode},
-    {u"cacheAsBitmap", GetCacheAsBitmap, SetCacheAsBitmap},
+constexpr uint16_t kVersion8 =
+    property_flags::DontEnum | property_flags::DontDelete | property_flags::Version8;
+const BuiltinProperty kAccessors[] = {
+    {u"blendMode", GetBlendMode, SetBlendMode, kVersion8},
+    {u"cacheAsBitmap", GetCacheAsBitmap, SetCacheAsBitmap, kVersion8},
 };
 
 const BuiltinMethod kMethods[] = {
@@ -418,8 +417,7 @@ bool GetClipProperty(Machine& m, stage::DisplayObject& d, std::u16string_view na
     swf::Matrix fromStage;
     if (stage::ToStage(d).Invert(fromStage)) fromStage.Apply(input.mouseX, input.mouseY, x, y);
     out = Value((SameName(name, u"_xmouse", cs) ? x : y) / 20);
-  }
-  else
+  } else
     return false;
   return true;
 }
@@ -492,7 +490,8 @@ bool GetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name
   bool cs = m.CaseSensitive();
   // "_levelN" and "_flashN" name a level before any child does: N's sign and digits (none is 0)
   // as a 32-bit number, up to the first other character.
-  if (name.size() >= 6 && (SameName(name.substr(0, 6), u"_level", cs) || SameName(name.substr(0, 6), u"_flash", cs))) {
+  if (name.size() >= 6 &&
+      (SameName(name.substr(0, 6), u"_level", cs) || SameName(name.substr(0, 6), u"_flash", cs))) {
     std::u16string_view digits = name.substr(6);
     bool negative = !digits.empty() && digits[0] == u'-';
     uint32_t level = 0;
@@ -531,8 +530,8 @@ bool GetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name
 bool SetClipMember(Machine& m, stage::DisplayObject& d, std::u16string_view name, const Value& v) {
   // A clip given a handler of the mouse's events becomes a target of the mouse, as buttons are.
   if (stage::MovieClip* clip = d.AsClip(); clip && !clip->wantsMouse)
-    for (const char16_t* handler : {u"onPress", u"onRelease", u"onReleaseOutside", u"onRollOver", u"onRollOut",
-                                    u"onDragOver", u"onDragOut"})
+    for (const char16_t* handler : {u"onPress", u"onRelease", u"onReleaseOutside", u"onRollOver",
+                                    u"onRollOut", u"onDragOver", u"onDragOut"})
       if (SameName(name, handler, m.CaseSensitive()) && v.IsObject()) clip->wantsMouse = true;
   if (name.empty() || name[0] != u'_') return false;
   return SetClipProperty(m, d, name, v);
@@ -665,15 +664,10 @@ void CallFrame(Machine& m, Activation& a, const Value& frame) {
 void InstallMovieClip(Machine& m) {
   m.clipProto = m.NewObject();
   DefineMethods(m, m.clipProto, kMethods);
-  using namespace property_flags;
-  for (const Accessor& a : kAccessors) {
-    Property& p = m.clipProto->Put(a.name, Value(), DontEnum | DontDelete | Version8);
-    p.getter = m.NewNative(a.get);
-    p.setter = m.NewNative(a.set);
-  }
+  DefineProperties(m, m.clipProto, kAccessors);
   // Clips take the mouse and show the hand over them unless a script says otherwise.
-  m.clipProto->Put(u"enabled", Value(true), DontEnum);
-  m.clipProto->Put(u"useHandCursor", Value(true), DontEnum);
+  m.clipProto->Put(u"enabled", Value(true), property_flags::DontEnum);
+  m.clipProto->Put(u"useHandCursor", Value(true), property_flags::DontEnum);
   DefineClass(m, u"MovieClip", nullptr, nullptr, m.clipProto);
 }
 

@@ -41,11 +41,7 @@ Value SetShowMenu(NativeCall& c) {
   return Value();
 }
 
-struct Accessor {
-  const char16_t* name;
-  NativeFunction get, set;
-};
-const Accessor kProperties[] = {
+const BuiltinProperty kProperties[] = {
     {u"width", Width, nullptr},
     {u"height", Height, nullptr},
     {u"scaleMode", GetScaleMode, SetScaleMode},
@@ -55,15 +51,6 @@ const Accessor kProperties[] = {
 
 }  // namespace
 
-void InstallStage(Machine& m) {
-  Object* stage = m.NewObject();
-  for (const Accessor& a : kProperties) {
-    Property& p = stage->Put(a.name, Value(), property_flags::DontEnum | property_flags::DontDelete);
-    p.getter = m.NewNative(a.get);
-    if (a.set) p.setter = m.NewNative(a.set);
-  }
-  InitializeBroadcaster(m, stage);
-  m.global->Put(u"Stage", Value(stage), property_flags::DontEnum);
-}
+void InstallStage(Machine& m) { DefineProperties(m, DefineBroadcasterObject(m, u"Stage"), kProperties); }
 
 }  // namespace parlo::avm1

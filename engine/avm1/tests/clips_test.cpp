@@ -27,11 +27,12 @@ std::shared_ptr<const swf::Movie> Parse(const std::vector<uint8_t>& bytes) {
 
 // keep = this.attachMovie("w", "c", 1): each run replaces the clip at depth 1.
 const std::vector<uint8_t> kAttachAgain = {
-    0x96, 28, 0,                                                 // push "keep", 1, "c", "w", 3, "this"
-    0, 'k', 'e', 'e', 'p', 0, 7, 1, 0, 0, 0, 0, 'c', 0, 0, 'w', 0, 7, 3, 0, 0, 0, 0, 't', 'h', 'i', 's', 0,
-    0x1C,                                                        // getvar
-    0x96, 13, 0, 0, 'a', 't', 't', 'a', 'c', 'h', 'M', 'o', 'v', 'i', 'e', 0,  // push "attachMovie"
-    0x52, 0x1D, 0};                                              // callmethod, setvar, end
+    0x96, 28,   0,  // push "keep", 1, "c", "w", 3, "this"
+    0,    'k',  'e', 'e', 'p', 0,   7,   1,   0,   0,   0,   0,   'c', 0,   0,   'w',
+    0,    7,    3,   0,   0,   0,   0,   't', 'h', 'i', 's', 0,
+    0x1C,                                                                            // getvar
+    0x96, 13,   0,   0,   'a', 't', 't', 'a', 'c', 'h', 'M', 'o', 'v', 'i', 'e', 0,  // push "attachMovie"
+    0x52, 0x1D, 0};  // callmethod, setvar, end
 
 struct Played {
   stage::Stage stage;
@@ -68,7 +69,9 @@ TEST(Avm1Clips, ReplacedClipsBecomeGarbageSoALongRunDoesNotGrow) {
   SwfBuilder inner;
   inner.Tag(kPlace2, PlaceObject2({.depth = 1, .character = 1})).ShowFrame();
   SwfBuilder b;
-  b.Tag(2, RectShape(1, 20, 20)).Tag(kSprite, Sprite(5, 1, inner.TagBytes())).Tag(kExport, ExportAssets({{5, "w"}}));
+  b.Tag(2, RectShape(1, 20, 20))
+      .Tag(kSprite, Sprite(5, 1, inner.TagBytes()))
+      .Tag(kExport, ExportAssets({{5, "w"}}));
   b.Tag(kDoAction, kAttachAgain).ShowFrame().Tag(kDoAction, kAttachAgain).ShowFrame();
   Played p(b.Build());
   auto liveAfter = [&](int frames) {
@@ -120,7 +123,8 @@ TEST(Avm1Clips, AClipGivenAPressHandlerIsAMouseTargetAndHearsPressAndRelease) {
   Machine& m = p.machine;
   Object* handlers = Listener(m, {u"onPress", u"onRelease", u"onRollOut"});
   Object* clip = m.ClipObject(p.root->ChildAt(1));
-  for (const char16_t* name : {u"onPress", u"onRelease", u"onRollOut"}) m.Set(clip, name, m.Get(handlers, name));
+  for (const char16_t* name : {u"onPress", u"onRelease", u"onRollOut"})
+    m.Set(clip, name, m.Get(handlers, name));
   using Kind = stage::InputEvent::Kind;
   p.stage.MouseInput(Kind::MouseDown, 200, 200);  // twips inside the 20 by 20 pixel square
   p.stage.MouseInput(Kind::MouseUp, 200, 200);

@@ -170,7 +170,8 @@ std::vector<DumpCase> DumpCases() {
          EXPECT_TRUE(s.GotoLabel(*clip, u"TWO"));  // labels match in any case
        },
        "level 0: frame 1/1 playing\n"
-       "  depth 1 id 3 MovieClip name \"instance1\" matrix (1 0 0 1 0 0) cxform identity clip 0 ratio 0 frame "
+       "  depth 1 id 3 MovieClip name \"instance1\" matrix (1 0 0 1 0 0) cxform identity clip 0 ratio 0 "
+       "frame "
        "2/2 "
        "stopped\n"
        "    depth 2 id 1 Shape name \"\" matrix (1 0 0 1 0 0) cxform identity clip 0 ratio 0\n"},
@@ -304,8 +305,8 @@ TEST(StageActions, InitActionsThenConstructorsThenFrameActionsInTheOrderMet) {
   EXPECT_EQ(p.root->Movie().exports.at(u"Widget"), 5);
   EXPECT_EQ(p.root->Movie().initActions.at(5).size(), 2u);
   p.After(1);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"init 30 sprite 5", "initialize id 5", "construct id 5", "frame 10",
-                                                "frame 20", "frame 11"}));
+  EXPECT_EQ(host.log, (std::vector<std::string>{"init 30 sprite 5", "initialize id 5", "construct id 5",
+                                                "frame 10", "frame 20", "frame 11"}));
 }
 
 TEST(StageActions, ActionsOfAClipThatLeftTheTreeDoNotRun) {
@@ -339,9 +340,9 @@ TEST(StageActions, EnterFrameEveryFrameAfterTheFirstAndUnloadAsAClipLeaves) {
   p.After(3);
   // The load event as the clip is placed; then every frame the latest made clip first, and the
   // enterFrame of a clip its parent's frame removes does not run.
-  EXPECT_EQ(host.log, (std::vector<std::string>{"initialize id 5", "construct id 5", "event 1 id 5",
-                                                "event 2 id 5", "event 2 id 0", "event 2 id 0",
-                                                "event 4 id 5", "event 2 id 0"}));
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"initialize id 5", "construct id 5", "event 1 id 5", "event 2 id 5",
+                                      "event 2 id 0", "event 2 id 0", "event 4 id 5", "event 2 id 0"}));
 }
 
 TEST(StageHeap, ReplacedLevelsAndRemovedInstancesAreCollected) {
