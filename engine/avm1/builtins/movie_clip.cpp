@@ -288,6 +288,14 @@ Value UnloadMovie(NativeCall& c) {
 Value GlobalToLocal(NativeCall& c) { return ConvertPoint(c, false); }
 Value GetRect(NativeCall& c) { return BoundsObject(c, true); }
 
+// The whole movie is in memory: loaded and total are its length (an empty clip's are 0).
+Value GetBytes(NativeCall& c) {
+  stage::MovieClip* clip = Self(c);
+  if (!clip) return Value();
+  bool empty = !clip->PlaysMovie() && clip->CharacterId() == 0;
+  return Value(empty ? 0.0 : double(clip->Movie().declaredLength));
+}
+
 Value GetSwfVersion(NativeCall& c) {
   stage::DisplayObject* d = SelfObject(c);
   return d ? Value(double(d->Movie().version)) : Value();
@@ -353,6 +361,8 @@ const BuiltinMethod kMethods[] = {
     {u"startDrag", StartDragFn},
     {u"stopDrag", StopDragFn},
     {u"getSWFVersion", GetSwfVersion},
+    {u"getBytesLoaded", GetBytes},
+    {u"getBytesTotal", GetBytes},
     {u"unloadMovie", UnloadMovie},
     {u"localToGlobal", LocalToGlobal},
     {u"globalToLocal", GlobalToLocal},

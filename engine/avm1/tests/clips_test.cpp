@@ -161,7 +161,8 @@ TEST(Avm1Clips, ADraggedClipKeepsItsOffsetOrCentreAndStaysInItsRectangle) {
 TEST(Avm1Clips, MovieClipLoaderLoadsIntoAClipAfterTheFrameAndReportsAFailure) {
   SwfBuilder loaded;
   loaded.Tag(kDoAction, {0x96, 8, 0, 0, 'l', 'o', 'a', 'd', 'e', 'd', 0, 0x26, 0}).ShowFrame();
-  auto movie = Parse(loaded.Build());
+  std::vector<uint8_t> loadedBytes = loaded.Build();
+  auto movie = Parse(loadedBytes);
   SwfBuilder inner;
   inner.ShowFrame();
   SwfBuilder b;
@@ -187,6 +188,10 @@ TEST(Avm1Clips, MovieClipLoaderLoadsIntoAClipAfterTheFrameAndReportsAFailure) {
   p.stage.RunFrame(true);  // the loaded movie's first frame runs in the clip, which keeps its name
   EXPECT_EQ(p.log.back(), "loaded");
   EXPECT_EQ(holder->name, u"holder");
+  // A preloader sees the whole movie loaded.
+  Object* o = m.ClipObject(holder);
+  EXPECT_EQ(m.Num(m.CallMethod(o, u"getBytesLoaded", {})), double(loadedBytes.size()));
+  EXPECT_EQ(m.Num(m.CallMethod(o, u"getBytesTotal", {})), double(loadedBytes.size()));
 }
 
 }  // namespace
