@@ -117,7 +117,10 @@ Object* Machine::ToObject(const Value& v) {
 Object* Machine::ClipObject(stage::DisplayObject* d) {
   if (!d) return nullptr;
   if (d->scriptObject) return static_cast<Object*>(d->scriptObject);
-  Object* o = Make(d->Kind() == stage::ObjectKind::MovieClip ? clipProto : objectProto, ObjectClass::Clip);
+  Object* proto = d->Kind() == stage::ObjectKind::MovieClip ? clipProto
+                  : d->Kind() == stage::ObjectKind::Button  ? buttonProto
+                                                            : objectProto;
+  Object* o = Make(proto, ObjectClass::Clip);
   o->display = d;
   d->scriptObject = o;
   return o;
@@ -1159,6 +1162,7 @@ void Machine::TraceRoots(stage::Tracer& t) const {
   t.Mark(booleanProto);
   t.Mark(clipProto);
   t.Mark(movieClipLoaderProto);
+  t.Mark(buttonProto);
   t.Mark(errorProto);
   for (const auto& [name, ctor] : registeredClasses) t.Mark(ctor);
   for (const auto& [name, proto] : prototypes) t.Mark(proto);

@@ -188,6 +188,7 @@ class Machine final : public stage::ScriptHost {
   Object* booleanProto = nullptr;
   Object* clipProto = nullptr;
   Object* movieClipLoaderProto = nullptr;
+  Object* buttonProto = nullptr;
   Object* errorProto = nullptr;
   std::map<std::u16string, Object*> registeredClasses;  // export name -> constructor
   // ASnative's tables: (category, index) -> function, and what a category answers for an index

@@ -53,6 +53,7 @@ void InstallMovieClip(Machine& m);
 void InstallMovieClipDrawing(Machine& m);
 void InstallBitmapData(Machine& m);
 void InstallMovieClipLoader(Machine& m);
+void InstallButton(Machine& m);
 void InstallKey(Machine& m);
 void InstallMouse(Machine& m);
 void InstallStage(Machine& m);
@@ -97,6 +98,7 @@ inline void InstallBuiltins(Machine& m) {
   InstallDate(m);
   InstallAsBroadcaster(m);
   InstallMovieClipLoader(m);
+  InstallButton(m);
   InstallKey(m);
   InstallMouse(m);
   InstallStage(m);

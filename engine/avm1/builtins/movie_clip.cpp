@@ -108,10 +108,6 @@ Value PrevFrame(NativeCall& c) {
   if (auto* clip = Self(c)) c.machine.GetStage().PrevFrame(*clip);
   return Value();
 }
-Value GetDepth(NativeCall& c) {
-  stage::DisplayObject* d = SelfObject(c);
-  return d ? Value(double(d->depth - kDepthOffset)) : Value();
-}
 Value GetNextHighestDepth(NativeCall& c) {
   auto* clip = Self(c);
   if (!clip) return Value();
@@ -346,7 +342,7 @@ const BuiltinMethod kMethods[] = {
     {u"stop", Stop},
     {u"nextFrame", NextFrame},
     {u"prevFrame", PrevFrame},
-    {u"getDepth", GetDepth},
+    {u"getDepth", InstanceDepth},
     {u"getNextHighestDepth", GetNextHighestDepth},
     {u"getInstanceAtDepth", GetInstanceAtDepth},
     {u"createEmptyMovieClip", CreateEmptyMovieClip},
@@ -610,6 +606,11 @@ void RemoveClip(Machine& m, stage::DisplayObject& object) {
   int32_t depth = object.depth - kDepthOffset;
   if (!object.Parent() || depth < 0 || depth > kMaxRemovableDepth) return;
   m.GetStage().Remove(object);
+}
+
+Value InstanceDepth(NativeCall& c) {
+  stage::DisplayObject* d = c.machine.Display(c.self);
+  return d ? Value(double(d->depth - kDepthOffset)) : Value();
 }
 
 std::optional<int> LevelNumber(std::u16string_view name) {
