@@ -297,44 +297,6 @@ Value GetSwfVersion(NativeCall& c) {
   return d ? Value(double(d->Movie().version)) : Value();
 }
 
-constexpr const char16_t* kBlendModes[] = {u"normal", u"layer",      u"multiply", u"screen",   u"lighten",
-                                           u"darken", u"difference", u"add",      u"subtract", u"invert",
-                                           u"alpha",  u"erase",      u"overlay",  u"hardlight"};
-Value GetBlendMode(NativeCall& c) {
-  stage::DisplayObject* d = SelfObject(c);
-  if (!d) return Value();
-  size_t mode = d->blendMode < 2 ? 0 : d->blendMode - 1;
-  return mode < std::size(kBlendModes) ? Value(kBlendModes[mode]) : Value();
-}
-Value SetBlendMode(NativeCall& c) {
-  // A name or a number of the player's modes; anything else leaves it.
-  stage::DisplayObject* d = SelfObject(c);
-  if (!d) return Value();
-  if (c.Arg(0).IsString()) {
-    for (size_t i = 0; i < std::size(kBlendModes); ++i)
-      if (c.Arg(0).AsString() == kBlendModes[i]) d->blendMode = uint8_t(i + 1);
-  } else if (double n = c.machine.Num(c.Arg(0)); n >= 1 && n <= double(std::size(kBlendModes))) {
-    d->blendMode = uint8_t(n);
-  }
-  return Value();
-}
-Value GetCacheAsBitmap(NativeCall& c) {
-  stage::DisplayObject* d = SelfObject(c);
-  return d ? Value(d->cacheAsBitmap) : Value();
-}
-Value SetCacheAsBitmap(NativeCall& c) {
-  if (stage::DisplayObject* d = SelfObject(c)) d->cacheAsBitmap = c.machine.Bool(c.Arg(0));
-  return Value();
-}
-
-// Version 8's display properties, on the prototype.
-constexpr uint16_t kVersion8 =
-    property_flags::DontEnum | property_flags::DontDelete | property_flags::Version8;
-const BuiltinProperty kAccessors[] = {
-    {u"blendMode", GetBlendMode, SetBlendMode, kVersion8},
-    {u"cacheAsBitmap", GetCacheAsBitmap, SetCacheAsBitmap, kVersion8},
-};
-
 const BuiltinMethod kMethods[] = {
     {u"gotoAndPlay", GotoAndPlay},
     {u"gotoAndStop", GotoAndStop},
@@ -675,7 +637,6 @@ void CallFrame(Machine& m, Activation& a, const Value& frame) {
 void InstallMovieClip(Machine& m) {
   m.clipProto = m.NewObject();
   DefineMethods(m, m.clipProto, kMethods);
-  DefineProperties(m, m.clipProto, kAccessors);
   // Clips take the mouse and show the hand over them unless a script says otherwise.
   m.clipProto->Put(u"enabled", Value(true), property_flags::DontEnum);
   m.clipProto->Put(u"useHandCursor", Value(true), property_flags::DontEnum);
