@@ -14,9 +14,7 @@ const BuiltinMethod kPrototype[] = {{u"getDepth", InstanceDepth}};
 void InstallButton(Machine& m) {
   m.buttonProto = m.NewObject();
   DefineMethods(m, m.buttonProto, kPrototype);
-  // Buttons take the mouse and show the hand over them unless a script says otherwise.
-  m.buttonProto->Put(u"enabled", Value(true), property_flags::DontEnum);
-  m.buttonProto->Put(u"useHandCursor", Value(true), property_flags::DontEnum);
+  PutMouseDefaults(m.buttonProto);
   DefineClass(m, u"Button", nullptr, nullptr, m.buttonProto);
 }
 

@@ -634,12 +634,15 @@ void CallFrame(Machine& m, Activation& a, const Value& frame) {
       m.RunBlock(clip->Movie().TagBody(t.tags[i]), clip->MoviePtr(), clip);
 }
 
+void PutMouseDefaults(Object* prototype) {
+  prototype->Put(u"enabled", Value(true), property_flags::DontEnum);
+  prototype->Put(u"useHandCursor", Value(true), property_flags::DontEnum);
+}
+
 void InstallMovieClip(Machine& m) {
   m.clipProto = m.NewObject();
   DefineMethods(m, m.clipProto, kMethods);
-  // Clips take the mouse and show the hand over them unless a script says otherwise.
-  m.clipProto->Put(u"enabled", Value(true), property_flags::DontEnum);
-  m.clipProto->Put(u"useHandCursor", Value(true), property_flags::DontEnum);
+  PutMouseDefaults(m.clipProto);
   DefineClass(m, u"MovieClip", nullptr, nullptr, m.clipProto);
 }
 

@@ -44,6 +44,8 @@ void LoadByUrl(Machine& m, Activation& a, std::u16string url, std::u16string_vie
 // Loads the movie at `url` into the clip (a level's root: into its level) after the frame's
 // actions; an empty URL unloads a level, and empties another clip at once.
 void LoadIntoClip(Machine& m, stage::MovieClip& clip, std::u16string url, Object* listener = nullptr);
+// Clips and buttons take the mouse and show the hand over them unless a script says otherwise.
+void PutMouseDefaults(Object* prototype);
 // getDepth of clips and buttons: the instance's depth as scripts count depths.
 Value InstanceDepth(NativeCall& c);
 // The level "_levelN" names (N's digits, none being 0), or nothing for another name.
