@@ -305,10 +305,10 @@ class Machine final : public stage::ScriptHost {
   Loader loader_;
   int nextInterval_ = 1;
   Activation* current_ = nullptr;
-  Object* callBase_ = nullptr;  // CallFound's base, for the Invoke it makes
-  int accessorDepth_ = 0;       // nested getter and setter calls
-  bool constructing_ = false;   // the Invoke CallFound makes runs a constructor
-  int superDepth_ = 0;          // super()'s depth for the Invoke it makes (0: from callBase_)
+  Object* callBase_ = nullptr;                 // CallFound's base, for the Invoke it makes
+  int accessorDepth_ = 0;                      // nested getter and setter calls
+  bool constructing_ = false;                  // the Invoke CallFound makes runs a constructor
+  int superDepth_ = 0;                         // super()'s depth for the Invoke it makes (0: from callBase_)
   stage::DisplayObject* unloading_ = nullptr;  // the clip whose unload event runs
   int depth_ = 0;
   int maxDepth_ = 256;
