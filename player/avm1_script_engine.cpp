@@ -15,6 +15,10 @@ Avm1ScriptEngine::Avm1ScriptEngine(Player& player)
       [&player](std::u16string_view command, std::u16string_view args) { player.FsCommand(command, args); });
   machine_.externalHost = &container_;
   machine_.loadLevel = [&player](int level, std::u16string_view url) { player.QueueLoadMovie(level, url); };
+  machine_.SetLoader({[&player](int level, std::u16string_view url) {
+                        return url.empty() ? player.UnloadMovie(level) : player.LoadMovie(level, url);
+                      },
+                      [&player](std::u16string_view url) { return player.FetchMovie(url); }});
 }
 
 void Avm1ScriptEngine::LevelLoaded(int level, stage::MovieClip& root) {

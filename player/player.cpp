@@ -75,11 +75,22 @@ bool Player::PutMovie(std::u16string_view url) { return LoadMovie(0, url); }
 
 bool Player::LoadMovie(int level, std::u16string_view url) {
   if (level < 0 || url.empty()) return false;
-  std::u16string resolved = ResolveUrl(url);
-  auto bytes = container_.FetchResource(resolved);
-  if (!bytes) return false;
+  auto movie = FetchMovie(url);
+  return movie && Install(level, std::move(movie), ResolveUrl(url));
+}
+
+std::shared_ptr<const swf::Movie> Player::FetchMovie(std::u16string_view url) {
+  if (url.empty()) return nullptr;
+  auto bytes = container_.FetchResource(ResolveUrl(url));
+  if (!bytes) return nullptr;
   std::u16string error;
-  return Install(level, swf::ParseMovie(*bytes, error), std::move(resolved));
+  return swf::ParseMovie(*bytes, error);
+}
+
+bool Player::UnloadMovie(int level) {
+  if (!levels_.erase(level)) return false;
+  stage_.UnloadLevel(level);
+  return true;
 }
 
 bool Player::QueueLoadMovie(int level, std::u16string_view url) {

@@ -64,6 +64,11 @@ class Player {
   bool PutMovieBytes(std::span<const uint8_t> bytes);  // level 0, copied
   bool PutMovie(std::u16string_view url);              // level 0, fetched through the container
   bool LoadMovie(int level, std::u16string_view url);
+  // Takes the level's movie away; false when the level held none.
+  bool UnloadMovie(int level);
+  // The movie at the URL (resolved against the base), fetched through the container and parsed;
+  // nullptr when there is none or it is not a movie.
+  std::shared_ptr<const swf::Movie> FetchMovie(std::u16string_view url);
   // A movie already parsed (a tool that reports the parse's problems itself).
   bool PutParsedMovie(int level, std::shared_ptr<const swf::Movie> movie, std::u16string url);
   // For scripts: loads asked for while a frame runs take effect at the start of the next tick.

@@ -214,7 +214,11 @@ Value PushValue(const Activation& a, const PushItem& item) {
   return Value();
 }
 
-stage::MovieClip* FrameTarget(Activation& a) { return a.target; }
+// Frame actions go to the target; after a SetTarget that found nothing, to the base's root.
+stage::MovieClip* FrameTarget(Machine& m, Activation& a) {
+  if (a.target || !a.base) return a.target;
+  return m.AsClip(ResolveRoot(m, a.base));
+}
 
 // SetTarget: frame actions and the timeline's variables now belong to `clip`.
 void Retarget(Machine& m, Activation& a, stage::MovieClip* clip) {
@@ -229,7 +233,7 @@ void Retarget(Machine& m, Activation& a, stage::MovieClip* clip) {
 
 // A frame given as a number (1-based) or a label, optionally "target:frame".
 void GotoFrameValue(Machine& m, Activation& a, const Value& frame, bool play, uint16_t bias) {
-  stage::MovieClip* clip = FrameTarget(a);
+  stage::MovieClip* clip = FrameTarget(m, a);
   if (!clip) return;
   auto& stage = m.GetStage();
   if (frame.IsString()) {
@@ -355,7 +359,7 @@ Value GetPropertyByIndex(Machine& m, Activation& a, const Value& target, int ind
   if (target.IsString() && target.AsString().empty())
     d = a.target;
   else if (Object* o = m.ToObject(target.IsObject() ? target : m.ResolvePath(m.Str(target), a)))
-    d = o->display;
+    d = m.Display(o);
   if (!d) return Value();
   Value out;
   if (const char16_t* name = ClipPropertyName(index)) GetClipProperty(m, *d, name, out);
@@ -367,7 +371,7 @@ void SetPropertyByIndex(Machine& m, Activation& a, const Value& target, int inde
   if (target.IsString() && target.AsString().empty())
     d = a.target;
   else if (Object* o = m.ToObject(target.IsObject() ? target : m.ResolvePath(m.Str(target), a)))
-    d = o->display;
+    d = m.Display(o);
   if (!d) return;
   if (const char16_t* name = ClipPropertyName(index)) SetClipProperty(m, *d, name, v);
 }
@@ -382,28 +386,28 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       case AC::End:
         return kDone;
       case AC::NextFrame:
-        if (auto* c = FrameTarget(a)) m.GetStage().NextFrame(*c);
+        if (auto* c = FrameTarget(m, a)) m.GetStage().NextFrame(*c);
         break;
       case AC::PrevFrame:
-        if (auto* c = FrameTarget(a)) m.GetStage().PrevFrame(*c);
+        if (auto* c = FrameTarget(m, a)) m.GetStage().PrevFrame(*c);
         break;
       case AC::Play:
-        if (auto* c = FrameTarget(a)) m.GetStage().Play(*c);
+        if (auto* c = FrameTarget(m, a)) m.GetStage().Play(*c);
         break;
       case AC::Stop:
-        if (auto* c = FrameTarget(a)) m.GetStage().Stop(*c);
+        if (auto* c = FrameTarget(m, a)) m.GetStage().Stop(*c);
         break;
       case AC::ToggleQuality:
       case AC::StopSounds:
         break;
       case AC::GotoFrame:
-        if (auto* c = FrameTarget(a)) {
+        if (auto* c = FrameTarget(m, a)) {
           GotoNumber(m.GetStage(), *c, std::get<GotoFrameData>(act.data).frame + 1.0);
           m.GetStage().Stop(*c);
         }
         break;
       case AC::GotoLabel:
-        if (auto* c = FrameTarget(a)) {
+        if (auto* c = FrameTarget(m, a)) {
           if (m.GetStage().GotoLabel(*c, MovieText(std::get<NameData>(act.data).name, a.version)))
             m.GetStage().Stop(*c);
         }
@@ -419,23 +423,20 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::SetTarget2: {
-        Value t = Pop(a);
-        // An object that is no clip names its target by its text (toString).
-        if (t.IsObject() && t.AsObject()->display) {
-          Retarget(m, a, m.AsClip(t));
-        } else {
-          std::u16string path = m.Str(t);
-          Retarget(m, a, path.empty() ? a.base : m.AsClip(m.ResolvePath(path, a)));
-        }
+        // The target goes by its path, a clip's too (the first of two clips of one name answers).
+        std::u16string path = m.Str(Pop(a));
+        Retarget(m, a, path.empty() ? a.base : m.AsClip(m.ResolvePath(path, a)));
         break;
       }
       case AC::GetUrl:
       case AC::GetUrl2: {
         std::u16string url, target;
         bool intoLevel = true;  // GetUrl2's loadMovie and loadVariables name a clip, not a level
+        bool loadVariables = false;
         if (AC(act.code) == AC::GetUrl2) {
           const auto& g = std::get<GetUrl2Data>(act.data);
           intoLevel = !g.loadTarget && !g.loadVariables;
+          loadVariables = g.loadVariables;
           target = m.Str(Pop(a));
           url = m.Str(Pop(a));
         } else {
@@ -450,6 +451,8 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
           m.FsCommand(url.substr(kFsCommand.size()), target);
         else if (intoLevel)
           m.GetUrl(url, target);
+        else
+          LoadByUrl(m, a, std::move(url), target, true, loadVariables);
         break;
       }
       case AC::WaitForFrame:
@@ -606,18 +609,19 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::CloneSprite: {
-        int32_t depth = ToInt(m, Pop(a));
+        auto depth = ScriptDepth(m.Num(Pop(a)));
         std::u16string name = m.Str(Pop(a));
         Value source = Pop(a);
         Value found = source.IsObject() ? source : m.ResolvePath(m.Str(source), a);
-        if (found.IsObject() && found.AsObject()->display &&
-            (m.AsClip(found) || found.AsObject()->display->Kind() == stage::ObjectKind::EditText))
-          DuplicateClip(m, *found.AsObject()->display, name, depth - 16384);
+        stage::DisplayObject* d = found.IsObject() ? found.AsObject()->display : nullptr;
+        if (d && depth && (d->AsClip() || d->Kind() == stage::ObjectKind::EditText))
+          DuplicateClip(m, *d, name, *depth, Value());
         break;
       }
       case AC::RemoveSprite: {
         Value t = Pop(a);
-        if (auto* c = m.AsClip(t.IsObject() ? t : m.ResolvePath(m.Str(t), a))) RemoveClip(m, *c);
+        Value target = t.IsObject() ? t : m.ResolvePath(m.Str(t), a);
+        if (auto* d = target.IsObject() ? m.Display(target.AsObject()) : nullptr) RemoveClip(m, *d);
         break;
       }
       case AC::Trace: {
@@ -628,16 +632,20 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
         break;
       }
       case AC::StartDrag: {
-        Pop(a);
+        Value target = Pop(a);
+        bool lockCenter = m.Bool(Pop(a));
+        std::optional<std::array<double, 4>> bounds;
         if (m.Bool(Pop(a))) {
-          Pop(a);
-          Pop(a);
-          Pop(a);
-          Pop(a);
+          double bottom = m.Num(Pop(a)), right = m.Num(Pop(a)), top = m.Num(Pop(a)), left = m.Num(Pop(a));
+          bounds = std::array{left, top, right, bottom};
         }
+        Value clip = target.IsObject() ? target : m.ResolvePath(m.Str(target), a);
+        if (stage::DisplayObject* d = clip.IsObject() ? m.Display(clip.AsObject()) : nullptr)
+          m.StartDrag(*d, lockCenter, bounds);
         break;
       }
       case AC::EndDrag:
+        m.StopDrag();
         break;
       case AC::RandomNumber: {
         static std::mt19937 random(12345);
@@ -789,8 +797,8 @@ uint32_t RunRange(Machine& m, Activation& a, size_t i, uint32_t start, uint32_t 
       case AC::TargetPath: {
         Value v = Pop(a);
         Object* o = v.IsObject() ? v.AsObject() : nullptr;
-        if (o && o->display)
-          Push(a, Value(m.TargetPathOf(o->display)));
+        if (stage::DisplayObject* d = m.Display(o))
+          Push(a, Value(m.TargetPathOf(d)));
         else
           Push(a, Value());
         break;

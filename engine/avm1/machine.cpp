@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/avm1/builtins/as_broadcaster.h"
 #include "engine/avm1/builtins/builtins.h"
 #include "engine/avm1/builtins/movie_clip.h"
 #include "engine/avm1/builtins/text_field.h"
@@ -12,6 +13,7 @@
 #include "engine/avm1/interpreter.h"
 #include "engine/avm1/number_text.h"
 #include "engine/avm1/text_input.h"
+#include "engine/stage/geometry.h"
 #include "support/text_conversion.h"
 
 namespace parlo::avm1 {
@@ -119,6 +121,7 @@ Object* Machine::ClipObject(stage::DisplayObject* d) {
   if (d->scriptObject) return static_cast<Object*>(d->scriptObject);
   Object* proto = objectProto;
   if (d->Kind() == stage::ObjectKind::MovieClip) proto = clipProto;
+  if (d->Kind() == stage::ObjectKind::Button) proto = buttonProto;
   if (d->Kind() == stage::ObjectKind::EditText) proto = Prototype(u"TextField");
   Object* o = Make(proto, ObjectClass::Clip);
   o->display = d;
@@ -127,9 +130,39 @@ Object* Machine::ClipObject(stage::DisplayObject* d) {
   return o;
 }
 
+stage::DisplayObject* Machine::Live(const Object* o) const {
+  stage::DisplayObject* d = o ? o->display : nullptr;
+  if (!d) return nullptr;
+  // On the stage: its chain of parents ends at a level's root.
+  stage::DisplayObject* top = d;
+  while (top->Parent()) top = top->Parent();
+  const stage::MovieClip* root = top->AsClip();
+  if (root && root->IsRoot() && stage_.Level(root->Level()) == root) return d;
+  // Gone: its names from the root it was under, followed afresh from that level's root now.
+  std::vector<const stage::DisplayObject*> chain;
+  for (const stage::DisplayObject* p = d; p; p = p->Parent() ? p->Parent() : p->FormerParent()) {
+    chain.push_back(p);
+    if (chain.size() > size_t(stage::kMaxNesting) + 1) return nullptr;
+  }
+  root = chain.back()->AsClip();
+  if (!root || !root->IsRoot()) return nullptr;
+  stage::DisplayObject* cur = stage_.Level(root->Level());
+  for (size_t i = chain.size() - 1; cur && i-- > 0;) {
+    stage::Container* c = cur->AsContainer();
+    cur = nullptr;
+    if (!c) break;
+    for (const auto& [depth, child] : c->Children())
+      if (IsScriptVisible(*child) && SameName(child->name, chain[i]->name, CaseSensitive())) {
+        cur = child;
+        break;
+      }
+  }
+  return cur;
+}
+
 stage::MovieClip* Machine::AsClip(const Value& v) const {
-  if (!v.IsObject() || !v.AsObject()->display) return nullptr;
-  return v.AsObject()->display->AsClip();
+  stage::DisplayObject* d = v.IsObject() ? Display(v.AsObject()) : nullptr;
+  return d ? d->AsClip() : nullptr;
 }
 
 Property* Machine::FindProperty(Object* o, std::u16string_view name, Object** holder) {
@@ -164,9 +197,15 @@ Value Machine::Get(Object* o, std::u16string_view name) {
   if (o->cls == ObjectClass::String && o->primitive.IsString() && SameName(name, u"length", cs))
     return Value(double(o->primitive.AsString().size()));
   if (o->display) {
+    stage::DisplayObject* d = Display(o);
+    if (!d) {  // a reference to nothing: only what its prototypes have answers
+      Property* p = FindProperty(o->proto, name);
+      return !p ? Value() : p->getter ? Call(Value(p->getter), o, {}) : p->value;
+    }
+    o = ClipObject(d);
     if (Property* p = o->FindOwn(name, cs)) return p->getter ? CallAccessor(p->getter, o, {}) : p->value;
     Value out;
-    if (GetClipMember(*this, *o->display, name, out)) return out;
+    if (GetClipMember(*this, *d, name, out)) return out;
   }
   if (Property* p = FindProperty(o, name)) return p->getter ? CallAccessor(p->getter, o, {}) : p->value;
   // An array up the prototype chain lends its elements.
@@ -228,7 +267,12 @@ void Machine::Set(Object* o, std::u16string_view name, Value v) {
       return;
     }
   }
-  if (o->display && SetClipMember(*this, *o->display, name, v)) return;
+  if (o->display) {
+    stage::DisplayObject* d = Display(o);
+    if (!d) return;
+    o = ClipObject(d);
+    if (SetClipMember(*this, *d, name, v)) return;
+  }
   if (o->watchers) {
     Property* w = o->watchers->FindOwn(name, cs);
     // A watcher that sets its own property runs again, up to the accessors' bound; past it the
@@ -295,9 +339,9 @@ bool Machine::Has(Object* o, std::u16string_view name) {
     return true;
   if (FindProperty(o, name)) return true;
   if (o->cls == ObjectClass::String && SameName(name, u"length", CaseSensitive())) return true;
-  if (o->display) {
+  if (stage::DisplayObject* d = Display(o)) {
     Value out;
-    return GetClipMember(*this, *o->display, name, out);
+    return GetClipMember(*this, *d, name, out);
   }
   return false;
 }
@@ -324,10 +368,10 @@ std::vector<std::u16string> Machine::EnumerableNames(Object* o) {
   };
   std::vector<std::u16string> shadowed;
   for (int guard = 0; o && guard < 256; ++guard, o = o->proto) {
-    if (o->display)
-      if (auto* c = o->display->AsContainer())
+    if (stage::DisplayObject* d = Display(o))
+      if (auto* c = d->AsContainer())
         for (auto& [depth, child] : c->Children())
-          if (IsScriptVisible(*child) && !seen(InstanceName(*child))) names.push_back(InstanceName(*child));
+          if (IsScriptVisible(*child) && !seen(child->name)) names.push_back(child->name);
     // An element never set is a hole for..in does not meet; one set to undefined is met.
     for (size_t i = 0; i < o->elements.size(); ++i)
       if (!o->IsHole(i)) names.push_back(NumberToString(double(i)));
@@ -437,7 +481,15 @@ Value Machine::Invoke(Object* fn, Object* self, std::span<const Value> args) {
   act.constructing = constructing;
   for (size_t i = act.scope.size(); i-- > 0;)
     if (act.kinds[i] == kScopeTarget && act.scope[i]->display) {
-      act.base = act.target = act.scope[i]->display->AsClip();
+      // A timeline that left the stage is replaced by what answers to its path, else by `this`
+      // when it is a clip, else by the first level's root. Version 5 functions have no timeline
+      // of their own: they act on `this` when it is a clip, else on their caller's.
+      stage::DisplayObject* live = act.version < 6 ? nullptr : Live(act.scope[i]);
+      act.base = act.target = live ? live->AsClip() : nullptr;
+      if (!act.base) act.base = act.target = self ? AsClip(Value(self)) : nullptr;
+      if (!act.base && act.version < 6 && current_) act.base = act.target = current_->target;
+      if (!act.base) act.base = act.target = stage_.Level(0);
+      if (act.version < 6 && act.base) act.scope[i] = ClipObject(act.base);
       break;
     }
   Object* caller = current_ ? current_->callee : nullptr;
@@ -546,7 +598,10 @@ Value Machine::ToPrimitive(const Value& v, bool stringHint) {
   if (!v.IsObject()) return v;
   Object* o = v.AsObject();
   if (stringHint) {
-    if (o->display) return Value(TargetPathOf(o->display));
+    if (o->display) {
+      stage::DisplayObject* d = Live(o);
+      return Value(d ? TargetPathOf(d) : std::u16string());
+    }
     Value fn = Get(o, u"toString");
     if (fn.IsObject() && fn.AsObject()->IsFunction()) return Call(fn, o, {});
     return v;
@@ -569,7 +624,10 @@ std::u16string Machine::Str(const Value& v) {
   // A toString answering anything but a text names the object's type instead.
   if (p.IsString()) return p.AsString();
   Object* o = v.AsObject();
-  if (o->display) return TargetPathOf(o->display);
+  if (o->display) {
+    stage::DisplayObject* d = Live(o);
+    return d ? TargetPathOf(d) : std::u16string();
+  }
   return o->IsFunction() ? u"[type Function]" : u"[type Object]";
 }
 
@@ -620,7 +678,7 @@ Value Machine::WalkPath(Value cur, std::span<const std::u16string_view> segments
     if (!cur.IsObject()) return Value();
     Object* o = cur.AsObject();
     if (seg == u"..")
-      cur = o->display && o->display->Parent() ? Value(ClipObject(o->display->Parent())) : Value();
+      cur = Display(o) && Display(o)->Parent() ? Value(ClipObject(Display(o)->Parent())) : Value();
     else
       cur = Get(o, seg);
   }
@@ -630,6 +688,7 @@ Value Machine::WalkPath(Value cur, std::span<const std::u16string_view> segments
 Value Machine::ResolvePath(std::u16string_view path, Activation& a) {
   stage::DisplayObject* start = a.target ? a.target : a.base;
   if (path.empty()) return start ? Value(ClipObject(start)) : Value();
+  if (path.find(u"//") != std::u16string_view::npos) return Value();  // an empty name leads nowhere
   std::vector<std::u16string_view> segments = PathSegments(path);
   if (path[0] == u'/') return WalkPath(ResolveRoot(*this, start), segments);
   bool slash = path.find(u'/') != std::u16string_view::npos;
@@ -647,6 +706,23 @@ Value Machine::ResolvePath(std::u16string_view path, Activation& a) {
   return WalkPath(special, rest);
 }
 
+void Machine::OnTimeline(Activation& act, stage::MovieClip* clip) {
+  act.base = act.target = clip;
+  act.scope = {global};
+  act.kinds = {kScopeGlobal};
+  if (clip) {
+    act.scope.push_back(ClipObject(clip));
+    act.kinds.push_back(kScopeTarget);
+  }
+}
+
+Value Machine::ResolvePathFrom(stage::MovieClip* clip, std::u16string_view path) {
+  Activation act;
+  act.version = version_;
+  OnTimeline(act, clip);
+  return ResolvePath(path, act);
+}
+
 std::u16string Machine::TargetPathOf(stage::DisplayObject* d) const {
   std::vector<const stage::DisplayObject*> chain;
   for (const stage::DisplayObject* p = d; p; p = p->Parent()) chain.push_back(p);
@@ -654,7 +730,7 @@ std::u16string Machine::TargetPathOf(stage::DisplayObject* d) const {
   const stage::DisplayObject* top = chain.back();
   const stage::MovieClip* root = top->AsClip();
   out = u"_level" + NumberToString(root && root->IsRoot() ? root->Level() : 0);
-  for (size_t i = chain.size() - 1; i-- > 0;) out += u"." + InstanceName(*chain[i]);
+  for (size_t i = chain.size() - 1; i-- > 0;) out += u"." + chain[i]->name;
   return out;
 }
 
@@ -666,7 +742,7 @@ std::u16string Machine::SlashPathOf(stage::DisplayObject* d) const {
     return root && root->IsRoot() && root->Level() != 0 ? u"_level" + NumberToString(root->Level()) : u"/";
   }
   std::u16string out;
-  for (size_t i = chain.size() - 1; i-- > 0;) out += u"/" + InstanceName(*chain[i]);
+  for (size_t i = chain.size() - 1; i-- > 0;) out += u"/" + chain[i]->name;
   return out;
 }
 
@@ -751,13 +827,7 @@ void Machine::RunScript(const std::shared_ptr<const Script>& script, stage::Movi
   Activation act;
   act.script = script;
   act.version = script->version;
-  act.base = act.target = clip;
-  act.scope = {global};
-  act.kinds = {kScopeGlobal};
-  if (clip) {
-    act.scope.push_back(ClipObject(clip));
-    act.kinds.push_back(kScopeTarget);
-  }
+  OnTimeline(act, clip);
   act.registers.resize(4);
   Guarded([&] { Execute(*this, act, 0, 0, script->end); });
 }
@@ -805,58 +875,233 @@ void Machine::Run(const stage::QueuedAction& a) {
     case stage::QueuedAction::Kind::ButtonEvent:
       RunBlock(a.actions, a.movie, a.clip);
       break;
+    case stage::QueuedAction::Kind::Initialize:
+      Initialize(a.clip);
+      break;
     case stage::QueuedAction::Kind::Construct:
       Construct(a.clip);
       break;
     case stage::QueuedAction::Kind::ClipEvent:
       ClipEvent(a.clip, a.event, a.movie);
       break;
+    case stage::QueuedAction::Kind::MouseEvent:
+      if (a.object && a.object->AsClip())
+        ClipEvent(a.object->AsClip(), a.event, a.movie);
+      else if (const char16_t* handler = HandlerOf(a.event); handler && a.object)
+        CallHandler(a.object, handler);
+      break;
   }
 }
 
-void Machine::Construct(stage::MovieClip* clip) {
+void Machine::Initialize(stage::MovieClip* clip, Object* init) {
   if (!clip) return;
   Object* o = ClipObject(clip);
-  Object* ctor = nullptr;
-  for (const auto& [name, id] : clip->Movie().exports)
-    if (id == clip->CharacterId() && !clip->IsRoot()) {
-      auto it = registeredClasses.find(name);
-      if (it != registeredClasses.end()) ctor = it->second;
-    }
-  if (ctor) {
+  if (Object* ctor = RegisteredClass(*clip)) {
     Value proto = Get(ctor, u"prototype");
     if (proto.IsObject()) o->proto = proto.AsObject();
     o->Put(u"__constructor__", Value(ctor), property_flags::DontEnum);
     if (version_ < 7) o->Put(u"constructor", Value(ctor), property_flags::DontEnum);
   }
-  // Initialize and construct handlers, then the class's constructor; the load event follows
-  // with the frame actions.
+  if (init)
+    for (const Property& p : init->Properties())
+      if (!(p.flags & property_flags::DontEnum)) Set(o, p.name, p.getter ? Get(init, p.name) : p.value);
   ClipEvent(clip, kClipEventInitialize, clip->MoviePtr());
+}
+
+void Machine::ConstructPlaced(stage::MovieClip& clip, Object* init) {
+  Initialize(&clip, init);
+  Construct(&clip);
+}
+
+void Machine::Construct(stage::MovieClip* clip) {
+  if (!clip) return;
   ClipEvent(clip, kClipEventConstruct, clip->MoviePtr());
-  if (ctor) Guarded([&] { Invoke(ctor, o, {}); });
-  stage_.Actions().Push(
-      {stage::QueuedAction::Kind::ClipEvent, clip, clip->MoviePtr(), {}, 0, stage::kClipEventLoad});
+  if (Object* ctor = RegisteredClass(*clip)) Guarded([&] { Invoke(ctor, ClipObject(clip), {}); });
+}
+
+Object* Machine::RegisteredClass(const stage::MovieClip& clip) const {
+  if (clip.IsRoot()) return nullptr;
+  Object* ctor = nullptr;
+  for (const auto& [name, id] : clip.Movie().exports)
+    if (id == clip.CharacterId())
+      if (auto it = registeredClasses.find(name); it != registeredClasses.end()) ctor = it->second;
+  return ctor;
 }
 
 void Machine::ClipEvent(stage::MovieClip* clip, uint32_t event,
                         const std::shared_ptr<const swf::Movie>& movie) {
   if (!clip) return;
+  stage::DisplayObject* outer = unloading_;
+  if (event == stage::kClipEventUnload) unloading_ = clip;
+  struct Restore {
+    stage::DisplayObject*& slot;
+    stage::DisplayObject* value;
+    ~Restore() { slot = value; }
+  } restore{unloading_, outer};
   for (const auto& record : clip->clipActions)
     if (record.events & event) RunBlock(record.actions, movie ? movie : clip->MoviePtr(), clip);
-  if (event == stage::kClipEventEnterFrame) CallHandler(clip, u"onEnterFrame");
-  if (event == stage::kClipEventUnload) CallHandler(clip, u"onUnload");
-  if (event == stage::kClipEventLoad) CallHandler(clip, u"onLoad");
+  if (const char16_t* handler = HandlerOf(event)) CallHandler(clip, handler);
 }
 
-void Machine::CallHandler(stage::MovieClip* clip, std::u16string_view name) {
-  Object* o = ClipObject(clip);
+const char16_t* Machine::HandlerOf(uint32_t event) {
+  using namespace stage;
+  static constexpr std::pair<uint32_t, const char16_t*> kHandlers[] = {
+      {kClipEventLoad, u"onLoad"},
+      {kClipEventEnterFrame, u"onEnterFrame"},
+      {kClipEventUnload, u"onUnload"},
+      {0x08, u"onMouseMove"},
+      {0x10, u"onMouseDown"},
+      {0x20, u"onMouseUp"},
+      {kClipEventPress, u"onPress"},
+      {kClipEventRelease, u"onRelease"},
+      {kClipEventReleaseOutside, u"onReleaseOutside"},
+      {kClipEventRollOver, u"onRollOver"},
+      {kClipEventRollOut, u"onRollOut"},
+      {kClipEventDragOver, u"onDragOver"},
+      {kClipEventDragOut, u"onDragOut"}};
+  for (const auto& [flag, name] : kHandlers)
+    if (flag == event) return name;
+  return nullptr;
+}
+
+// The mouse in the parent's space of `d`, twips.
+static void MouseInParent(const stage::DisplayObject& d, double mx, double my, double& x, double& y) {
+  swf::Matrix toParent;
+  x = mx, y = my;
+  if (d.Parent() && stage::ToStage(*d.Parent()).Invert(toParent)) toParent.Apply(mx, my, x, y);
+}
+
+void Machine::StartDrag(stage::DisplayObject& clip, bool lockCenter,
+                        std::optional<std::array<double, 4>> bounds) {
+  double x = 0, y = 0;
+  MouseInParent(clip, input_.mouseX, input_.mouseY, x, y);
+  drag_ = {ClipObject(&clip), lockCenter, clip.matrix.tx - x, clip.matrix.ty - y, bounds};
+  FollowMouse();
+}
+
+void Machine::FollowMouse() {
+  stage::DisplayObject* d = Live(drag_.clip);
+  if (!d) return;
+  double x = 0, y = 0;
+  MouseInParent(*d, input_.mouseX, input_.mouseY, x, y);
+  if (!drag_.lockCenter) x += drag_.dx, y += drag_.dy;
+  if (const auto& b = drag_.bounds) {
+    x = std::clamp(x, std::min((*b)[0], (*b)[2]) * 20, std::max((*b)[0], (*b)[2]) * 20);
+    y = std::clamp(y, std::min((*b)[1], (*b)[3]) * 20, std::max((*b)[1], (*b)[3]) * 20);
+  }
+  d->matrix.tx = x;
+  d->matrix.ty = y;
+  d->transformedByScript = true;
+}
+
+bool Machine::Input(const stage::InputEvent& e) {
+  using Kind = stage::InputEvent::Kind;
+  // A focused field takes what is typed; the clips and listeners hear of it all the same.
+  bool typed = false;
+  Guarded([&] { typed = TextInput(*this, e); });
+  // The clip event (flags as PlaceObject stores them), and the listeners' object and handler.
+  uint32_t flag = 0;
+  const char16_t* handler = nullptr;
+  const char16_t* source = u"Mouse";
+  auto& keys = input_.keysDown;
+  switch (e.kind) {
+    case Kind::MouseMove:
+      flag = 0x08, handler = u"onMouseMove";
+      break;
+    case Kind::MouseDown:
+      flag = 0x10, handler = u"onMouseDown";
+      break;
+    case Kind::MouseUp:
+      flag = 0x20, handler = u"onMouseUp";
+      break;
+    case Kind::KeyDown:
+      flag = 0x40, handler = u"onKeyDown", source = u"Key";
+      if (std::find(keys.begin(), keys.end(), e.key) == keys.end() && keys.size() < 256)
+        keys.push_back(e.key);
+      input_.lastKey = e.key;
+      break;
+    case Kind::KeyUp:
+      flag = 0x80, handler = u"onKeyUp", source = u"Key";
+      std::erase(keys, e.key);
+      input_.lastKey = e.key;
+      break;
+    case Kind::Character:
+      input_.lastCharacter = char16_t(e.key);
+      return typed;
+  }
+  if (flag <= 0x20) {
+    input_.mouseX = e.stageX;
+    input_.mouseY = e.stageY;
+    if (e.kind == Kind::MouseMove) FollowMouse();
+  }
+  std::vector<stage::MovieClip*> clips;
+  std::vector<stage::Container*> work;
+  for (const auto& [n, root] : stage_.Levels()) work.push_back(root);
+  while (!work.empty()) {
+    stage::Container* c = work.back();
+    work.pop_back();
+    if (stage::MovieClip* clip = c->AsClip()) clips.push_back(clip);
+    for (const auto& [depth, child] : c->Children())
+      if (stage::Container* inner = child->AsContainer()) work.push_back(inner);
+  }
+  for (stage::MovieClip* clip : clips) {
+    if (clip->unloaded) continue;
+    ClipEvent(clip, flag, clip->MoviePtr());
+  }
+  Value listeners = Get(global, source);
+  if (listeners.IsObject()) Broadcast(listeners.AsObject(), handler, {});
+  return true;
+}
+
+void Machine::CallHandler(stage::DisplayObject* target, std::u16string_view name) {
+  Object* o = ClipObject(target);
   Guarded([&] {
     Value fn = Get(o, name);
     if (fn.IsObject() && fn.AsObject()->IsFunction()) Call(fn, o, {});
   });
 }
 
+void Machine::QueueLoad(int level, Object* clip, std::u16string url, Object* listener) {
+  if (movieLoads_.size() < 10000) movieLoads_.push_back({level, clip, std::move(url), listener});
+}
+
+void Machine::Broadcast(Object* loader, std::u16string_view name, std::span<const Value> args) {
+  Guarded([&] { BroadcastMessage(*this, loader, name, args); });
+}
+
+void Machine::RunLoads() {
+  auto loads = std::exchange(movieLoads_, {});
+  for (const PendingLoad& p : loads) {
+    stage::MovieClip* clip = p.clip ? AsClip(Value(p.clip)) : nullptr;
+    Object* targetObject = p.clip;  // what the listeners are told: the clip, else the level
+    bool done = false;
+    if (clip && !clip->IsRoot()) {
+      auto movie = loader_.fetchMovie && !p.url.empty() ? loader_.fetchMovie(p.url) : nullptr;
+      done = movie != nullptr;
+      if (movie) stage_.LoadIntoClip(*clip, std::move(movie));
+    } else {
+      int level = clip ? clip->Level() : p.level;
+      done = loader_.loadLevel && loader_.loadLevel(level, p.url);
+      if (stage::MovieClip* root = stage_.Level(level)) targetObject = ClipObject(root);
+    }
+    if (!p.listener) continue;
+    std::vector<Value> args;
+    if (targetObject)
+      args.emplace_back(targetObject);
+    else
+      args.emplace_back(double(p.level));
+    if (!done) {
+      args.emplace_back(u"URLNotFound");
+      Broadcast(p.listener, u"onLoadError", args);
+      continue;
+    }
+    for (const char16_t* event : {u"onLoadStart", u"onLoadComplete", u"onLoadInit"})
+      Broadcast(p.listener, event, args);
+  }
+}
+
 void Machine::Timers(double nowMs) {
+  RunLoads();
   if (startMs_ < 0) startMs_ = nowMs;
   nowMs_ = nowMs - startMs_;
   FinishLoads();
@@ -920,12 +1165,6 @@ void Machine::ActionsDrained() {
   Guarded([&] { SyncBoundFields(*this); });
 }
 
-bool Machine::Input(const stage::InputEvent& event) {
-  bool changed = false;
-  Guarded([&] { changed = TextInput(*this, event); });
-  return changed;
-}
-
 void Machine::TraceRoots(stage::Tracer& t) const {
   t.Mark(global);
   t.Mark(objectProto);
@@ -935,6 +1174,8 @@ void Machine::TraceRoots(stage::Tracer& t) const {
   t.Mark(numberProto);
   t.Mark(booleanProto);
   t.Mark(clipProto);
+  t.Mark(movieClipLoaderProto);
+  t.Mark(buttonProto);
   t.Mark(errorProto);
   for (const auto& [name, ctor] : registeredClasses) t.Mark(ctor);
   for (const auto& [name, proto] : prototypes) t.Mark(proto);
@@ -944,6 +1185,11 @@ void Machine::TraceRoots(stage::Tracer& t) const {
     if (callback.function.IsObject()) t.Mark(callback.function.AsObject());
   }
   t.Mark(focus);
+  t.Mark(drag_.clip);
+  for (const PendingLoad& p : movieLoads_) {
+    t.Mark(p.clip);
+    t.Mark(p.listener);
+  }
   for (const Interval& i : intervals_) {
     if (i.function.IsObject()) t.Mark(i.function.AsObject());
     t.Mark(i.target);

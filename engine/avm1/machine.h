@@ -2,6 +2,7 @@
 // and the built-in prototypes on the stage's heap, runs the queued actions, timers and calls,
 // and converts values the way scripts see them (valueOf, toString).
 #pragma once
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -48,11 +49,26 @@ class Machine final : public stage::ScriptHost {
     if (trace_) trace_(text);
   }
 
+  // Where the movies that scripts load come from. `loadLevel` puts the movie at the URL into a
+  // level (an empty URL unloads the level) and answers whether it did; `fetchMovie` answers the
+  // movie at the URL, or nullptr. Without them nothing loads and every load fails.
+  struct Loader {
+    std::function<bool(int level, std::u16string_view url)> loadLevel;
+    std::function<std::shared_ptr<const swf::Movie>(std::u16string_view url)> fetchMovie;
+  };
+  void SetLoader(Loader loader) { loader_ = std::move(loader); }
+  // A load a script asked for, into a level or a clip (`clip` non-null); it takes effect after
+  // the frame's actions, as a player's loads arrive later. `listener`, a MovieClipLoader, hears
+  // how it went.
+  void QueueLoad(int level, Object* clip, std::u16string url, Object* listener = nullptr);
+
   // ScriptHost.
   void LevelLoaded(int level, stage::MovieClip& root) override;
   void Run(const stage::QueuedAction& action) override;
-  void Timers(double nowMs) override;
+  // Keys and the mouse reach every clip's clip events (and the mouse its on-handlers), then the
+  // listeners of Key and Mouse; a focused text field takes the typing first.
   bool Input(const stage::InputEvent& event) override;
+  void Timers(double nowMs) override;
   void ActionsDrained() override;
   void TraceRoots(stage::Tracer& t) const override;
 
@@ -75,6 +91,9 @@ class Machine final : public stage::ScriptHost {
   void FsCommand(std::u16string_view command, std::u16string_view args) const {
     if (fsCommand_) fsCommand_(command, args);
   }
+  // A clip a script placed: its class, the properties of `init`, its initialize and construct
+  // events and its constructor, now.
+  void ConstructPlaced(stage::MovieClip& clip, Object* init);
 
   // Runs a DoAction-like block on `clip`'s timeline.
   void RunBlock(std::span<const uint8_t> code, const std::shared_ptr<const swf::Movie>& movie,
@@ -94,6 +113,15 @@ class Machine final : public stage::ScriptHost {
   Object* NewScriptFunction(std::shared_ptr<const FunctionCode> code, const Activation& where);
   Object* ToObject(const Value& v);  // nullptr for undefined and null
   Object* ClipObject(stage::DisplayObject* d);
+  // What a reference to a display object stands for: the instance itself while it is on the
+  // stage; once it left, whatever instance answers to its path now, else nullptr (and for
+  // objects that stand for no display object).
+  stage::DisplayObject* Live(const Object* o) const;
+  // The same, but the clip whose unload handlers run still answers to them.
+  stage::DisplayObject* Display(const Object* o) const {
+    stage::DisplayObject* d = Live(o);
+    return d || !o || o->display != unloading_ ? d : unloading_;
+  }
   stage::MovieClip* AsClip(const Value& v) const;
 
   // Properties, as scripts see them: getters, setters, the prototype chain, arrays and clips.
@@ -118,10 +146,38 @@ class Machine final : public stage::ScriptHost {
 
   // Target paths ("/a/b", "_level0.a", "../b") from `base`; nullptr when nothing answers.
   Value ResolvePath(std::u16string_view path, Activation& act);
+  // The same as from a script running on `clip`'s timeline.
+  Value ResolvePathFrom(stage::MovieClip* clip, std::u16string_view path);
   // Follows the names of a path from `cur`; undefined unless every step is an object.
   Value WalkPath(Value cur, std::span<const std::u16string_view> segments);
   std::u16string TargetPathOf(stage::DisplayObject* d) const;  // "_level0.a.b"
   std::u16string SlashPathOf(stage::DisplayObject* d) const;   // "/a/b"
+
+  // What input left behind, as Key and Mouse and the clips' _xmouse answer it.
+  struct InputState {
+    std::vector<uint32_t> keysDown;  // virtual key codes
+    uint32_t lastKey = 0;
+    char16_t lastCharacter = 0;
+    double mouseX = 0, mouseY = 0;  // stage twips
+    bool cursorHidden = false;      // Mouse.hide()
+  };
+  InputState& GetInput() { return input_; }
+  // startDrag: the clip follows the mouse, at its centre or keeping where it was taken, inside
+  // the rectangle of its parent's space (pixels) when one is given; one clip at a time.
+  struct Drag {
+    Object* clip = nullptr;
+    bool lockCenter = false;
+    double dx = 0, dy = 0;                        // the clip's position less the mouse's, twips
+    std::optional<std::array<double, 4>> bounds;  // left, top, right, bottom
+  };
+  void StartDrag(stage::DisplayObject& clip, bool lockCenter, std::optional<std::array<double, 4>> bounds);
+  void StopDrag() { drag_ = {}; }
+  // Stage: the settings scripts give and read.
+  struct StageSettings {
+    std::u16string scaleMode = u"showAll", align;
+    bool showMenu = true;
+  };
+  StageSettings& Settings() { return stageSettings_; }
 
   // Built-ins reach these.
   Object* global = nullptr;
@@ -132,6 +188,8 @@ class Machine final : public stage::ScriptHost {
   Object* numberProto = nullptr;
   Object* booleanProto = nullptr;
   Object* clipProto = nullptr;
+  Object* movieClipLoaderProto = nullptr;
+  Object* buttonProto = nullptr;
   Object* errorProto = nullptr;
   std::map<std::u16string, Object*> registeredClasses;  // export name -> constructor
   // ASnative's tables: (category, index) -> function, and what a category answers for an index
@@ -173,6 +231,8 @@ class Machine final : public stage::ScriptHost {
     bool once = false;
   };
   int AddInterval(Interval interval);
+  // MovieClipLoader: sends `name` with `args` to the loader's listeners.
+  void Broadcast(Object* loader, std::u16string_view name, std::span<const Value> args);
   bool RemoveInterval(int id);
 
   // Calls a method found on `base` (the object of `self`'s prototype chain that holds it), which
@@ -199,15 +259,24 @@ class Machine final : public stage::ScriptHost {
   void RunScript(const std::shared_ptr<const Script>& script, stage::MovieClip* clip);
   std::shared_ptr<const Script> Decode(std::span<const uint8_t> code,
                                        const std::shared_ptr<const swf::Movie>& movie);
+  void Initialize(stage::MovieClip* clip, Object* init = nullptr);
   void Construct(stage::MovieClip* clip);
+  // The constructor registerClass gave the clip's exported symbol, or nullptr.
+  Object* RegisteredClass(const stage::MovieClip& clip) const;
   void ClipEvent(stage::MovieClip* clip, uint32_t event, const std::shared_ptr<const swf::Movie>& movie);
-  void CallHandler(stage::MovieClip* clip, std::u16string_view name);
+  void CallHandler(stage::DisplayObject* target, std::u16string_view name);
+  // The on-handler that hears a clip event (onLoad, onPress, ...), or nullptr.
+  static const char16_t* HandlerOf(uint32_t event);
   void SetLimits(const swf::Movie& movie);
   // Set's last step, after the watchers: setters, read-only flags, or an own property.
   void Store(Object* o, std::u16string_view name, Value v);
   Object* SuperLevel(Object* self, int depth) const;
   // A getter or setter call: undefined without a call past their nesting bound.
   Value CallAccessor(Object* fn, Object* self, std::span<const Value> args);
+  void RunLoads();
+  // The activation runs on `clip`'s timeline: its base and target, and the scopes of globals and
+  // the timeline.
+  void OnTimeline(Activation& act, stage::MovieClip* clip);
 
   stage::Stage& stage_;
   std::function<void(std::u16string_view)> trace_;
@@ -225,12 +294,25 @@ class Machine final : public stage::ScriptHost {
   std::function<double()> epoch_;
   std::optional<double> epochMs_;
   std::vector<DataLoad> loads_;
+  struct PendingLoad {
+    int level = -1;
+    Object* clip = nullptr;
+    std::u16string url;
+    Object* listener = nullptr;
+  };
+  std::vector<PendingLoad> movieLoads_;
+  InputState input_;
+  Drag drag_;
+  void FollowMouse();
+  StageSettings stageSettings_;
+  Loader loader_;
   int nextInterval_ = 1;
   Activation* current_ = nullptr;
-  Object* callBase_ = nullptr;  // CallFound's base, for the Invoke it makes
-  int accessorDepth_ = 0;       // nested getter and setter calls
-  bool constructing_ = false;   // the Invoke CallFound makes runs a constructor
-  int superDepth_ = 0;          // super()'s depth for the Invoke it makes (0: from callBase_)
+  Object* callBase_ = nullptr;                 // CallFound's base, for the Invoke it makes
+  int accessorDepth_ = 0;                      // nested getter and setter calls
+  bool constructing_ = false;                  // the Invoke CallFound makes runs a constructor
+  int superDepth_ = 0;                         // super()'s depth for the Invoke it makes (0: from callBase_)
+  stage::DisplayObject* unloading_ = nullptr;  // the clip whose unload event runs
   int depth_ = 0;
   int maxDepth_ = 256;
   double timeoutSeconds_ = 15;

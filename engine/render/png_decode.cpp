@@ -7,6 +7,23 @@
 #include "engine/render/image_decoders.h"
 
 namespace parlo::render {
+namespace {
+
+// libpng allocates a chunk's stated length before it reads the chunk, so a few bytes that claim a
+// huge chunk would cost gigabytes: every chunk up to IEND must lie inside the data.
+bool ChunksFit(std::span<const uint8_t> data) {
+  size_t at = 8;  // the signature; libpng checks it
+  while (at + 8 <= data.size()) {
+    const uint8_t* c = data.data() + at;
+    uint64_t length = (uint64_t(c[0]) << 24) | (uint64_t(c[1]) << 16) | (uint64_t(c[2]) << 8) | c[3];
+    if (length + 12 > data.size() - at) return false;
+    if (std::memcmp(c + 4, "IEND", 4) == 0) return true;
+    at += size_t(length) + 12;
+  }
+  return false;
+}
+
+}  // namespace
 
 DecodedBitmap DecodePng(std::span<const uint8_t> data) {
   DecodedBitmap result;
@@ -19,6 +36,7 @@ DecodedBitmap DecodePng(std::span<const uint8_t> data) {
     result.error = "PNG: " + reason;
     return result;
   };
+  if (!ChunksFit(data)) return fail("a chunk runs past the end of the data");
   if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return fail(image.message);
   std::string size = CheckBitmapSize(image.width, image.height);
   if (!size.empty()) return fail(size);

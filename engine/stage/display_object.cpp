@@ -33,6 +33,7 @@ const MovieClip* DisplayObject::AsClip() const {
 
 void DisplayObject::Trace(Tracer& t) const {
   t.Mark(parent_);
+  t.Mark(formerParent_);
   t.Mark(scriptObject);
   t.Mark(mask);
   t.Mark(masking);
@@ -56,6 +57,7 @@ DisplayObject* Container::Insert(DisplayObject* child) {
   DisplayObject* old = RemoveAt(child->depth);
   if (child->parent_ && child->parent_ != this) child->parent_->RemoveAt(child->depth);
   child->parent_ = this;
+  child->formerParent_ = nullptr;
   children_[child->depth] = child;
   return old;
 }
@@ -65,6 +67,7 @@ DisplayObject* Container::RemoveAt(int32_t depth) {
   if (it == children_.end()) return nullptr;
   DisplayObject* old = it->second;
   children_.erase(it);
+  old->formerParent_ = this;
   old->parent_ = nullptr;
   return old;
 }

@@ -39,6 +39,9 @@ class DisplayObject : public Cell {
   uint16_t CharacterId() const { return characterId_; }
   const swf::Character* Character() const { return movie_->FindCharacter(characterId_); }
   Container* Parent() const { return parent_; }
+  // The container it was last taken out of while it is out of the tree (a script may still ask
+  // for its path), else nullptr.
+  Container* FormerParent() const { return formerParent_; }
   virtual Container* AsContainer() { return nullptr; }
   virtual const Container* AsContainer() const { return nullptr; }
   MovieClip* AsClip();
@@ -52,6 +55,13 @@ class DisplayObject : public Cell {
   uint16_t clipDepth = 0;  // masks the siblings above it up to this depth
   uint16_t ratio = 0;
   bool visible = true;
+  // The scale and rotation a script last gave: they keep signs and angles that a matrix cannot
+  // tell apart, and hold while the matrix is still the one they made.
+  struct ScriptScale {
+    double xscale = 100, yscale = 100, rotation = 0, skew = 0;  // percent, degrees, radians
+    swf::Matrix made;
+  };
+  std::optional<ScriptScale> scriptScale;
   // Kept for the renderer.
   uint8_t blendMode = 0;
   std::optional<std::vector<uint8_t>> filters;
@@ -79,10 +89,12 @@ class DisplayObject : public Cell {
 
  private:
   friend class Container;
+  friend class Stage;  // loads another movie into a clip
   ObjectKind kind_;
   std::shared_ptr<const swf::Movie> movie_;
   uint16_t characterId_;
   Container* parent_ = nullptr;
+  Container* formerParent_ = nullptr;
 };
 
 class Container : public DisplayObject {
@@ -114,6 +126,8 @@ class MovieClip : public Container {
   bool Playing() const { return playing_; }
   bool Entered() const { return entered_; }  // its first frame has run
   bool IsRoot() const { return level_ >= 0; }
+  // A level's root, or a clip a movie was loaded into: it plays a movie's main timeline.
+  bool PlaysMovie() const { return timeline_ == static_cast<const swf::TimelineData*>(&Movie()); }
   int Level() const { return level_; }
   // Only root clips stop at their last frame when not looping (the host's switch).
   bool looping = true;
@@ -126,6 +140,8 @@ class MovieClip : public Container {
   bool wantsMouse = false;
   // What its drawing methods drew, under its children; made on the first of them.
   std::unique_ptr<Drawing> drawing;
+  // _lockroot: _root inside it names this clip.
+  bool lockroot = false;
 
  private:
   friend class Stage;

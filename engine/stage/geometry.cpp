@@ -20,16 +20,18 @@ Bounds FromRect(const swf::Rect& r) {
 }
 
 // The box of a character drawn in its own space.
-Bounds CharacterBounds(const swf::Movie& movie, uint16_t id, uint16_t ratio) {
+Bounds CharacterBounds(const swf::Movie& movie, uint16_t id, uint16_t ratio, bool edges) {
   const swf::Character* c = movie.FindCharacter(id);
   if (!c) return {};
-  if (auto* s = c->As<swf::ShapeDefinition>()) return FromRect(s->bounds);
+  if (auto* s = c->As<swf::ShapeDefinition>()) return FromRect(edges ? s->edgeBounds : s->bounds);
   if (auto* m = c->As<swf::MorphShapeDefinition>()) {
     double t = ratio / 65535.0;
     auto mix = [t](int32_t a, int32_t b) { return a + (b - a) * t; };
+    const swf::Rect& start = edges ? m->startEdgeBounds : m->startBounds;
+    const swf::Rect& end = edges ? m->endEdgeBounds : m->endBounds;
     Bounds b;
-    b.Add(mix(m->startBounds.xMin, m->endBounds.xMin), mix(m->startBounds.yMin, m->endBounds.yMin));
-    b.Add(mix(m->startBounds.xMax, m->endBounds.xMax), mix(m->startBounds.yMax, m->endBounds.yMax));
+    b.Add(mix(start.xMin, end.xMin), mix(start.yMin, end.yMin));
+    b.Add(mix(start.xMax, end.xMax), mix(start.yMax, end.yMax));
     return b;
   }
   if (auto* t = c->As<swf::StaticTextDefinition>()) return FromRect(t->bounds).Transformed(t->matrix);
@@ -52,7 +54,7 @@ Bounds CharacterBounds(const swf::Movie& movie, uint16_t id, uint16_t ratio) {
     Bounds b;
     for (const auto& r : button->records)
       if (r.states & swf::ButtonRecord::kUp)
-        b.Add(CharacterBounds(movie, r.characterId, 0).Transformed(r.matrix));
+        b.Add(CharacterBounds(movie, r.characterId, 0, edges).Transformed(r.matrix));
     return b;
   }
   return {};
@@ -85,7 +87,7 @@ bool CharacterContains(const swf::Movie& movie, uint16_t id, uint16_t ratio, dou
   if (auto* b = c->As<swf::ButtonDefinition>())
     return buttonState && ButtonContains(movie, *b, x, y, buttonState);
   if (c->As<swf::SpriteDefinition>()) return false;  // sprites inside buttons: their instances are not kept
-  return CharacterBounds(movie, id, ratio).Contains(x, y);
+  return CharacterBounds(movie, id, ratio, false).Contains(x, y);
 }
 
 // One piece of an edge: a straight segment, for the ray cast.
@@ -123,7 +125,7 @@ Bounds DrawingBounds(const Drawing& drawing) {
 }
 
 // Bounds of the object's own content: its character, what a clip drew, an attached bitmap.
-Bounds OwnBounds(const DisplayObject& o) {
+Bounds OwnBounds(const DisplayObject& o, bool edges = false) {
   // A field's rectangle changes with its script and its text.
   if (o.Kind() == ObjectKind::EditText) return FromRect(static_cast<const EditText&>(o).field.bounds);
   if (const auto* bitmap = dynamic_cast<const BitmapObject*>(&o)) {
@@ -131,7 +133,7 @@ Bounds OwnBounds(const DisplayObject& o) {
     if (!surface || surface->disposed) return {};
     return {0, 0, surface->image.width * 20.0, surface->image.height * 20.0};
   }
-  Bounds b = CharacterBounds(o.Movie(), o.CharacterId(), o.ratio);
+  Bounds b = CharacterBounds(o.Movie(), o.CharacterId(), o.ratio, edges);
   if (const MovieClip* clip = o.AsClip(); clip && clip->drawing) b.Add(DrawingBounds(*clip->drawing));
   return b;
 }
@@ -219,27 +221,33 @@ swf::Matrix ToStage(const DisplayObject& object) {
   return m;
 }
 
-Bounds LocalBounds(const DisplayObject& o) {
+Bounds LocalBounds(const DisplayObject& o, bool edges) {
   Bounds b;
   if (const auto& r = o.scrollRect) {  // what it shows, whatever it holds
     b.Add(0, 0);
     b.Add(double(r->WidthTwips()), double(r->HeightTwips()));
     return b;
   }
-  b = OwnBounds(o);
+  b = OwnBounds(o, edges);
   if (const Container* c = o.AsContainer(); c && o.Kind() != ObjectKind::Button)
-    for (const auto& [depth, child] : c->Children()) b.Add(LocalBounds(*child).Transformed(child->matrix));
+    for (const auto& [depth, child] : c->Children())
+      b.Add(LocalBounds(*child, edges).Transformed(child->matrix));
   return b;
 }
 
-Bounds BoundsIn(const DisplayObject& o, const DisplayObject* space) {
+std::optional<swf::Matrix> SpaceMatrix(const DisplayObject& o, const DisplayObject* space) {
   swf::Matrix toSpace = ToStage(o);
   if (space) {
     swf::Matrix inverse;
-    if (!ToStage(*space).Invert(inverse)) return {};
+    if (!ToStage(*space).Invert(inverse)) return std::nullopt;
     toSpace = inverse * toSpace;
   }
-  return LocalBounds(o).Transformed(toSpace);
+  return toSpace;
+}
+
+Bounds BoundsIn(const DisplayObject& o, const DisplayObject* space) {
+  auto toSpace = SpaceMatrix(o, space);
+  return toSpace ? LocalBounds(o).Transformed(*toSpace) : Bounds{};
 }
 
 bool ShapeContains(const swf::ShapeDefinition& shape, double x, double y) {

@@ -3,6 +3,7 @@
 // Everything in twips.
 #pragma once
 #include <limits>
+#include <optional>
 
 #include "engine/stage/display_object.h"
 #include "engine/swf/shape.h"
@@ -24,8 +25,12 @@ struct Bounds {
 
 // From the object's own space to the stage's (its matrix and its ancestors').
 swf::Matrix ToStage(const DisplayObject& object);
-// The object's box in its own space (its character and its children, or its scroll rectangle).
-Bounds LocalBounds(const DisplayObject& object);
+// The object's box in its own space (its character and its children, or its scroll rectangle);
+// with `edges`, the box of the outlines without their strokes.
+Bounds LocalBounds(const DisplayObject& object, bool edges = false);
+// From the object's own space to that of `space` (nullptr: the stage); nothing when that space
+// has no inverse.
+std::optional<swf::Matrix> SpaceMatrix(const DisplayObject& object, const DisplayObject* space);
 // The same box in the space of `space` (nullptr: the stage), as getBounds answers it.
 Bounds BoundsIn(const DisplayObject& object, const DisplayObject* space);
 

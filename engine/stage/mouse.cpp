@@ -17,10 +17,36 @@ MovieClip* ClipOf(DisplayObject& o) {
   return nullptr;
 }
 
+// The clip event a button's transition is to scripts.
+uint32_t MouseEventOf(uint16_t condition) {
+  switch (condition) {
+    case kIdleToOverUp:
+      return kClipEventRollOver;
+    case kOverUpToIdle:
+      return kClipEventRollOut;
+    case kOverUpToOverDown:
+      return kClipEventPress;
+    case kOverDownToOverUp:
+      return kClipEventRelease;
+    case kOverDownToOutDown:
+      return kClipEventDragOut;
+    case kOutDownToOverDown:
+      return kClipEventDragOver;
+    default:
+      return kClipEventReleaseOutside;
+  }
+}
+
 }  // namespace
 
 bool Stage::ButtonTransition(DisplayObject* target, uint16_t condition, Button::State state) {
-  if (!target || target->Kind() != ObjectKind::Button) return false;
+  if (!target) return false;
+  if (MovieClip* clip = target->AsClip()) {  // a clip that wants the mouse has no states to show
+    queue_.Push(
+        {QueuedAction::Kind::MouseEvent, clip, clip->MoviePtr(), {}, 0, MouseEventOf(condition), clip});
+    return false;
+  }
+  if (target->Kind() != ObjectKind::Button) return false;
   auto* button = static_cast<Button*>(target);
   bool changed = button->state != state;
   button->state = state;
@@ -31,6 +57,9 @@ bool Stage::ButtonTransition(DisplayObject* target, uint16_t condition, Button::
     for (const swf::ButtonAction& a : def->actions)
       if (a.conditions & condition)
         queue_.Push({QueuedAction::Kind::ButtonEvent, clip, button->MoviePtr(), a.actions, 0, condition});
+  if (clip)
+    queue_.Push(
+        {QueuedAction::Kind::MouseEvent, clip, button->MoviePtr(), {}, 0, MouseEventOf(condition), button});
   return changed;
 }
 

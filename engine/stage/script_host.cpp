@@ -6,10 +6,12 @@ size_t ActionQueue::Lane(QueuedAction::Kind k) {
   switch (k) {
     case QueuedAction::Kind::InitAction:
       return 0;
-    case QueuedAction::Kind::Construct:
+    case QueuedAction::Kind::Initialize:
       return 1;
-    default:
+    case QueuedAction::Kind::Construct:
       return 2;
+    default:
+      return 3;
   }
 }
 
@@ -25,11 +27,18 @@ bool ActionQueue::Pop(QueuedAction& out) {
 
 bool ActionQueue::Empty() const { return Size() == 0; }
 
-size_t ActionQueue::Size() const { return lanes_[0].size() + lanes_[1].size() + lanes_[2].size(); }
+size_t ActionQueue::Size() const {
+  size_t n = 0;
+  for (const auto& lane : lanes_) n += lane.size();
+  return n;
+}
 
 void ActionQueue::Trace(Tracer& t) const {
   for (const auto& lane : lanes_)
-    for (const QueuedAction& a : lane) t.Mark(a.clip);
+    for (const QueuedAction& a : lane) {
+      t.Mark(a.clip);
+      t.Mark(a.object);
+    }
 }
 
 }  // namespace parlo::stage

@@ -1,7 +1,7 @@
 // What the stage asks of a script engine, and the queue of actions it hands over. The stage
 // plays timelines and queues actions; the host runs them when the stage drains the queue, in
-// priority order: init actions, then construction, then frame actions and events, each in the
-// order queued.
+// priority order: init actions, then initialisation, then construction, then frame actions and
+// events, each in the order queued.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -16,14 +16,24 @@ namespace parlo::stage {
 
 // Clip event flags as PlaceObject's clip actions store them (the low byte first).
 inline constexpr uint32_t kClipEventLoad = 0x01, kClipEventEnterFrame = 0x02, kClipEventUnload = 0x04;
+// The mouse's events on a button or a clip that wants the mouse.
+inline constexpr uint32_t kClipEventPress = 0x400, kClipEventRelease = 0x800,
+                          kClipEventReleaseOutside = 0x1000, kClipEventRollOver = 0x2000,
+                          kClipEventRollOut = 0x4000, kClipEventDragOver = 0x8000,
+                          kClipEventDragOut = 0x10000;
+inline constexpr uint32_t kClipEventsOfTheMouse = kClipEventPress | kClipEventRelease |
+                                                  kClipEventReleaseOutside | kClipEventRollOver |
+                                                  kClipEventRollOut | kClipEventDragOver | kClipEventDragOut;
 
 struct QueuedAction {
   enum class Kind {
     InitAction,   // DoInitAction of `spriteId`, once per movie
-    Construct,    // a new MovieClip instance: constructor, onClipEvent(load) handlers
+    Initialize,   // a new MovieClip instance: its class and onClipEvent(initialize) handlers
+    Construct,    // a new MovieClip instance: onClipEvent(construct) handlers, its constructor
     Frame,        // a DoAction of the frame the clip entered
     ButtonEvent,  // a button's condition actions (`event` holds the condition that fired)
-    ClipEvent     // a clip event of `clip` (`event`: kClipEventEnterFrame or kClipEventUnload)
+    ClipEvent,    // a clip event of `clip` (`event`: one of the kClipEvent flags above)
+    MouseEvent    // the mouse's event on `object`, a button or a clip (`event`: one of its flags)
   };
   Kind kind = Kind::Frame;
   MovieClip* clip = nullptr;  // where the actions run (for buttons: the button's parent clip)
@@ -31,6 +41,7 @@ struct QueuedAction {
   std::span<const uint8_t> actions;  // inside movie->body; empty for Construct
   uint16_t spriteId = 0;
   uint32_t event = 0;
+  DisplayObject* object = nullptr;  // MouseEvent's button or clip
 };
 
 class ActionQueue {
@@ -43,7 +54,7 @@ class ActionQueue {
 
  private:
   static size_t Lane(QueuedAction::Kind k);
-  std::deque<QueuedAction> lanes_[3];
+  std::deque<QueuedAction> lanes_[4];
 };
 
 class ScriptHost {

@@ -1,6 +1,7 @@
 #include "engine/stage/stage.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "support/byte_reader.h"
 
@@ -88,20 +89,37 @@ bool Stage::UnloadLevel(int level) {
   return true;
 }
 
+void Stage::LoadIntoClip(MovieClip& clip, std::shared_ptr<const swf::Movie> movie) {
+  static const swf::TimelineData kEmpty{{}, {swf::Frame{}}, {}, false};
+  if (clip.IsRoot()) return;
+  std::vector<int32_t> depths;
+  for (const auto& [depth, child] : clip.Children()) depths.push_back(depth);
+  for (int32_t depth : depths)
+    if (DisplayObject* gone = clip.RemoveAt(depth)) Unload(*gone);
+  clip.timeline_ = movie ? movie.get() : &kEmpty;
+  if (movie) clip.movie_ = std::move(movie);
+  clip.characterId_ = 0;
+  clip.entered_ = false;
+  clip.currentFrame_ = 0;
+  clip.playing_ = true;
+  clip.initActionsRun_.clear();
+}
+
 MovieClip* Stage::Level(int level) const {
   auto it = levels_.find(level);
   return it == levels_.end() ? nullptr : it->second;
 }
 
 void Stage::Unload(DisplayObject& object) {
+  // Children unload before their parent.
+  if (Container* c = object.AsContainer())
+    for (const auto& [depth, child] : c->Children()) Unload(*child);
   if (MovieClip* clip = object.AsClip(); clip && !clip->unloaded) {
-    // Queued before the clip is marked: its unload handler is the one action that still runs.
+    // Its unload handler is the one action of an unloaded clip that still runs.
     if (clip->entered_)
       queue_.Push({QueuedAction::Kind::ClipEvent, clip, clip->MoviePtr(), {}, 0, kClipEventUnload});
     clip->unloaded = true;
   }
-  if (Container* c = object.AsContainer())
-    for (const auto& [depth, child] : c->Children()) Unload(*child);
 }
 
 void Stage::Remove(DisplayObject& object) {
@@ -115,23 +133,36 @@ bool Stage::RunFrame(bool advance) {
   ++pass_;
   instancesThisFrame_ = 0;
   bool changed = false;
-  // A level may be replaced by an action, so walk by number.
+  // Level by level, every clip runs its frame, the latest made first (so a child before its
+  // parent); what a frame removes before its turn does not run.
   std::vector<int> numbers;
   for (const auto& [n, root] : levels_) numbers.push_back(n);
+  std::vector<MovieClip*> clips;
   for (int n : numbers) {
     MovieClip* root = Level(n);
     if (!root) continue;
-    size_t before = root->currentFrame_;
-    bool wasEntered = root->entered_;
-    RunClip(*root, advance);
-    changed = changed || !wasEntered || root->currentFrame_ != before;
+    clips.clear();
+    CollectClips(*root, clips);
+    std::sort(clips.begin(), clips.end(), [](auto* a, auto* b) { return a->serial > b->serial; });
+    for (MovieClip* c : clips) {
+      if (c->ranInPass_ == pass_ || c->unloaded) continue;
+      size_t before = c->currentFrame_;
+      bool wasEntered = c->entered_;
+      RunClip(*c, advance);
+      changed = changed || !wasEntered || c->currentFrame_ != before;
+    }
   }
   changed = DrainActions() > 0 || changed;
   return changed;
 }
 
+void Stage::CollectClips(Container& c, std::vector<MovieClip*>& out) {
+  if (MovieClip* clip = c.AsClip()) out.push_back(clip);
+  for (const auto& [depth, child] : c.Children())
+    if (Container* inner = child->AsContainer()) CollectClips(*inner, out);
+}
+
 void Stage::RunClip(MovieClip& clip, bool advance) {
-  if (clip.ranInPass_ == pass_ || clip.unloaded) return;
   clip.ranInPass_ = pass_;
   if (!clip.entered_) {
     Jump(clip, 0);
@@ -147,17 +178,6 @@ void Stage::RunClip(MovieClip& clip, bool advance) {
         Jump(clip, 0);  // a loop is a jump back: the display list is rebuilt
     }
   }
-  // Children run after their parent, the latest made first.
-  std::vector<MovieClip*> children;
-  for (const auto& [depth, child] : clip.Children()) {
-    if (MovieClip* c = child->AsClip()) children.push_back(c);
-    if (child->Kind() == ObjectKind::Button)  // the clips a button's state shows play as well
-      for (const auto& [d, shown] : child->AsContainer()->Children())
-        if (MovieClip* c = shown->AsClip()) children.push_back(c);
-  }
-  std::sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->serial > b->serial; });
-  for (MovieClip* c : children)
-    if (!c->unloaded) RunClip(*c, advance);
 }
 
 bool Stage::GotoFrame(MovieClip& clip, size_t frame) {
@@ -167,9 +187,16 @@ bool Stage::GotoFrame(MovieClip& clip, size_t frame) {
 }
 
 bool Stage::GotoLabel(MovieClip& clip, std::u16string_view label) {
-  auto it = clip.Timeline().labels.find(std::u16string(label));
-  if (it == clip.Timeline().labels.end()) return false;
-  return GotoFrame(clip, it->second);
+  // Labels match in any case (ASCII letters); of two that match, the earlier frame's wins.
+  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+  auto same = [&](std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
+  };
+  std::optional<size_t> frame;
+  for (const auto& [name, index] : clip.Timeline().labels)
+    if (same(name, label) && (!frame || index < *frame)) frame = index;
+  return frame && GotoFrame(clip, *frame);
 }
 
 bool Stage::NextFrame(MovieClip& clip) {
@@ -211,7 +238,23 @@ void Stage::Replay(MovieClip& clip, size_t from, size_t to) {
   // removed again; the target frame's tags then apply in their order, its actions queued as met.
   std::map<int32_t, Pending> pending;
   for (size_t f = from; f < to; ++f) RunTags(clip, f, &pending);
-  for (auto& [depth, p] : pending) ApplyPending(clip, depth, p);
+  // What the target frame removes is not made first.
+  if (to < clip.Timeline().frames.size()) {
+    const swf::Frame& target = clip.Timeline().frames[to];
+    for (size_t i = target.firstTag; i < target.firstTag + target.tagCount; ++i) {
+      const swf::TagRecord& t = clip.Timeline().tags[i];
+      if (!IsRemove(t.code)) continue;
+      if (auto depth = swf::ReadRemoveDepth(t.code, clip.Movie().TagBody(t));
+          depth && pending.count(*depth) && pending[*depth].tag < i)
+        pending.erase(*depth);
+    }
+  }
+  // They are made in the order of their PlaceObject tags, as playing through would make them.
+  std::vector<std::pair<const int32_t, Pending>*> order;
+  for (auto& entry : pending) order.push_back(&entry);
+  std::stable_sort(order.begin(), order.end(),
+                   [](auto* a, auto* b) { return a->second.tag < b->second.tag; });
+  for (auto* entry : order) ApplyPending(clip, entry->first, entry->second);
   RunTags(clip, to, nullptr);
 }
 
@@ -250,13 +293,15 @@ void Stage::RunTags(MovieClip& clip, size_t f, std::map<int32_t, Pending>* pendi
       if (!depth) continue;
       if (pending) pending->erase(*depth);
       DisplayObject* there = clip.ChildAt(*depth);
-      if (there && !there->placedByScript) {
+      // What a later PlaceObject made (a jump back kept it) is not what this tag removes.
+      bool earlier = there && (there->placeTag == SIZE_MAX || there->placeTag < i);
+      if (there && !there->placedByScript && earlier) {
         clip.RemoveAt(*depth);
         Unload(*there);
       }
     } else if (t.code == swf::tag::kDoAction && !pending) {
       queue_.Push({QueuedAction::Kind::Frame, &clip, clip.MoviePtr(), movie.TagBody(t), 0, 0});
-    } else if (t.code == swf::tag::kDoInitAction && clip.IsRoot()) {
+    } else if (t.code == swf::tag::kDoInitAction && clip.PlaysMovie()) {
       ByteReader r(movie.TagBody(t));
       uint16_t sprite = r.U16();
       if (r.Ok() && clip.initActionsRun_.insert(sprite).second)
@@ -303,14 +348,28 @@ void Stage::ApplyPending(MovieClip& clip, int32_t depth, Pending& p) {
   if (MovieClip* c = made->AsClip()) {
     c->clipActions = p.record.clipActions;
     c->clipEventFlags = p.record.allEventFlags;
+    if (c->clipEventFlags & kClipEventsOfTheMouse) c->wantsMouse = true;
   }
   Placed(clip, *made);
 }
 
 void Stage::Placed(Container& parent, DisplayObject& made) {
+  // The timeline's unnamed instances are named "instanceN", N counting those so named; shapes
+  // and static texts are never named, and a script's instance has the name it was given.
+  if (made.name.empty() && !made.placedByScript && made.Kind() != ObjectKind::Shape &&
+      made.Kind() != ObjectKind::StaticText) {
+    std::string number = std::to_string(++unnamed_);
+    made.name = u"instance" + std::u16string(number.begin(), number.end());
+  }
   if (DisplayObject* old = parent.Insert(&made)) Unload(*old);
   if (MovieClip* c = made.AsClip()) {
-    queue_.Push({QueuedAction::Kind::Construct, c, c->MoviePtr(), {}, 0, 0});
+    // A script constructs the clips it places itself, at once. The load event comes before
+    // the first frame's actions, which the jump below queues.
+    if (!made.placedByScript) {
+      queue_.Push({QueuedAction::Kind::Initialize, c, c->MoviePtr(), {}, 0, 0});
+      queue_.Push({QueuedAction::Kind::Construct, c, c->MoviePtr(), {}, 0, 0});
+    }
+    queue_.Push({QueuedAction::Kind::ClipEvent, c, c->MoviePtr(), {}, 0, kClipEventLoad});
     c->ranInPass_ = pass_;
     Jump(*c, 0);  // a clip runs its first frame as it is placed
   } else if (made.Kind() == ObjectKind::Button) {

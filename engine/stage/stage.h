@@ -41,6 +41,10 @@ class Stage : public RootSource {
   // A new root for `movie` at `level`; what was there is unloaded. Frame 0 runs on the next RunFrame.
   MovieClip* LoadLevel(int level, std::shared_ptr<const swf::Movie> movie);
   bool UnloadLevel(int level);
+  // The clip plays `movie`'s main timeline from now on, as its root (nullptr: a timeline of one
+  // empty frame): what it showed unloads, and its frame 0 runs on the next RunFrame. Its name,
+  // depth and transform stay.
+  void LoadIntoClip(MovieClip& clip, std::shared_ptr<const swf::Movie> movie);
   MovieClip* Level(int level) const;
   const std::map<int, MovieClip*>& Levels() const { return levels_; }
 
@@ -63,7 +67,8 @@ class Stage : public RootSource {
   size_t DrainActions();
 
   // Places an instance of `characterId` of `movie` at `depth` of `parent`, as a script does;
-  // nothing for an unknown or non-displayable character or past the bounds above.
+  // nothing for an unknown or non-displayable character or past the bounds above. The script
+  // constructs it (its class and initialize and construct events are not queued).
   DisplayObject* PlaceByScript(Container& parent, uint16_t characterId, int32_t depth, std::u16string name);
   // Takes an object out of the tree; the heap frees it once nothing refers to it.
   void Remove(DisplayObject& object);
@@ -86,6 +91,7 @@ class Stage : public RootSource {
  private:
   struct Pending;
   void RunClip(MovieClip& clip, bool advance);
+  static void CollectClips(Container& c, std::vector<MovieClip*>& out);
   bool Jump(MovieClip& clip, size_t target);
   void Replay(MovieClip& clip, size_t from, size_t to);
   void RunTags(MovieClip& clip, size_t frame, std::map<int32_t, Pending>* pending);
@@ -106,6 +112,7 @@ class Stage : public RootSource {
   std::map<int, MovieClip*> levels_;
   ActionQueue queue_;
   uint64_t serial_ = 0;
+  uint64_t unnamed_ = 0;  // default instance names given
   uint64_t pass_ = 0;
   size_t instancesThisFrame_ = 0;
   DisplayObject* over_ = nullptr;     // the mouse target under the pointer

@@ -37,7 +37,7 @@ void ReadMovieTag(Movie& m, const TagRecord& t) {
       for (uint16_t i = 0; i < count && r.Ok(); ++i) {
         uint16_t id = r.U16();
         std::u16string name = MovieText(r.CString(), m.version);
-        if (r.Ok()) m.exports.emplace(std::move(name), id);
+        if (r.Ok()) m.exports[std::move(name)] = id;  // a name exported again names the later symbol
       }
       if (!r.Ok()) Problem(m, t, "ExportAssets cut short");
       break;

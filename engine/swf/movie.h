@@ -67,7 +67,7 @@ struct Movie : TimelineData {
   std::optional<TagRecord> jpegTables;
   std::vector<uint8_t> body;  // the bytes after the 8-byte header, inflated
   std::map<uint16_t, Character> characters;
-  std::map<std::u16string, uint16_t> exports;  // ExportAssets: name -> character id
+  std::map<std::u16string, uint16_t> exports;  // ExportAssets: name -> character id (the last one)
   // DoInitAction tags of the main timeline by the sprite they initialise, in stream order.
   std::map<uint16_t, std::vector<TagRecord>> initActions;
   // Malformed tags, each skipped: what and where ("DefineShape3 at body offset 0x1a2: ...").

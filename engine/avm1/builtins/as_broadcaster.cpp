@@ -71,6 +71,13 @@ bool BroadcastMessage(Machine& m, Object* o, std::u16string_view name, std::span
   return true;
 }
 
+Object* DefineBroadcasterObject(Machine& m, const char16_t* name) {
+  Object* o = m.NewObject();
+  InitializeBroadcaster(m, o);
+  m.global->Put(name, Value(o), property_flags::DontEnum);
+  return o;
+}
+
 void InstallAsBroadcaster(Machine& m) {
   Object* ctor = DefineClass(m, u"AsBroadcaster", AsBroadcasterCall, nullptr, m.NewObject());
   DefineMethods(m, ctor, kStatics);

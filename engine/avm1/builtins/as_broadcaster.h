@@ -14,5 +14,7 @@ namespace parlo::avm1 {
 void InitializeBroadcaster(Machine& m, Object* o);
 // Calls the method `name` of each of `o`'s listeners; false when `o` has no listener list.
 bool BroadcastMessage(Machine& m, Object* o, std::u16string_view name, std::span<const Value> args);
+// A new global object of that name with a listener list (Key, Mouse, Stage).
+Object* DefineBroadcasterObject(Machine& m, const char16_t* name);
 
 }  // namespace parlo::avm1

@@ -10,7 +10,7 @@ Value ObjectCall(NativeCall& c) {
   return Value(o ? o : c.machine.NewObject());
 }
 Value ToStringMethod(NativeCall& c) {
-  if (c.self && c.self->display) return Value(c.machine.TargetPathOf(c.self->display));
+  if (auto* d = c.machine.Display(c.self)) return Value(c.machine.TargetPathOf(d));
   return Value(c.self && c.self->IsFunction() ? u"[type Function]" : u"[object Object]");
 }
 Value ValueOf(NativeCall& c) { return c.self ? Value(c.self) : Value(); }

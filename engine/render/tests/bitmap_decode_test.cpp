@@ -293,6 +293,10 @@ TEST(BitmapDecode, MalformedPayloadsAreRefusedWithAReason) {
       {"DefineBits missing its tables", BitmapTag::Bits, MakeJpeg(JpegPart::Abbreviated), "JPEG: "},
       {"PNG cut short", BitmapTag::BitsJpeg2, Bytes(png.begin(), png.begin() + 40), "PNG: "},
       {"PNG too large", BitmapTag::BitsJpeg2, hugePng, "20000 x 2 pixels is too large"},
+      // A chunk that claims 1.5 GB in a few bytes: refused before anything is allocated for it.
+      {"PNG chunk longer than the data", BitmapTag::BitsJpeg2,
+       Concat({Bytes(png.begin(), png.begin() + 33), {0x60, 0, 0, 0, 'z', 'T', 'X', 't', 1, 2, 3}}),
+       "runs past the end"},
       {"GIF cut inside its image data", BitmapTag::BitsJpeg2, gifCut, "GIF: image data"},
       {"GIF without an image", BitmapTag::BitsJpeg2, Bytes(pattern_gif, pattern_gif + 0x26), "GIF: "},
       {"GIF with an LZW code out of range",

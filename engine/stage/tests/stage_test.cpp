@@ -35,14 +35,15 @@ struct RecordingHost : ScriptHost {
   int drained = 0;          // drains that ran something
   void ActionsDrained() override { ++drained; }
   void Run(const QueuedAction& a) override {
-    static const char* kinds[] = {"init", "construct", "frame", "button", "event"};
+    static const char* kinds[] = {"init", "initialize", "construct", "frame", "button", "event"};
     if (a.kind == QueuedAction::Kind::ClipEvent && !clipEvents) return;
     std::string what = kinds[int(a.kind)];
     if (a.kind == QueuedAction::Kind::ClipEvent)
       what += " " + std::to_string(a.event) + " id " + std::to_string(a.clip->CharacterId());
     if (!a.actions.empty()) what += " " + std::to_string(a.actions[0]);
     if (a.kind == QueuedAction::Kind::InitAction) what += " sprite " + std::to_string(a.spriteId);
-    if (a.kind == QueuedAction::Kind::Construct) what += " id " + std::to_string(a.clip->CharacterId());
+    if (a.kind == QueuedAction::Kind::Initialize || a.kind == QueuedAction::Kind::Construct)
+      what += " id " + std::to_string(a.clip->CharacterId());
     log.push_back(what);
     if (onRun) onRun(a);
   }
@@ -167,11 +168,13 @@ std::vector<DumpCase> DumpCases() {
        [](Stage& s, MovieClip& root) {
          MovieClip* clip = root.ChildAt(1)->AsClip();
          s.Stop(*clip);
-         EXPECT_FALSE(s.GotoLabel(*clip, u"TWO"));
-         EXPECT_TRUE(s.GotoLabel(*clip, u"two"));
+         EXPECT_FALSE(s.GotoLabel(*clip, u"three"));
+         EXPECT_TRUE(s.GotoLabel(*clip, u"TWO"));  // labels match in any case
        },
        "level 0: frame 1/1 playing\n"
-       "  depth 1 id 3 MovieClip name \"\" matrix (1 0 0 1 0 0) cxform identity clip 0 ratio 0 frame 2/2 "
+       "  depth 1 id 3 MovieClip name \"instance1\" matrix (1 0 0 1 0 0) cxform identity clip 0 ratio 0 "
+       "frame "
+       "2/2 "
        "stopped\n"
        "    depth 2 id 1 Shape name \"\" matrix (1 0 0 1 0 0) cxform identity clip 0 ratio 0\n"},
   };
@@ -307,8 +310,8 @@ TEST(StageActions, InitActionsThenConstructorsThenFrameActionsInTheOrderMet) {
   EXPECT_EQ(p.root->Movie().exports.at(u"Widget"), 5);
   EXPECT_EQ(p.root->Movie().initActions.at(5).size(), 2u);
   p.After(1);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"init 30 sprite 5", "construct id 5", "frame 10", "frame 20",
-                                                "frame 11"}));
+  EXPECT_EQ(host.log, (std::vector<std::string>{"init 30 sprite 5", "initialize id 5", "construct id 5",
+                                                "frame 10", "frame 20", "frame 11"}));
 }
 
 TEST(StageActions, ActionsOfAClipThatLeftTheTreeDoNotRun) {
@@ -324,7 +327,7 @@ TEST(StageActions, ActionsOfAClipThatLeftTheTreeDoNotRun) {
   };
   p.After(0);
   // The constructor ran before the frame action that removed the clip; its frame action did not.
-  EXPECT_EQ(host.log, (std::vector<std::string>{"construct id 5", "frame 10"}));
+  EXPECT_EQ(host.log, (std::vector<std::string>{"initialize id 5", "construct id 5", "frame 10"}));
 }
 
 TEST(StageActions, EnterFrameEveryFrameAfterTheFirstAndUnloadAsAClipLeaves) {
@@ -340,8 +343,11 @@ TEST(StageActions, EnterFrameEveryFrameAfterTheFirstAndUnloadAsAClipLeaves) {
   Played p(b.Build(), &host);
   p.root->looping = false;
   p.After(3);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"construct id 5", "event 2 id 0", "event 2 id 5",
-                                                "event 2 id 0", "event 4 id 5", "event 2 id 0"}));
+  // The load event as the clip is placed; then every frame the latest made clip first, and the
+  // enterFrame of a clip its parent's frame removes does not run.
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"initialize id 5", "construct id 5", "event 1 id 5", "event 2 id 5",
+                                      "event 2 id 0", "event 2 id 0", "event 4 id 5", "event 2 id 0"}));
 }
 
 TEST(StageHeap, ReplacedLevelsAndRemovedInstancesAreCollected) {
