@@ -2,8 +2,8 @@
 """scripts/demo: runs the example screen saver (examples/saver, packed by the build) under Wine:
 full screen for a few seconds with a screenshot to build/demo.png, ended the way a person ends it
 (a pointer move of 5 pixels); then as the preview inside a 152 x 112 parent with a screenshot of
-that parent to build/demo-preview.png, and the preview movie's first frames through parlo-play
-beside it when that tool is built. On a machine with a display ($DISPLAY) it runs there."""
+that parent to build/demo-preview.png, and the preview movie's frame a second in through
+parlo-play beside it. On a machine with a display ($DISPLAY) it runs there."""
 import os
 import shutil
 import subprocess
@@ -62,15 +62,15 @@ def preview(s, scr, shot):
     parent_proc.wait_exit(20)
 
 
+PREVIEW_FRAMES = 20
+
+
 def preview_movie_frame(shot):
     play = os.path.join(parlo_wine.native_build_dir(), "tools", "play", "parlo-play")
     movie = os.path.join(parlo_wine.native_build_dir(), "examples", "saver", "preview.swf")
-    usage = subprocess.run([play, "--help"], capture_output=True, text=True, timeout=30).stdout \
-        if os.path.isfile(play) else ""
-    if "--screenshot" not in usage:
-        print("demo: parlo-play does not draw yet, so there is no picture of the preview movie's frame")
-        return
-    subprocess.run([play, "--screenshot", shot, movie], check=True, timeout=60)
+    # A second into the movie: its stars are placed on the first frame and fly from the second on.
+    subprocess.run([play, movie, "--frames", str(PREVIEW_FRAMES), "--screenshot", shot], check=True, timeout=60,
+                   stdout=subprocess.DEVNULL)
     print("demo: the preview movie's frame as parlo-play draws it: %s" % shot)
 
 
